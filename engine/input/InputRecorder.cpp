@@ -1,0 +1,133 @@
+#include "engine/input/InputRecorder.h"
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/FileUtil.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputScript.h"
+
+namespace eng {
+namespace {
+
+// Shortest text that reads back as the same value: replays must see the recorded bits.
+template <class T>
+std::string Number(T value) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  assert(ec == std::errc());
+  return std::string(buffer, end);
+}
+
+// A name, handler, field or argument must read back as one word.
+bool IsWord(std::string_view s) {
+  if (s.empty() || s.front() == '#') return false;
+  return s.find_first_of(" \t\r\n\v\f") == std::string_view::npos;
+}
+
+const char* PhaseWord(TouchPhase phase) {
+  switch (phase) {
+    case TouchPhase::Began: return "began";
+    case TouchPhase::Moved: return "moved";
+    case TouchPhase::Ended: return "ended";
+    case TouchPhase::Stationary: break;
+  }
+  return nullptr;
+}
+
+void Skip(int frame, std::string_view what) {
+  Log::Warning("input recorder: frame " + std::to_string(frame) + ": " + std::string(what) +
+               " cannot be written to an input script; left out of the recording");
+}
+
+}  // namespace
+
+void InputRecorder::Begin(std::uint32_t seed) {
+  text = "# Wallfall input recording\nseed " + std::to_string(seed) + "\n";
+  bBegun = true;
+  iLastFrame = -1;
+  bHasDt = false;
+  fLastDt = 0;
+  ltKeysHeld.clear();
+}
+
+void InputRecorder::RecordFrame(int frame, double dt, std::span<const InputEvent> events) {
+  assert(bBegun && frame >= iLastFrame && frame >= 0);
+  if (!bBegun || frame < iLastFrame || frame < 0) {
+    Log::Error("input recorder: frame " + std::to_string(frame) + " not recorded (recording not begun, or frame " +
+               "before " + std::to_string(iLastFrame) + ")");
+    return;
+  }
+  iLastFrame = frame;
+  const std::string prefix = std::to_string(frame) + " ";
+  if (!(std::isfinite(dt) && dt > 0)) {
+    Skip(frame, "frame time " + Number(dt));
+  } else if (!bHasDt || dt != fLastDt) {
+    text += prefix + "dt " + Number(dt) + "\n";
+    bHasDt = true;
+    fLastDt = dt;
+  }
+  for (const InputEvent& e : events) RecordEvent(frame, e);
+}
+
+void InputRecorder::RecordEvent(int frame, const InputEvent& e) {
+  const std::string prefix = std::to_string(frame) + " ";
+  auto position = [&](const char* word) {
+    if (!std::isfinite(e.vPosition.x) || !std::isfinite(e.vPosition.y)) {
+      Skip(frame, std::string(word) + " at a position that is not finite");
+      return;
+    }
+    text += prefix + word + " " + Number(e.vPosition.x) + " " + Number(e.vPosition.y) + "\n";
+  };
+  switch (e.kind) {
+    case InputEventKind::Press: position("press"); return;
+    case InputEventKind::Move: position("move"); return;
+    case InputEventKind::Release: position("release"); return;
+    case InputEventKind::Key: {
+      auto held = std::find(ltKeysHeld.begin(), ltKeysHeld.end(), e.name);
+      if (!e.bDown) {
+        if (held != ltKeysHeld.end()) ltKeysHeld.erase(held);
+        return;
+      }
+      if (held != ltKeysHeld.end()) return;  // auto-repeat of a key that is already down
+      ltKeysHeld.push_back(e.name);
+      if (!IsWord(e.name)) return Skip(frame, "key '" + e.name + "'");
+      text += prefix + "key " + e.name + "\n";
+      return;
+    }
+    case InputEventKind::Scroll:
+      if (!std::isfinite(e.fScroll)) return Skip(frame, "a scroll step that is not finite");
+      text += prefix + "scroll " + Number(e.fScroll) + "\n";
+      return;
+    case InputEventKind::Touch: {
+      const char* phase = PhaseWord(e.phase);
+      if (!phase) return;  // a stationary finger is no event
+      if (e.iFinger < 0) return Skip(frame, "touch of finger " + std::to_string(e.iFinger));
+      position(("touch " + std::to_string(e.iFinger) + " " + phase).c_str());
+      return;
+    }
+    case InputEventKind::Ui:
+      if (!IsWord(e.name) || (e.arg && !IsWord(*e.arg)))
+        return Skip(frame, "ui action '" + e.name + (e.arg ? " " + *e.arg : std::string()) + "'");
+      text += prefix + "ui " + e.name + (e.arg ? " " + *e.arg : std::string()) + "\n";
+      return;
+    case InputEventKind::Text: {
+      if (!IsWord(e.name)) return Skip(frame, "text for field '" + e.name + "'");
+      std::string value = InputScript::TextAsRead(e.value);
+      if (value != e.value) {
+        Log::Warning("input recorder: frame " + std::to_string(frame) + ": text for field '" + e.name +
+                     "' has a line break, a '#' word or spaces at its ends; recorded as '" + value + "'");
+      }
+      text += prefix + "text " + e.name + (value.empty() ? std::string() : " " + value) + "\n";
+      return;
+    }
+  }
+}
+
+bool InputRecorder::Save(const std::string& path, std::string* error) const {
+  return WriteFileAtomic(path, text, error);
+}
+
+}  // namespace eng

@@ -1,0 +1,207 @@
+#pragma once
+/// A scene object: name, tag, layer, active flag, transform hierarchy and ordered components.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Component;
+class World;
+
+/// Which frame of reference a relative rotation or translation is given in.
+enum class Space { Self, World };
+
+/// An object of the scene. Objects are made and destroyed by their World; everything that is
+/// kept across frames refers to them by `Ref<Object>`.
+class Object : public Trackable {
+ public:
+  Object(World& world, std::string name);
+  ~Object() override;
+
+  /// The world this object belongs to.
+  World& GetWorld() const { return *world_; }
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  /// True when the tag equals `tag`.
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  int Layer() const { return layer_; }
+  void SetLayer(int layer);
+
+  /// The object's own active flag.
+  bool ActiveSelf() const { return activeSelf_; }
+  /// True when it and all its ancestors are active.
+  bool ActiveInHierarchy() const;
+  /// Sets the active flag, running the hooks of every component whose effective state changes.
+  void SetActive(bool active);
+  /// True once the destruction of this object has been requested.
+  bool IsDestroying() const { return destroying_; }
+  /// Identifier of the scene the object belongs to (the persistent scene is 0).
+  int SceneId() const;
+
+  // Components.
+  /// Adds a component; its creation and enable hooks run inside this call when the object is
+  /// active (or when the world's current batch ends).
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args);
+  /// The first component of type T (or derived), or null.
+  template <class T>
+  T* GetComponent() const;
+  /// All components of type T (or derived) on this object.
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  /// The first component of type T on this object or its descendants (active ones unless asked).
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  /// All components of type T on this object and its descendants.
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  /// The first component of type T on this object or an ancestor.
+  template <class T>
+  T* GetComponentInParent() const;
+  /// The components in order.
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  /// Calls OnMessage(message) on every component of this object and then of each ancestor,
+  /// nearest first, in component order.
+  void SendMessageUpwards(std::string_view message);
+
+  // Hierarchy.
+  Object* Parent() const { return parent_; }
+  /// Re-parents; with `worldPositionStays` the world position, rotation and scale are kept.
+  void SetParent(Object* parent, bool worldPositionStays = true);
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  Object* GetChild(int index) const { return children_.at(static_cast<std::size_t>(index)); }
+  const std::vector<Object*>& Children() const { return children_; }
+  /// A descendant by a slash-separated path of names ("Arm/Hand"), or null.
+  Object* Find(std::string_view path) const;
+  /// The topmost ancestor (this when it has no parent).
+  Object* Root();
+
+  // Transform: scale, then rotation, then translation; world = parent world * local.
+  Vec3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  Quat LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+  Vec3 LocalScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  /// Local Euler angles in degrees, each read back in [0, 360).
+  Vec3 LocalEulerAngles() const { return localRotation_.ToEuler(); }
+  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+
+  Vec3 Position() const;
+  void SetPosition(Vec3 p);
+  Quat Rotation() const;
+  void SetRotation(Quat q);
+  Vec3 EulerAngles() const { return Rotation().ToEuler(); }
+  void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+  /// The product of the scales along the chain of parents.
+  Vec3 LossyScale() const;
+  Mat4 LocalToWorldMatrix() const;
+  Mat4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+  /// Rotates by `degrees` about `axis`; in Space::Self the axis is the object's own.
+  void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
+  /// Moves by `delta`, in world axes or (Space::Self) the object's own axes.
+  void Translate(Vec3 delta, Space space = Space::World);
+  Vec3 Right() const { return Rotation() * Vec3::Right(); }
+  Vec3 Up() const { return Rotation() * Vec3::Up(); }
+  Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
+  /// Transforms a local point to world space.
+  Vec3 TransformPoint(Vec3 p) const { return LocalToWorldMatrix().MultiplyPoint(p); }
+  /// Transforms a world point to local space.
+  Vec3 InverseTransformPoint(Vec3 p) const { return WorldToLocalMatrix().MultiplyPoint(p); }
+
+ private:
+  friend class World;
+  Component* AttachComponent(std::unique_ptr<Component> component);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+
+  World* world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool destroying_ = false;
+  bool persistent_ = false;  // kept alive across scene loads (roots only)
+  int sceneId_ = 0;
+  Object* parent_ = nullptr;
+  std::vector<Object*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_ = Vec3::One();
+};
+
+template <class T, class... Args>
+T* Object::AddComponent(Args&&... args) {
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  T* raw = component.get();
+  AttachComponent(std::move(component));
+  return raw;
+}
+
+template <class T>
+T* Object::GetComponent() const {
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::GetComponents() const {
+  std::vector<T*> out;
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  return out;
+}
+
+template <class T>
+void Object::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+  if (!includeInactive && !ActiveInHierarchy()) return;
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get())) {
+      out.push_back(t);
+      if (firstOnly) return;
+    }
+  }
+  for (Object* child : children_) {
+    if (firstOnly && !out.empty()) return;
+    child->CollectInChildren(out, includeInactive, firstOnly);
+  }
+}
+
+template <class T>
+T* Object::GetComponentInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  CollectInChildren(out, includeInactive, true);
+  return out.empty() ? nullptr : out.front();
+}
+
+template <class T>
+std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  CollectInChildren(out, includeInactive, false);
+  return out;
+}
+
+template <class T>
+T* Object::GetComponentInParent() const {
+  for (const Object* o = this; o; o = o->parent_) {
+    if (T* t = o->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,61 @@
+#include "engine/scene/TimerQueue.h"
+
+#include <algorithm>
+
+namespace eng {
+namespace {
+constexpr double kTimeEpsilon = 1e-6;
+}
+
+void TimerQueue::Add(const void* owner, std::string name, double dueTime, float interval,
+                     std::function<void()> fn) {
+  timers_.push_back({owner, std::move(name), dueTime, interval, std::move(fn), nextId_++});
+}
+
+void TimerQueue::Cancel(const void* owner, std::string_view name) {
+  for (Timer& t : timers_) {
+    if (t.owner == owner && t.name == name) t.cancelled = true;
+  }
+}
+
+void TimerQueue::CancelAll(const void* owner) {
+  for (Timer& t : timers_) {
+    if (t.owner == owner) t.cancelled = true;
+  }
+}
+
+bool TimerQueue::Has(const void* owner, std::string_view name) const {
+  return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
+    return !t.cancelled && t.owner == owner && t.name == name;
+  });
+}
+
+std::size_t TimerQueue::Count() const {
+  return static_cast<std::size_t>(
+      std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.cancelled; }));
+}
+
+void TimerQueue::RunDue(double time) {
+  firing_ = true;
+  // Timers added while firing wait for their own due time; a zero delay set now fires in the
+  // next timer phase at the earliest, so the loop covers only the timers that existed before.
+  const std::size_t count = timers_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (timers_[i].cancelled || timers_[i].dueTime > time + kTimeEpsilon) continue;
+    // Copy: the callback may add timers (reallocating the vector) or cancel this one.
+    std::function<void()> fn = timers_[i].fn;
+    if (timers_[i].interval < 0) {
+      timers_[i].cancelled = true;
+    } else {
+      // A late frame fires once and keeps the timer on its grid.
+      double next = timers_[i].dueTime + std::max(timers_[i].interval, 1e-4f);
+      while (next <= time + kTimeEpsilon) next += std::max(timers_[i].interval, 1e-4f);
+      timers_[i].dueTime = next;
+    }
+    if (fn) fn();
+  }
+  firing_ = false;
+  std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
+}
+
+}  // namespace eng

@@ -1,0 +1,399 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+namespace {
+
+constexpr double kTimeEpsilon = 1e-6;
+// Hooks that destroy objects from destroy hooks can cascade; this many rounds is a runaway.
+constexpr int kMaxDestroyRounds = 1000;
+
+std::array<std::string, 32>& LayerNames() {
+  static std::array<std::string, 32> names = [] {
+    std::array<std::string, 32> n{};
+    n[0] = "Default";
+    n[1] = "TransparentFX";
+    n[2] = "Ignore Raycast";
+    n[4] = "Water";
+    n[5] = "UI";
+    return n;
+  }();
+  return names;
+}
+
+void CollectTree(Object& root, std::vector<Object*>& out) {
+  out.push_back(&root);
+  for (Object* child : root.Children()) CollectTree(*child, out);
+}
+
+}  // namespace
+
+World::World(WorldSettings settings) : settings_(settings), random_(settings.seed) {}
+
+World::~World() {
+  shuttingDown_ = true;
+  for (auto& s : systems_) s->OnShutdown();
+  // Tear everything down with its hooks, as a scene unload would.
+  for (auto& o : objects_) {
+    if (!o->parent_) destroyQueue_.push_back(o.get());
+  }
+  FlushDestroyed();
+  objects_.clear();
+  systems_.clear();
+}
+
+int World::NameToLayer(std::string_view name) {
+  auto& names = LayerNames();
+  for (int i = 0; i < 32; ++i) {
+    if (!names[static_cast<std::size_t>(i)].empty() && names[static_cast<std::size_t>(i)] == name) return i;
+  }
+  return -1;
+}
+
+void World::DefineLayer(int layer, std::string name) {
+  if (layer < 0 || layer > 31) return;
+  LayerNames()[static_cast<std::size_t>(layer)] = std::move(name);
+}
+
+std::string World::LayerToName(int layer) {
+  if (layer < 0 || layer > 31) return {};
+  return LayerNames()[static_cast<std::size_t>(layer)];
+}
+
+Object* World::CreateObject(std::string name, Object* parent) {
+  auto object = std::make_unique<Object>(*this, std::move(name));
+  Object* raw = object.get();
+  raw->sceneId_ = activeSceneId_;
+  objects_.push_back(std::move(object));
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(raw);
+  }
+  return raw;
+}
+
+Object* World::Instantiate(const Template& tmpl, Object* parent) {
+  BeginBatch();
+  Object* root = CreateObject(tmpl.name, parent);
+  root->localPosition_ = tmpl.position;
+  root->localRotation_ = tmpl.rotation;
+  root->localScale_ = tmpl.scale;
+  root->activeSelf_ = tmpl.active;
+  if (tmpl.build) tmpl.build(*root);
+  EndBatch();
+  return root;
+}
+
+Object* World::Instantiate(const Template& tmpl, Vec3 position, Quat rotation, Object* parent) {
+  BeginBatch();
+  Object* root = Instantiate(tmpl, parent);
+  root->SetPosition(position);
+  root->SetRotation(rotation);
+  EndBatch();
+  return root;
+}
+
+void World::BeginBatch() { ++batchDepth_; }
+
+void World::EndBatch() {
+  if (batchDepth_ == 0) return;
+  if (--batchDepth_ > 0) return;
+  // Hooks may add components (outside any batch now, so they run at once) or start batches.
+  std::vector<Ref<Component>> pending;
+  pending.reserve(pendingCreate_.size());
+  for (Component* c : pendingCreate_) {
+    c->pending_ = false;
+    pending.emplace_back(c);
+  }
+  pendingCreate_.clear();
+  for (auto& ref : pending) {
+    if (Component* c = ref.Get()) Refresh(*c);
+  }
+}
+
+void World::Register(Component* component) {
+  components_.push_back(component);
+  if (batchDepth_ > 0) {
+    component->pending_ = true;
+    pendingCreate_.push_back(component);
+    return;
+  }
+  Refresh(*component);
+}
+
+void World::Refresh(Component& c) {
+  Object& o = c.GetObject();
+  if (!o.ActiveInHierarchy()) {
+    if (c.live_) {
+      c.live_ = false;
+      routines_.StopOwner(&c);
+      c.OnDisable();
+    }
+    return;
+  }
+  if (!c.created_) {
+    c.created_ = true;
+    c.OnCreate();
+  }
+  // The creation hook may have changed the flags.
+  const bool shouldLive = c.enabled_ && o.ActiveInHierarchy() && !shuttingDown_;
+  if (shouldLive && !c.live_) {
+    c.live_ = true;
+    c.OnEnable();
+  } else if (!shouldLive && c.live_) {
+    c.live_ = false;
+    routines_.StopOwner(&c);
+    c.OnDisable();
+  }
+}
+
+void World::RefreshTree(Object& root) {
+  std::vector<Object*> tree;
+  CollectTree(root, tree);
+  std::vector<Ref<Component>> comps;
+  for (Object* o : tree) {
+    for (auto& c : o->components_) {
+      if (!c->pending_) comps.emplace_back(c.get());
+    }
+  }
+  for (auto& ref : comps) {
+    if (Component* c = ref.Get()) Refresh(*c);
+  }
+}
+
+void World::Destroy(Object* object) {
+  if (!object || object->destroying_) return;
+  object->destroying_ = true;
+  destroyQueue_.emplace_back(object);
+}
+
+void World::Destroy(Component* component) {
+  if (!component || component->destroying_) return;
+  component->destroying_ = true;
+  componentDestroyQueue_.emplace_back(component);
+}
+
+void World::KeepAlive(Object* object) {
+  if (!object) return;
+  Object* root = object->Root();
+  if (root != object) Log::Warning("KeepAlive on a child object keeps its whole tree: " + root->Name());
+  root->persistent_ = true;
+  root->sceneId_ = 0;
+}
+
+Object* World::Find(std::string_view name) const {
+  for (const auto& o : objects_) {
+    if (!o->destroying_ && o->name_ == name && o->ActiveInHierarchy()) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<Object*> World::FindWithTag(std::string_view tag) const {
+  std::vector<Object*> out;
+  for (const auto& o : objects_) {
+    if (!o->destroying_ && o->tag_ == tag && o->ActiveInHierarchy()) out.push_back(o.get());
+  }
+  return out;
+}
+
+void World::DestroyNow(Object& root) {
+  std::vector<Object*> tree;
+  CollectTree(root, tree);
+  for (Object* o : tree) o->destroying_ = true;
+  std::vector<Component*> comps;
+  for (Object* o : tree) {
+    for (auto& c : o->components_) comps.push_back(c.get());
+  }
+  for (Component* c : comps) {
+    c->destroying_ = true;
+    if (c->live_) {
+      c->live_ = false;
+      routines_.StopOwner(c);
+      c->OnDisable();
+    }
+  }
+  for (Component* c : comps) {
+    routines_.StopOwner(c);
+    timers_.CancelAll(c);
+    if (c->created_) c->OnDestroy();
+    c->Invalidate();
+  }
+  for (Object* o : tree) o->Invalidate();
+  if (root.parent_) std::erase(root.parent_->children_, &root);
+  root.parent_ = nullptr;
+  componentsDirty_ = true;
+}
+
+void World::FlushDestroyed() {
+  bool any = false;
+  for (int round = 0; !destroyQueue_.empty() || !componentDestroyQueue_.empty(); ++round) {
+    if (round == kMaxDestroyRounds) {
+      Log::Error("deferred destruction stopped: destroy hooks keep destroying objects");
+      destroyQueue_.clear();
+      componentDestroyQueue_.clear();
+      break;
+    }
+    any = true;
+    std::vector<Ref<Component>> comps;
+    comps.swap(componentDestroyQueue_);
+    for (auto& ref : comps) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      if (c->live_) {
+        c->live_ = false;
+        routines_.StopOwner(c);
+        c->OnDisable();
+      }
+      routines_.StopOwner(c);
+      timers_.CancelAll(c);
+      if (c->created_) c->OnDestroy();
+      c->Invalidate();
+      componentsDirty_ = true;
+    }
+    std::vector<Ref<Object>> objs;
+    objs.swap(destroyQueue_);
+    for (auto& ref : objs) {
+      if (Object* o = ref.Get()) DestroyNow(*o);
+    }
+  }
+  if (!any && !componentsDirty_) return;
+  if (componentsDirty_) {
+    // Invalidated entries are exactly the destroyed ones: drop them, then free them.
+    std::erase_if(components_, [](Component* c) { return !c->Alive(); });
+    std::erase_if(pendingCreate_, [](Component* c) { return !c->Alive(); });
+    for (auto& o : objects_) {
+      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c->Alive(); });
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->Alive(); });
+    componentsDirty_ = false;
+  }
+}
+
+void World::RegisterScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+
+bool World::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+bool World::LoadScene(std::string_view name) {
+  if (!HasScene(name)) {
+    Log::Error("unknown scene: " + std::string(name));
+    return false;
+  }
+  pendingScene_ = std::string(name);
+  return true;
+}
+
+bool World::LoadSceneNow(std::string_view name) {
+  if (!HasScene(name)) {
+    Log::Error("unknown scene: " + std::string(name));
+    return false;
+  }
+  DoLoadScene(std::string(name));
+  return true;
+}
+
+void World::DoLoadScene(const std::string& name) {
+  for (auto& o : objects_) {
+    if (!o->parent_ && !o->persistent_) Destroy(o.get());
+  }
+  FlushDestroyed();
+  activeSceneId_ = nextSceneId_++;
+  activeSceneName_ = name;
+  // Copy: the builder may register scenes.
+  SceneBuilder builder = scenes_.find(name)->second;
+  BeginBatch();
+  builder(*this);
+  EndBatch();
+}
+
+void World::Post(std::function<void()> work) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(work));
+}
+
+void World::DrainPosted() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(postedMutex_);
+    work.swap(posted_);
+  }
+  for (auto& w : work) w();
+}
+
+void World::RunFirstFrames() {
+  // Index loop: components added by a first-frame hook get theirs in the same pass.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c->started_ || !c->live_ || c->destroying_) continue;
+    c->started_ = true;
+    c->OnFirstFrame();
+  }
+}
+
+void World::RunSteps() {
+  // Components added during the steps start next frame.
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->live_ && c->started_) c->OnStep();
+  }
+}
+
+void World::RunLateSteps() {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->live_ && c->started_) c->OnLateStep();
+  }
+}
+
+void World::Step(float dt) {
+  if (dt <= 0) dt = settings_.fixedFrameTime;
+  ++frame_;
+  deltaTime_ = dt;
+  time_ += dt;
+  routines_.SetClock(time_, frame_);
+
+  DrainPosted();                                          // 1
+  if (inputFeeder_) inputFeeder_(frame_, input_);
+  input_.BeginFrame();                                    // 2
+  const double step = settings_.physicsStep;              // 3
+  while (physicsTime_ + step <= time_ + kTimeEpsilon) {
+    physicsTime_ += step;
+    for (auto& s : systems_) s->OnFixedStep(static_cast<float>(step));
+  }
+  RunFirstFrames();                                       // 4
+  RunSteps();                                             // 5
+  timers_.RunDue(time_);                                  // 6
+  routines_.RunDue();                                     // 7
+  for (auto& s : systems_) s->OnAnimate(dt);              // 8
+  RunLateSteps();                                         // 9
+  for (auto& s : systems_) s->OnLateStep(dt);
+  FlushDestroyed();                                       // 10
+  if (!pendingScene_.empty()) {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    DoLoadScene(name);
+  }
+  for (auto& s : systems_) s->OnFrameEnd();
+  for (auto& s : systems_) s->OnRender();                 // 11
+}
+
+void World::Run(int frames) {
+  for (int i = 0; i < frames && !quitRequested_; ++i) Step();
+}
+
+void World::Quit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->live_) c->OnQuit();
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,236 @@
+#pragma once
+/// The world: every scene object and component, the frame loop, time, the random generator,
+/// routines, timers, input and the engine systems (physics, animation, drawing, audio).
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/TimerQueue.h"
+#include "engine/input/Input.h"
+
+namespace eng {
+
+/// An engine subsystem that takes part in the frame loop. Each phase hook runs at its place
+/// in the frame order; a system is owned by the world and outlives every object.
+class System {
+ public:
+  virtual ~System() = default;
+  /// Step 3: one fixed physics step of `dt` seconds (called as often as game time requires).
+  virtual void OnFixedStep(float dt) { (void)dt; }
+  /// Step 8: animation advances by the frame time.
+  virtual void OnAnimate(float dt) { (void)dt; }
+  /// Step 9, after the late per-frame steps: tweens and similar.
+  virtual void OnLateStep(float dt) { (void)dt; }
+  /// Step 11: drawing (only when a window exists).
+  virtual void OnRender() {}
+  /// Every frame after deferred destruction, before drawing.
+  virtual void OnFrameEnd() {}
+  /// Called once before the world tears down its objects.
+  virtual void OnShutdown() {}
+};
+
+/// Builds the objects of a named scene (in a batch: all creation and enable hooks run after the
+/// whole scene exists, before any first-frame hook).
+using SceneBuilder = std::function<void(World&)>;
+
+/// Settings of a world.
+struct WorldSettings {
+  float fixedFrameTime = 1.0f / 60.0f;  // frame time headless (or when no clock is given)
+  float physicsStep = 0.02f;            // fixed physics step
+  float maxFrameTime = 0.1f;            // a measured frame time is clamped to this
+  std::uint64_t seed = 1;               // the run's random generator
+};
+
+/// The scene, the frame loop and the engine systems. Main thread only, except Post().
+class World {
+ public:
+  explicit World(WorldSettings settings = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Objects.
+  /// Makes an active object in the current scene (or under `parent`).
+  Object* CreateObject(std::string name, Object* parent = nullptr);
+  /// Builds a fresh object tree from a template; active instances have had their creation and
+  /// enable hooks before this returns.
+  Object* Instantiate(const Template& tmpl, Object* parent = nullptr);
+  /// Same, placed at a world position and rotation.
+  Object* Instantiate(const Template& tmpl, Vec3 position, Quat rotation, Object* parent = nullptr);
+  /// Queues an object (with its children) for destruction at the end of the frame.
+  void Destroy(Object* object);
+  /// Queues a single component for destruction at the end of the frame.
+  void Destroy(Component* component);
+  /// Keeps a root object (and its tree) alive across scene loads.
+  void KeepAlive(Object* object);
+  /// The first object with this name that is active in the hierarchy, in creation order.
+  Object* Find(std::string_view name) const;
+  /// Every active object with this tag, in creation order.
+  std::vector<Object*> FindWithTag(std::string_view tag) const;
+  /// The first component of type T on an active object, in creation order.
+  template <class T>
+  T* FindFirstActive() const;
+  /// Every component of type T on active objects, in creation order.
+  template <class T>
+  std::vector<T*> FindAllActive() const;
+  /// Number of live objects.
+  std::size_t ObjectCount() const { return objects_.size(); }
+
+  /// Starts a batch: components added until the matching EndBatch get their creation and
+  /// enable hooks only then, so builders can set fields first. Batches nest.
+  void BeginBatch();
+  void EndBatch();
+
+  // Scenes.
+  /// Registers a scene by name.
+  void RegisterScene(std::string name, SceneBuilder builder);
+  /// True when a scene of that name is registered.
+  bool HasScene(std::string_view name) const;
+  /// Loads a scene in single mode at the end of the current frame: everything not kept alive is
+  /// destroyed, then the scene is built. Returns false for an unknown name.
+  bool LoadScene(std::string_view name);
+  /// Loads a scene at once (between frames; used at start-up and by tests).
+  bool LoadSceneNow(std::string_view name);
+  /// Name of the scene loaded last (empty before the first).
+  const std::string& ActiveSceneName() const { return activeSceneName_; }
+  /// Identifier of the current scene; objects made now belong to it.
+  int ActiveSceneId() const { return activeSceneId_; }
+
+  // The frame loop.
+  /// Runs one frame with the fixed frame time.
+  void Step() { Step(settings_.fixedFrameTime); }
+  /// Runs one frame of `dt` seconds, in the engine's frame order.
+  void Step(float dt);
+  /// Runs `frames` fixed frames.
+  void Run(int frames);
+  /// Asks the application to quit: quit hooks run at once, the loop stops after this frame.
+  void Quit();
+  bool QuitRequested() const { return quitRequested_; }
+  /// Queues work for the main thread; safe from any thread. Runs at the start of the next frame.
+  void Post(std::function<void()> work);
+
+  // Time.
+  /// Frame time of the current frame in seconds.
+  float DeltaTime() const { return deltaTime_; }
+  /// Game time at the start of the current frame.
+  double Time() const { return time_; }
+  /// Number of the current frame (the first frame is 1; 0 before any frame).
+  std::int64_t FrameCount() const { return frame_; }
+  const WorldSettings& Settings() const { return settings_; }
+  void SetFixedFrameTime(float dt) { settings_.fixedFrameTime = dt; }
+
+  /// The run's random generator.
+  Random& Rng() { return random_; }
+  /// Input latched for this frame.
+  Input& GetInput() { return input_; }
+  /// The routine scheduler.
+  RoutineScheduler& Routines() { return routines_; }
+  /// The repeating timers.
+  TimerQueue& Timers() { return timers_; }
+
+  // Systems.
+  template <class T, class... Args>
+  T& AddSystem(Args&&... args);
+  template <class T>
+  T* GetSystem() const;
+  /// Hook called with every frame's input before it is latched (scripts, window events).
+  void SetInputFeeder(std::function<void(std::int64_t frame, Input&)> feeder) { inputFeeder_ = std::move(feeder); }
+
+  /// Moves an object to a scene layer by name ("Default", "UI", ...); -1 for an unknown name.
+  static int NameToLayer(std::string_view name);
+  /// Defines a layer name (0 to 31).
+  static void DefineLayer(int layer, std::string name);
+  /// The name of a layer, empty when unnamed.
+  static std::string LayerToName(int layer);
+
+ private:
+  friend class Object;
+  friend class Component;
+
+  // Lifecycle bookkeeping.
+  void Register(Component* component);
+  void Refresh(Component& component);
+  void RefreshTree(Object& root);
+  void FlushDestroyed();
+  void DestroyNow(Object& object);
+  void RunFirstFrames();
+  void RunSteps();
+  void RunLateSteps();
+  void DoLoadScene(const std::string& name);
+  void DrainPosted();
+
+  WorldSettings settings_;
+  Random random_;
+  Input input_;
+  RoutineScheduler routines_;
+  TimerQueue timers_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::vector<std::unique_ptr<Object>> objects_;  // creation order
+  std::vector<Component*> components_;            // creation order
+  std::vector<Component*> pendingCreate_;         // added during a batch
+  std::vector<Ref<Object>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  std::map<std::string, SceneBuilder, std::less<>> scenes_;
+  std::string activeSceneName_;
+  std::string pendingScene_;
+  std::function<void(std::int64_t, Input&)> inputFeeder_;
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
+  int batchDepth_ = 0;
+  int activeSceneId_ = 1;
+  int nextSceneId_ = 2;
+  float deltaTime_ = 0;
+  double time_ = 0;
+  double physicsTime_ = 0;
+  std::int64_t frame_ = 0;
+  bool quitRequested_ = false;
+  bool componentsDirty_ = false;
+  bool shuttingDown_ = false;
+};
+
+template <class T>
+T* World::FindFirstActive() const {
+  for (Component* c : components_) {
+    if (c->destroying_ || !c->GetObject().ActiveInHierarchy()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindAllActive() const {
+  std::vector<T*> out;
+  for (Component* c : components_) {
+    if (c->destroying_ || !c->GetObject().ActiveInHierarchy()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+  return out;
+}
+
+template <class T, class... Args>
+T& World::AddSystem(Args&&... args) {
+  auto system = std::make_unique<T>(std::forward<Args>(args)...);
+  T& ref = *system;
+  systems_.push_back(std::move(system));
+  return ref;
+}
+
+template <class T>
+T* World::GetSystem() const {
+  for (const auto& s : systems_) {
+    if (auto* t = dynamic_cast<T*>(s.get())) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,355 @@
+#include "engine/storage/Preferences.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Stored as PRAGMA user_version; a file with the table but another version is left alone
+// rather than read with a layout it may not have.
+constexpr int kSchemaVersion = 1;
+// Another process holding the file (a second copy of the game) blocks a write at most this long.
+constexpr int kBusyTimeoutMs = 200;
+
+// The value column has no declared type, so each value keeps the storage class it was bound
+// with (integer, real or text) and the type column says how the game wrote it.
+const char* CreateSql() {
+  static const std::string kSql = fmt::format(
+      "BEGIN IMMEDIATE;"
+      "CREATE TABLE preferences ("
+      " key TEXT PRIMARY KEY NOT NULL,"
+      " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'text')),"
+      " value"
+      ") WITHOUT ROWID;"
+      "PRAGMA user_version = {};"
+      "COMMIT;",
+      kSchemaVersion);
+  return kSql.c_str();
+}
+
+constexpr const char* kSelectSql = "SELECT type, value FROM preferences WHERE key = ?1";
+constexpr const char* kUpsertSql =
+    "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kDeleteSql = "DELETE FROM preferences WHERE key = ?1";
+constexpr const char* kDeleteAllSql = "DELETE FROM preferences";
+
+constexpr std::string_view TypeName(int type) {
+  constexpr std::array<std::string_view, 3> kNames = {"int", "float", "text"};
+  return kNames[static_cast<std::size_t>(type)];
+}
+
+// A null pointer binds SQL NULL, and an empty string_view may carry one: always pass a real
+// pointer so that the empty key and the empty text stay texts.
+int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  return sqlite3_bind_text(stmt, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
+                           SQLITE_STATIC);
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  if (!text) return {};
+  return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+// Runs a statement of fixed text whose first row (if any) is one text; `row` receives it.
+int QueryText(sqlite3* db, const char* sql, std::string& row) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      row = ColumnText(stmt, 0);
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+// Checks an existing preferences table column by column.
+bool TableMatches(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('preferences')", -1, &stmt, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return false;
+  }
+  constexpr std::array<std::string_view, 3> kColumns = {"key", "type", "value"};
+  std::size_t count = 0;
+  bool matches = true;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    const bool isKey = count == 0;
+    if (count >= kColumns.size() || ColumnText(stmt, 0) != kColumns[count] ||
+        (sqlite3_column_int(stmt, 1) != 0) != isKey) {
+      matches = false;
+    }
+    ++count;
+  }
+  sqlite3_finalize(stmt);
+  return matches && count == kColumns.size();
+}
+
+// quick_check reports every fault it finds in one text; the first one is enough for the log.
+std::string FirstFault(std::string report) {
+  constexpr std::string_view kHeader = "*** in database main ***\n";
+  if (report.starts_with(kHeader)) report.erase(0, kHeader.size());
+  return report.substr(0, report.find('\n'));
+}
+
+}  // namespace
+
+Preferences::Preferences() { OpenMemoryDatabase(); }
+
+Preferences::~Preferences() { Close(); }
+
+bool Preferences::Open(const std::filesystem::path& path) {
+  Close();
+  path_ = path;
+  std::string reason;
+  if (OpenFile(path, reason)) {
+    bPersistent_ = true;
+    Log::Info(fmt::format("Preferences: opened \"{}\"", path.string()));
+    return true;
+  }
+  Log::Error(fmt::format("Preferences: cannot use \"{}\": {}; the file is left untouched", path.string(), reason));
+  Log::Warning(fmt::format("Preferences: continuing with an in-memory store; changes will not be saved to \"{}\"",
+                           path.string()));
+  OpenMemoryDatabase();
+  return false;
+}
+
+void Preferences::OpenInMemory() {
+  Close();
+  path_.clear();
+  OpenMemoryDatabase();
+}
+
+bool Preferences::OpenFile(const std::filesystem::path& path, std::string& reason) {
+  std::error_code ec;
+  const bool bExisted = fs::exists(path, ec);
+  if (ec) {
+    reason = ec.message();
+    return false;
+  }
+  if (bExisted && !fs::is_regular_file(path, ec)) {
+    reason = "it is not a regular file";
+    return false;
+  }
+  if (!bExisted && path.has_parent_path()) {
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) {
+      reason = fmt::format("cannot create its folder: {}", ec.message());
+      return false;
+    }
+  }
+
+  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const auto fail = [&](std::string why) {
+    reason = std::move(why);
+    // Closing the connection also removes the log and index files it made beside the file.
+    Close();
+    return false;
+  };
+  const auto sqliteError = [&] { return std::string(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)); };
+  if (rc != SQLITE_OK) return fail(sqliteError());
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+  // Everything up to the schema check only reads, so a refused file is never written to.
+  // quick_check walks every page: a damaged page that the lookups at launch would read straight
+  // past is caught here, before the game writes into a broken file.
+  std::string row;
+  if ((rc = QueryText(db_, "PRAGMA quick_check", row)) != SQLITE_OK) return fail(sqliteError());
+  if (row != "ok") return fail(fmt::format("the database is damaged ({})", FirstFault(row)));
+
+  if ((rc = QueryText(db_, "SELECT count(*) FROM sqlite_master", row)) != SQLITE_OK) return fail(sqliteError());
+  const bool bEmpty = row == "0";
+  if ((rc = QueryText(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'preferences'",
+                      row)) != SQLITE_OK) {
+    return fail(sqliteError());
+  }
+  const bool bHasTable = row == "1";
+  if (!bEmpty && !bHasTable) return fail("it is a database without a preferences table");
+  if (bHasTable) {
+    if ((rc = QueryText(db_, "PRAGMA user_version", row)) != SQLITE_OK) return fail(sqliteError());
+    if (row != std::to_string(kSchemaVersion)) return fail(fmt::format("unknown schema version {}", row));
+    if (!TableMatches(db_)) return fail("its preferences table has other columns");
+  }
+  if (sqlite3_db_readonly(db_, "main") == 1) return fail("the file is read-only");
+
+  // The pragma answers with the mode now in force, as a row that has to be stepped.
+  if ((rc = QueryText(db_, "PRAGMA journal_mode = WAL", row)) != SQLITE_OK) return fail(sqliteError());
+  if (row != "wal") {
+    Log::Warning(fmt::format("Preferences: \"{}\" runs in journal mode {} instead of wal", path.string(), row));
+  }
+  if ((rc = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    return fail(sqliteError());
+  }
+  if (!bHasTable && (rc = sqlite3_exec(db_, CreateSql(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    return fail(sqliteError());
+  }
+  std::string prepareError;
+  if (!PrepareStatements(prepareError)) return fail(prepareError);
+  return true;
+}
+
+void Preferences::OpenMemoryDatabase() {
+  bPersistent_ = false;
+  std::string reason;
+  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+      sqlite3_exec(db_, CreateSql(), nullptr, nullptr, nullptr) == SQLITE_OK && PrepareStatements(reason)) {
+    return;
+  }
+  // Only an exhausted memory gets here; the store then reads every key as absent and drops
+  // writes, which keeps the game running.
+  Log::Error(fmt::format("Preferences: cannot create an in-memory store: {}",
+                         db_ ? sqlite3_errmsg(db_) : "out of memory"));
+  Close();
+}
+
+bool Preferences::PrepareStatements(std::string& reason) {
+  const std::array<std::pair<const char*, sqlite3_stmt**>, 4> statements = {{
+      {kSelectSql, &selectStmt_},
+      {kUpsertSql, &upsertStmt_},
+      {kDeleteSql, &deleteStmt_},
+      {kDeleteAllSql, &deleteAllStmt_},
+  }};
+  for (const auto& [sql, stmt] : statements) {
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) {
+      reason = sqlite3_errmsg(db_);
+      return false;
+    }
+  }
+  return true;
+}
+
+void Preferences::Close() {
+  for (sqlite3_stmt** stmt : {&selectStmt_, &upsertStmt_, &deleteStmt_, &deleteAllStmt_}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  if (db_) {
+    // The last connection to close checkpoints the log into the file and removes it.
+    if (sqlite3_close(db_) != SQLITE_OK) {
+      Log::Error(fmt::format("Preferences: closing \"{}\" failed: {}", path_.string(), sqlite3_errmsg(db_)));
+      sqlite3_close_v2(db_);
+    }
+    db_ = nullptr;
+  }
+  bPersistent_ = false;
+}
+
+void Preferences::SetInt(std::string_view key, std::int32_t value) {
+  if (!upsertStmt_) return;
+  sqlite3_bind_int(upsertStmt_, 3, value);
+  Upsert(key, ValueType::Int);
+}
+
+void Preferences::SetFloat(std::string_view key, float value) {
+  if (!upsertStmt_) return;
+  // SQLite stores a NaN as NULL; reading treats a NULL float as NaN again.
+  sqlite3_bind_double(upsertStmt_, 3, static_cast<double>(value));
+  Upsert(key, ValueType::Float);
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value) {
+  if (!upsertStmt_) return;
+  BindText(upsertStmt_, 3, value);
+  Upsert(key, ValueType::Text);
+}
+
+void Preferences::Upsert(std::string_view key, ValueType type) {
+  BindText(upsertStmt_, 1, key);
+  const std::string_view typeName = TypeName(static_cast<int>(type));
+  sqlite3_bind_text(upsertStmt_, 2, typeName.data(), static_cast<int>(typeName.size()), SQLITE_STATIC);
+  const int rc = sqlite3_step(upsertStmt_);
+  // The key and text stay bound after the reset but are never read again: every write binds
+  // all three parameters anew.
+  sqlite3_reset(upsertStmt_);
+  if (rc != SQLITE_DONE) ReportWriteError("write", key);
+}
+
+bool Preferences::Find(std::string_view key, ValueType type) const {
+  if (!selectStmt_) return false;
+  BindText(selectStmt_, 1, key);
+  if (sqlite3_step(selectStmt_) != SQLITE_ROW) return false;
+  return ColumnText(selectStmt_, 0) == TypeName(static_cast<int>(type));
+}
+
+std::int32_t Preferences::GetInt(std::string_view key, std::int32_t def) const {
+  const std::int32_t value = Find(key, ValueType::Int) ? sqlite3_column_int(selectStmt_, 1) : def;
+  if (selectStmt_) sqlite3_reset(selectStmt_);
+  return value;
+}
+
+float Preferences::GetFloat(std::string_view key, float def) const {
+  float value = def;
+  if (Find(key, ValueType::Float)) {
+    value = sqlite3_column_type(selectStmt_, 1) == SQLITE_NULL
+                ? std::numeric_limits<float>::quiet_NaN()
+                : static_cast<float>(sqlite3_column_double(selectStmt_, 1));
+  }
+  if (selectStmt_) sqlite3_reset(selectStmt_);
+  return value;
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view def) const {
+  std::string value = Find(key, ValueType::Text) ? ColumnText(selectStmt_, 1) : std::string(def);
+  if (selectStmt_) sqlite3_reset(selectStmt_);
+  return value;
+}
+
+bool Preferences::HasKey(std::string_view key) const {
+  if (!selectStmt_) return false;
+  BindText(selectStmt_, 1, key);
+  const bool bFound = sqlite3_step(selectStmt_) == SQLITE_ROW;
+  sqlite3_reset(selectStmt_);
+  return bFound;
+}
+
+void Preferences::DeleteKey(std::string_view key) {
+  if (!deleteStmt_) return;
+  BindText(deleteStmt_, 1, key);
+  const int rc = sqlite3_step(deleteStmt_);
+  sqlite3_reset(deleteStmt_);
+  if (rc != SQLITE_DONE) ReportWriteError("delete", key);
+}
+
+void Preferences::DeleteAll() {
+  if (!deleteAllStmt_) return;
+  const int rc = sqlite3_step(deleteAllStmt_);
+  sqlite3_reset(deleteAllStmt_);
+  if (rc != SQLITE_DONE) ReportWriteError("delete all keys", {});
+}
+
+bool Preferences::Save() {
+  if (!bPersistent_) return true;
+  // Every write is committed already; a checkpoint syncs the log, copies it into the database
+  // file and syncs that too. PASSIVE never waits for another reader of the file.
+  std::string row;
+  if (QueryText(db_, "PRAGMA wal_checkpoint(PASSIVE)", row) != SQLITE_OK) {
+    ReportWriteError("save", {});
+    return false;
+  }
+  return true;
+}
+
+void Preferences::ReportWriteError(std::string_view what, std::string_view key) const {
+  const std::string where = bPersistent_ ? fmt::format("\"{}\"", path_.string()) : std::string("memory");
+  const std::string subject = key.empty() ? std::string(what) : fmt::format("{} \"{}\"", what, key);
+  Log::Error(fmt::format("Preferences: cannot {} in {}: {}", subject, where, sqlite3_errmsg(db_)));
+}
+
+}  // namespace eng

@@ -1,0 +1,94 @@
+#pragma once
+/// The key-value preferences store: 32-bit integers, floats and texts by key, kept in a
+/// database file that survives between launches.
+///
+/// Writes go through at once: every Set, DeleteKey and DeleteAll is its own committed
+/// transaction, so a crash of the game loses nothing that was set before it. The database runs
+/// with a write-ahead log and synchronous=NORMAL, which leaves the newest commits exposed only
+/// to a power loss or an operating-system crash; `Save()` closes that gap by checkpointing the
+/// log into the database file, with both files synced. The destructor closes the database,
+/// which checkpoints as well.
+///
+/// A file that cannot be used (not a database, damaged, truncated, another schema, a folder in
+/// its place) is never changed: the store logs an error naming it, warns that changes will not
+/// be kept, and continues in memory so that the game runs on.
+///
+/// Main thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+/// Integers, floats and texts by key, backed by a database file or held in memory.
+class Preferences {
+ public:
+  /// Starts as an empty in-memory store; call `Open` to use a file.
+  Preferences();
+  /// Closes the database (which flushes it, as `Save` does).
+  ~Preferences();
+  Preferences(const Preferences&) = delete;
+  Preferences& operator=(const Preferences&) = delete;
+
+  /// Opens (or creates, with any missing folders) the database at `path`. False when the file
+  /// cannot be used: the file is left untouched and the store continues in memory.
+  [[nodiscard]] bool Open(const std::filesystem::path& path);
+  /// Switches to a fresh, empty store that lives in memory only (tests, headless runs).
+  void OpenInMemory();
+  /// True when the values are kept in a file, false for an in-memory store.
+  bool IsPersistent() const { return bPersistent_; }
+  /// The file last given to `Open`, empty when none was.
+  const std::filesystem::path& Path() const { return path_; }
+
+  /// Stores an integer under `key`, replacing a value of any type.
+  void SetInt(std::string_view key, std::int32_t value);
+  /// Stores a float under `key`, replacing a value of any type.
+  void SetFloat(std::string_view key, float value);
+  /// Stores a UTF-8 text under `key`, replacing a value of any type.
+  void SetString(std::string_view key, std::string_view value);
+
+  /// The integer under `key`; `def` when absent or stored with another type.
+  std::int32_t GetInt(std::string_view key, std::int32_t def = 0) const;
+  /// The float under `key`; `def` when absent or stored with another type.
+  float GetFloat(std::string_view key, float def = 0.0f) const;
+  /// The text under `key`; `def` when absent or stored with another type.
+  std::string GetString(std::string_view key, std::string_view def = {}) const;
+  /// True when `key` holds a value of any type.
+  bool HasKey(std::string_view key) const;
+
+  /// Removes `key`; nothing happens when it is absent.
+  void DeleteKey(std::string_view key);
+  /// Removes every key.
+  void DeleteAll();
+  /// Makes every write so far durable on disk. False (with an error logged) when that failed;
+  /// always true in memory.
+  bool Save();
+
+ private:
+  enum class ValueType { Int, Float, Text };
+
+  [[nodiscard]] bool OpenFile(const std::filesystem::path& path, std::string& reason);
+  [[nodiscard]] bool PrepareStatements(std::string& reason);
+  void OpenMemoryDatabase();
+  void Close();
+  // Positions selectStmt_ on the row of `key` with the given type; the caller resets it.
+  bool Find(std::string_view key, ValueType type) const;
+  // Binds key and type into upsertStmt_ (whose value is bound already) and runs it.
+  void Upsert(std::string_view key, ValueType type);
+  void ReportWriteError(std::string_view what, std::string_view key) const;
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* selectStmt_ = nullptr;
+  sqlite3_stmt* upsertStmt_ = nullptr;
+  sqlite3_stmt* deleteStmt_ = nullptr;
+  sqlite3_stmt* deleteAllStmt_ = nullptr;
+  std::filesystem::path path_;
+  bool bPersistent_ = false;
+};
+
+}  // namespace eng

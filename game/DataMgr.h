@@ -1,0 +1,72 @@
+#pragma once
+/// The game's data holder for the whole run: game state, stage lists, balance values, sound
+/// keys and the player's counters. Made with the first scene and kept alive across scene loads.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/scene/Component.h"
+#include "game/GameEnums.h"
+#include "game/Item.h"
+
+class DataMgr : public eng::Component {
+ public:
+  /// The instance, or null before the first DataMgr has been created.
+  static DataMgr* Ins();
+
+  std::int32_t biGoogleLogin = 0;   // = 0  // when not 0, SaveData does not save
+  std::int32_t iGameState = GAMESTATE::INTRO;
+  std::int32_t biFirstGame = 0;     // 1 once the saved counters exist
+  std::int32_t iLanguageType = 0;
+  float fBranchRotate = 5;          // = 5  // yaw in degrees given to a branch obstacle
+  std::array<std::int32_t, 4> iAxeAttackPower{};
+  float fGetStarAxeMount = 0;
+  float fGetSpecialStarAxeMount = 0;
+  float fBranchDamage = 0;
+  float fSawDamage = 0;
+  float fMonsterHandDamage = 0;
+  /// Per stage, the obstacle records in file order.
+  std::vector<std::vector<Item>> ltStage;
+  /// Per stage, the obstacle instances built from the records (entry k from record k).
+  std::vector<std::vector<eng::Ref<eng::Object>>> stageObstacles;
+  /// Per stage, the wall record.
+  std::vector<Item2> ltStage2;
+
+  std::int32_t iMyCoin = 0;
+  std::int32_t iMyHightScore = 0;
+  std::int32_t iMyJewel = 0;
+  std::int32_t iMyExp = 0;
+  std::int32_t iMyLevel = 1;
+  std::int32_t iMaxLevel = 0;
+  std::string myNickName;
+  std::string userGoogleNickName;
+  eng::Ref<eng::Object> txtMyMoney;
+  eng::Ref<eng::Object> txtMyExp;
+
+  // Sound keys handed to the sound manager; their values come with the scene.
+  std::string sound_bgm, sound_getstar, sound_woodcut, sound_woodbump, sound_saw, sound_sawhit, sound_warning,
+      sound_monsterhand, sound_axeup, sound_tapping, sound_axe, sound_giantfall, sound_resultwin, sound_failure,
+      sound_button;
+
+  /// True when `data` is present, is a JSON object and has the member `key`.
+  static bool JsonDataContainsKey(const nlohmann::json* data, std::string_view key);
+
+  /// Reads the obstacle, wall-height and balance files, appending to the lists. Stops at the
+  /// first failure (logged), keeping what was read before it.
+  [[nodiscard]] bool LoadJson();
+  /// Writes both stage files from the lists, each replaced atomically; a failed write is logged,
+  /// leaves the old file in place and the lists unchanged.
+  [[nodiscard]] bool SaveJson();
+  /// Reads the player's saved counters.
+  void LoadGameData();
+
+  void OnCreate() override;
+  void OnDestroy() override;
+
+ private:
+  static eng::Ref<DataMgr> _instance;
+};

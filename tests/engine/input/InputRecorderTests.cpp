@@ -1,0 +1,135 @@
+#include "engine/input/InputRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/input/InputScript.h"
+#include "tests/common/TempDir.h"
+
+namespace eng {
+namespace {
+
+InputScript Reparse(const InputRecorder& rec) {
+  std::string error;
+  std::optional<InputScript> s = InputScript::Parse(rec.Text(), &error);
+  EXPECT_TRUE(s.has_value()) << error << "\n" << rec.Text();
+  return s ? std::move(*s) : InputScript();
+}
+
+TEST(InputRecorderTest, SavedSessionParsesBackToTheSameEventsSeedAndFrameTimes) {
+  // Values chosen to need every digit: a replay must see the recorded bits.
+  const double dtA = 1.0 / 60, dtB = 0.0333333351;
+  std::map<int, std::vector<InputEvent>> session = {
+      {0, {InputEvent::Press({0.1f, 1333.99988f}), InputEvent::Move({1e-7f, -3.25f})}},
+      {1, {InputEvent::Release({749.5f, 2.0f / 3.0f}), InputEvent::Scroll(-0.1f)}},
+      {2, {InputEvent::TouchAt(0, TouchPhase::Began, {10, 10}), InputEvent::TouchAt(1, TouchPhase::Moved, {5, 5}),
+           InputEvent::TouchAt(2, TouchPhase::Ended, {7, 8})}},
+      {4, {InputEvent::Key("Escape", true), InputEvent::Ui("BtnTapToStart"), InputEvent::Ui("BtnCreateObstacle", "3")}},
+      {6, {InputEvent::Text("inputWallHeight", "12.75"), InputEvent::Text("inputName", "two  words"),
+           InputEvent::Text("inputEmpty", "")}},
+  };
+  const std::map<int, double> dts = {{0, dtA}, {1, dtA}, {2, dtB}, {3, dtB}, {4, dtB}, {5, dtA}, {6, dtA}};
+
+  InputRecorder rec;
+  rec.Begin(123456789u);
+  for (const auto& [frame, dt] : dts) {
+    auto it = session.find(frame);
+    rec.RecordFrame(frame, dt, it == session.end() ? std::span<const InputEvent>() : it->second);
+  }
+  wftest::TempDir dir;
+  const std::string path = (dir.Path() / "session.txt").string();
+  std::string error;
+  ASSERT_TRUE(rec.Save(path, &error)) << error;
+
+  std::optional<InputScript> s = InputScript::Load(path, &error);
+  ASSERT_TRUE(s.has_value()) << error << "\n" << rec.Text();
+  EXPECT_EQ(s->Seed(), 123456789u);
+  EXPECT_EQ(s->LastFrame(), 6);
+  EXPECT_EQ(s->DtChanges().size(), 3u) << "dt is written only when it changes:\n" << rec.Text();
+  for (const auto& [frame, dt] : dts) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(s->FrameTime(frame, 0.5), dt);
+    auto it = session.find(frame);
+    const std::vector<InputEvent> want = it == session.end() ? std::vector<InputEvent>() : it->second;
+    auto got = s->EventsAt(frame);
+    EXPECT_EQ(std::vector<InputEvent>(got.begin(), got.end()), want);
+  }
+}
+
+TEST(InputRecorderTest, LatchedFramesOfALiveInputReplayTheSamePointer) {
+  Input live;
+  InputRecorder rec;
+  rec.Begin(1);
+  std::vector<Vec2> livePositions;
+  for (int frame = 0; frame < 4; ++frame) {
+    if (frame == 0) live.QueuePointerPress({1.5f, 2.5f});
+    if (frame == 2) live.QueuePointerMove({3.25f, 4.125f});
+    if (frame == 3) live.QueuePointerRelease({5, 6});
+    live.BeginFrame();
+    livePositions.push_back(live.PointerPosition());
+    rec.RecordFrame(frame, 1.0 / 60, live.FrameEvents());
+  }
+  InputScript s = Reparse(rec);
+  Input replay;
+  for (int frame = 0; frame < 4; ++frame) {
+    s.Feed(frame, replay);
+    replay.BeginFrame();
+    EXPECT_EQ(replay.PointerPosition(), livePositions[static_cast<std::size_t>(frame)]);
+    EXPECT_EQ(replay.PointerDown(), frame == 0);
+    EXPECT_EQ(replay.PointerUp(), frame == 3);
+  }
+}
+
+TEST(InputRecorderTest, KeyIsWrittenOnceAsATapInItsDownFrame) {
+  InputRecorder rec;
+  rec.Begin(1);
+  const InputEvent down = InputEvent::Key("Escape", true), up = InputEvent::Key("Escape", false);
+  rec.RecordFrame(1, 0.02, std::vector<InputEvent>{down});
+  rec.RecordFrame(2, 0.02, std::vector<InputEvent>{down});  // auto-repeat
+  rec.RecordFrame(5, 0.02, std::vector<InputEvent>{up});
+  rec.RecordFrame(6, 0.02, std::vector<InputEvent>{down, up});
+  InputScript s = Reparse(rec);
+  EXPECT_EQ(s.EventsAt(1).size(), 1u);
+  EXPECT_TRUE(s.EventsAt(2).empty());
+  EXPECT_TRUE(s.EventsAt(5).empty());
+  ASSERT_EQ(s.EventsAt(6).size(), 1u);
+  EXPECT_EQ(s.EventsAt(6)[0], down);
+}
+
+TEST(InputRecorderTest, UnwritableEventsAreWarnedAboutAndCannotInjectLines) {
+  LogCapture log;
+  InputRecorder rec;
+  rec.Begin(1);
+  rec.RecordFrame(0, 0.02,
+                  std::vector<InputEvent>{InputEvent::Key("Left Shift", true), InputEvent::Ui("Btn A"),
+                                          InputEvent::Text("inputName", "5\n0 key Escape"),
+                                          InputEvent::Text("inputNote", "see #3"),
+                                          InputEvent::Press({NAN, 1})});
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "key 'Left Shift'"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "ui action 'Btn A'"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "text for field 'inputName'"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "text for field 'inputNote'"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "press at a position that is not finite"));
+
+  InputScript s = Reparse(rec);
+  auto f0 = s.EventsAt(0);
+  ASSERT_EQ(f0.size(), 2u) << rec.Text();
+  EXPECT_EQ(f0[0], InputEvent::Text("inputName", "5 0 key Escape"));
+  EXPECT_EQ(f0[1], InputEvent::Text("inputNote", "see"));
+}
+
+TEST(InputRecorderTest, SaveReportsAFailure) {
+  wftest::TempDir dir;
+  InputRecorder rec;
+  rec.Begin(1);
+  std::string error;
+  EXPECT_FALSE(rec.Save(dir.Path().string(), &error)) << "the path is a folder";
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "engine/scene/World.h"
+
+namespace {
+
+using eng::Object;
+using eng::World;
+
+/// Appends "<object>:<hook>" for every hook it receives.
+class Recorder : public eng::Component {
+ public:
+  explicit Recorder(std::vector<std::string>* log) : log_(log) {}
+  int iValue = 0;  // set by builders before the creation hook
+  int iValueAtCreate = -1;
+  void OnCreate() override {
+    iValueAtCreate = iValue;
+    Add("create");
+  }
+  void OnEnable() override { Add("enable"); }
+  void OnFirstFrame() override { Add("first"); }
+  void OnStep() override { Add("step"); }
+  void OnLateStep() override { Add("late"); }
+  void OnDisable() override { Add("disable"); }
+  void OnDestroy() override { Add("destroy"); }
+  void OnMessage(std::string_view m) override { Add("msg " + std::string(m)); }
+
+ private:
+  void Add(const std::string& hook) { log_->push_back(Name() + ":" + hook); }
+  std::vector<std::string>* log_;
+};
+
+struct LifecycleCase {
+  const char* name;
+  std::function<void(World&, std::vector<std::string>&)> script;
+  std::vector<std::string> expected;
+};
+
+class LifecycleOrder : public ::testing::TestWithParam<LifecycleCase> {};
+
+TEST_P(LifecycleOrder, HooksRunInEngineOrder) {
+  const LifecycleCase& c = GetParam();
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
+  World world;
+  c.script(world, log);
+  EXPECT_EQ(log, c.expected);
+}
+
+std::vector<LifecycleCase> Cases() {
+  return {
+      {"AddToActiveObjectCreatesAndEnablesInsideTheCall",
+       [](World& w, std::vector<std::string>& log) {
+         Object* a = w.CreateObject("a");
+         a->AddComponent<Recorder>(&log);
+         log.push_back("returned");
+         w.Step();
+       },
+       {"a:create", "a:enable", "returned", "a:first", "a:step", "a:late"}},
+      {"InactiveObjectCreatesAtFirstActivation",
+       [](World& w, std::vector<std::string>& log) {
+         Object* a = w.CreateObject("a");
+         a->SetActive(false);
+         a->AddComponent<Recorder>(&log);
+         w.Step();
+         log.push_back("activate");
+         a->SetActive(true);
+       },
+       {"activate", "a:create", "a:enable"}},
+      {"SceneCreatesEverythingBeforeAnyFirstFrame",
+       [](World& w, std::vector<std::string>& log) {
+         w.RegisterScene("s", [&log](World& sw) {
+           sw.CreateObject("a")->AddComponent<Recorder>(&log);
+           sw.CreateObject("b")->AddComponent<Recorder>(&log);
+         });
+         w.LoadSceneNow("s");
+         w.Step();
+       },
+       {"a:create", "a:enable", "b:create", "b:enable", "a:first", "b:first", "a:step", "b:step",
+        "a:late", "b:late"}},
+      {"ReactivationEnablesAgainWithoutCreateOrFirstFrame",
+       [](World& w, std::vector<std::string>& log) {
+         Object* p = w.CreateObject("p");
+         Object* c = w.CreateObject("c", p);
+         c->AddComponent<Recorder>(&log);
+         w.Step();
+         p->SetActive(false);
+         w.Step();
+         p->SetActive(true);
+         w.Step();
+       },
+       {"c:create", "c:enable", "c:first", "c:step", "c:late", "c:disable", "c:enable", "c:step",
+        "c:late"}},
+      {"DestroyIsDeferredToTheEndOfTheFrame",
+       [](World& w, std::vector<std::string>& log) {
+         Object* a = w.CreateObject("a");
+         a->AddComponent<Recorder>(&log);
+         w.Destroy(a);
+         log.push_back("queued");
+         w.Step();
+       },
+       {"a:create", "a:enable", "queued", "a:first", "a:step", "a:late", "a:disable", "a:destroy"}},
+      {"DisabledComponentIsCreatedButNotEnabled",
+       [](World& w, std::vector<std::string>& log) {
+         Object* a = w.CreateObject("a");
+         w.BeginBatch();
+         a->AddComponent<Recorder>(&log)->SetEnabled(false);
+         w.EndBatch();
+         w.Step();
+         a->GetComponent<Recorder>()->SetEnabled(true);
+         w.Step();
+       },
+       {"a:create", "a:enable", "a:first", "a:step", "a:late"}},
+      {"MessageGoesUpNearestFirst",
+       [](World& w, std::vector<std::string>& log) {
+         Object* p = w.CreateObject("p");
+         Object* c = w.CreateObject("c", p);
+         p->AddComponent<Recorder>(&log);
+         c->AddComponent<Recorder>(&log);
+         log.clear();
+         c->SendMessageUpwards("Breaked");
+       },
+       {"c:msg Breaked", "p:msg Breaked"}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Scene, LifecycleOrder, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Template, InstanceHasRunCreationWithBuilderFieldsBeforeReturn) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
+  World world;
+  eng::Template t{.name = "saw", .position = {1, 2, 3}, .build = [&log](Object& root) {
+                    root.AddComponent<Recorder>(&log)->iValue = 7;
+                    root.GetWorld().CreateObject("blade", &root);
+                  }};
+  Object* a = world.Instantiate(t);
+  Object* b = world.Instantiate(t);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->GetComponent<Recorder>()->iValueAtCreate, 7);
+  EXPECT_EQ(a->Position().y, 2);
+  ASSERT_NE(b->Find("blade"), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"saw:create", "saw:enable", "saw:create", "saw:enable"}));
+}
+
+TEST(WeakHandle, ReadsAsNoneOnlyAfterTheFrameOfDestruction) {
+  World world;
+  Object* p = world.CreateObject("p");
+  Object* c = world.CreateObject("c", p);
+  auto* rec = c->AddComponent<eng::Component>();
+  eng::Ref<Object> childRef = c;
+  eng::Ref<eng::Component> compRef = rec;
+  world.Destroy(p);
+  EXPECT_TRUE(childRef);  // still there until the frame ends
+  world.Step();
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(compRef.Get(), nullptr);
+  EXPECT_EQ(world.ObjectCount(), 0u);
+  // A new object may reuse the slot; the old handle still reads as none.
+  world.CreateObject("n");
+  EXPECT_FALSE(childRef);
+}
+
+TEST(World, FindFirstActiveSearchesInCreationOrderSkippingInactive) {
+  World world;
+  Object* a = world.CreateObject("a");
+  Object* b = world.CreateObject("b");
+  auto* ra = a->AddComponent<eng::Component>();
+  auto* rb = b->AddComponent<eng::Component>();
+  EXPECT_EQ(world.FindFirstActive<eng::Component>(), ra);
+  a->SetActive(false);
+  EXPECT_EQ(world.FindFirstActive<eng::Component>(), rb);
+}
+
+TEST(World, KeptAliveObjectSurvivesSceneLoadOthersAreDestroyed) {
+  World world;
+  world.RegisterScene("one", [](World& w) {
+    w.KeepAlive(w.CreateObject("keeper"));
+    w.CreateObject("local");
+  });
+  world.RegisterScene("two", [](World& w) { w.CreateObject("other"); });
+  world.LoadSceneNow("one");
+  eng::Ref<Object> keeper = world.Find("keeper");
+  eng::Ref<Object> local = world.Find("local");
+  ASSERT_TRUE(world.LoadScene("two"));
+  EXPECT_TRUE(local);  // the load happens at the end of the frame
+  world.Step();
+  EXPECT_TRUE(keeper);
+  EXPECT_FALSE(local);
+  EXPECT_NE(world.Find("other"), nullptr);
+  EXPECT_FALSE(world.LoadScene("missing"));
+}
+
+TEST(World, PostedWorkRunsAtTheStartOfTheNextFrame) {
+  World world;
+  int ran = 0;
+  std::thread t([&] { world.Post([&] { ++ran; }); });
+  t.join();
+  EXPECT_EQ(ran, 0);
+  world.Step();
+  EXPECT_EQ(ran, 1);
+}
+
+TEST(Transform, EulerReadBackAndHierarchy) {
+  World world;
+  Object* hinge = world.CreateObject("hinge");
+  hinge->SetLocalEulerAngles({90, 0, 0});
+  hinge->Rotate({1, 0, 0}, -10);
+  EXPECT_NEAR(hinge->LocalEulerAngles().x, 80, 1e-3);
+  hinge->Rotate({1, 0, 0}, -90);
+  EXPECT_NEAR(hinge->LocalEulerAngles().x, 350, 1e-3);
+
+  Object* parent = world.CreateObject("parent");
+  parent->SetLocalPosition({10, 0, 0});
+  parent->SetLocalScale({2, 3, 1});
+  Object* child = world.CreateObject("child", parent);
+  child->SetLocalPosition({1, 1, 0});
+  child->SetLocalScale({0.5f, 2, 1});
+  EXPECT_NEAR(child->Position().x, 12, 1e-5);
+  EXPECT_NEAR(child->Position().y, 3, 1e-5);
+  EXPECT_NEAR(child->LossyScale().y, 6, 1e-5);
+  child->SetParent(nullptr, true);
+  EXPECT_NEAR(child->Position().x, 12, 1e-5);
+  EXPECT_NEAR(child->LocalScale().y, 6, 1e-5);
+}
+
+}  // namespace
