@@ -1,0 +1,263 @@
+#include "game/StageFiles.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double kDefaultSawWidth = 10;
+// A balance percentage as a gauge fraction, the way the balance has always been read: the
+// integer as a float times the float constant 0.01f. Stored balances were tuned against these
+// values, which can sit one step below p / 100 (10 gives 0.099999994f).
+float PercentToFraction(std::int32_t percent) { return static_cast<float>(percent) * 0.01f; }
+
+// Logs `message` as the one error line of a failed read and hands it to the caller.
+bool Fail(std::string message, std::string* error) {
+  eng::Log::Error(message);
+  if (error) *error = std::move(message);
+  return false;
+}
+
+// Reads the first complete JSON value of `text` and ignores whatever follows it. The obstacle
+// reader depends on this: the last stage piece keeps its closing "]]" when its number is even.
+std::optional<json> ParseFirstValue(const std::string& text, std::string& why) {
+  std::istringstream in(text);
+  json value;
+  try {
+    in >> value;
+  } catch (const json::exception& e) {
+    why = e.what();
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Reads `key` of `record`, which must be a JSON integer that fits 32 bits.
+bool ReadInt(const json& record, const char* key, std::int32_t& out, std::string& why) {
+  const auto it = record.find(key);
+  if (it == record.end()) {
+    why = std::string("\"") + key + "\" is missing";
+    return false;
+  }
+  bool fits = false;
+  if (it->is_number_unsigned()) {
+    const auto v = it->get<std::uint64_t>();
+    fits = v <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+  } else if (it->is_number_integer()) {
+    const auto v = it->get<std::int64_t>();
+    fits = v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+  }
+  if (!fits) {
+    why = std::string("\"") + key + "\" must be a 32-bit integer, not " + it->dump();
+    return false;
+  }
+  out = it->get<std::int32_t>();
+  return true;
+}
+
+// Reads `key` of `record`, which must be a JSON real (an integer such as 3 is refused).
+bool ReadReal(const json& record, const char* key, double& out, std::string& why) {
+  const auto it = record.find(key);
+  if (it == record.end()) {
+    why = std::string("\"") + key + "\" is missing";
+    return false;
+  }
+  if (!it->is_number_float()) {
+    why = std::string("\"") + key + "\" must be a real, not " + it->dump();
+    return false;
+  }
+  out = it->get<double>();
+  return true;
+}
+
+// Reads an optional integer key: absent gives `fallback`, present must be valid.
+bool ReadOptionalInt(const json& record, const char* key, std::int32_t fallback, std::int32_t& out, std::string& why) {
+  if (!StageFiles::JsonDataContainsKey(&record, key)) {
+    out = fallback;
+    return true;
+  }
+  return ReadInt(record, key, out, why);
+}
+
+bool ReadOptionalReal(const json& record, const char* key, double fallback, double& out, std::string& why) {
+  if (!StageFiles::JsonDataContainsKey(&record, key)) {
+    out = fallback;
+    return true;
+  }
+  return ReadReal(record, key, out, why);
+}
+
+std::optional<Item> ReadItem(const json& record, std::string& why) {
+  if (!record.is_object()) {
+    why = "not an object: " + record.dump();
+    return std::nullopt;
+  }
+  std::int32_t type = 0, count = 0, reverse = 0;
+  double x = 0, y = 0, width = 0;
+  // Each record is judged by its own keys: a key absent here takes its default even when
+  // other records of the file carry it.
+  if (!ReadInt(record, "iObstacleType", type, why) || !ReadReal(record, "posX", x, why) ||
+      !ReadReal(record, "posY", y, why) || !ReadOptionalInt(record, "iObstacleCount", 0, count, why) ||
+      !ReadOptionalReal(record, "fSawWidth", kDefaultSawWidth, width, why) ||
+      !ReadOptionalInt(record, "iReverse", 0, reverse, why)) {
+    return std::nullopt;
+  }
+  return Item(type, x, y, count, width, reverse);
+}
+
+// The text of a real: the shortest that reads back to the same double, always with a "." or
+// an exponent so that it reads back as a real, with "." as the decimal point in every locale.
+std::string RealText(double value) {
+  std::string text = json(value).dump();
+  if (text.find_first_of(".eE") == std::string::npos) text += ".0";
+  return text;
+}
+
+bool CheckFinite(double value, const std::string& where, std::string* error) {
+  if (std::isfinite(value)) return true;
+  return Fail(where + " is not a finite number and cannot be written", error);
+}
+
+}  // namespace
+
+bool StageFiles::JsonDataContainsKey(const nlohmann::json* data, std::string_view key) {
+  return data != nullptr && data->is_object() && data->contains(key);
+}
+
+bool StageFiles::ReadObstacles(std::string_view text, std::vector<std::vector<Item>>& ltStage, std::string* error) {
+  // The file is compact, so the borders between stages are found by the exact text "],[";
+  // empty pieces are kept (an empty stage between two others is one). A file with blanks
+  // between its stages therefore reads as one stage, and "[]" as one empty stage.
+  constexpr std::string_view kBorder = "],[";
+  std::size_t start = 0;
+  for (int i = 0;; ++i) {
+    const std::size_t border = text.find(kBorder, start);
+    std::string piece(text.substr(start, border == std::string_view::npos ? std::string_view::npos : border - start));
+
+    // The stage list grows before the piece is parsed, so the caller's instance lists can
+    // follow it one to one even when this piece fails.
+    ltStage.emplace_back();
+    std::vector<Item>& records = ltStage.back();
+
+    // An even piece still has the opening brackets of the file or of its stage, an odd one
+    // the closing bracket of its stage; the last piece keeps "]]" when it is even, which the
+    // first-value parse below leaves unread.
+    const char strip = i % 2 == 0 ? '[' : ']';
+    std::erase(piece, strip);
+
+    std::string why;
+    const std::optional<json> stage = ParseFirstValue("[" + piece + "]", why);
+    const std::string where = "Obstacle file, stage " + std::to_string(i);
+    if (!stage) return Fail(where + ": not valid JSON: " + why, error);
+    for (std::size_t k = 0; k < stage->size(); ++k) {
+      std::optional<Item> item = ReadItem((*stage)[k], why);
+      if (!item) return Fail(where + ", record " + std::to_string(k) + ": " + why, error);
+      records.push_back(*item);
+    }
+
+    if (border == std::string_view::npos) return true;
+    start = border + kBorder.size();
+  }
+}
+
+bool StageFiles::ReadWallHeights(std::string_view text, std::vector<Item2>& ltStage2, std::string* error) {
+  std::string why;
+  const std::optional<json> walls = ParseFirstValue(std::string(text), why);
+  if (!walls) return Fail("Wall-height file: not valid JSON: " + why, error);
+  if (!walls->is_array()) return Fail("Wall-height file: not a JSON array", error);
+  for (std::size_t i = 0; i < walls->size(); ++i) {
+    const json& record = (*walls)[i];
+    const std::string where = "Wall-height file, stage " + std::to_string(i);
+    if (!JsonDataContainsKey(&record, "ltWallHeight")) return Fail(where + ": \"ltWallHeight\" is missing", error);
+    const json& value = record["ltWallHeight"];
+    // An integer height (300) is as good as a real one (300.0).
+    if (!value.is_number()) return Fail(where + ": \"ltWallHeight\" must be a number, not " + value.dump(), error);
+
+    // The height goes through its text to a single-precision float, as the wall's scale is.
+    const std::string valueText = value.dump();
+    eng::Log::Info("ltWallHeight aaaaaaaaaaaaaaaaaaaa==" + valueText);
+    float height = 0;
+    const auto [end, ec] = std::from_chars(valueText.data(), valueText.data() + valueText.size(), height);
+    if (ec != std::errc() || end != valueText.data() + valueText.size()) {
+      return Fail(where + ": \"ltWallHeight\" " + valueText + " is out of the range of a float", error);
+    }
+    ltStage2.emplace_back(static_cast<std::int32_t>(i), height);
+  }
+  return true;
+}
+
+bool StageFiles::ReadBalance(std::string_view text, Balance& balance, std::string* error) {
+  eng::Log::Info("jsonString2==" + std::string(text));
+  std::string why;
+  const std::optional<json> entries = ParseFirstValue(std::string(text), why);
+  if (!entries) return Fail("Balance file: not valid JSON: " + why, error);
+  if (!entries->is_array() || entries->empty() || !(*entries)[0].is_object()) {
+    return Fail("Balance file: the first element must be an object", error);
+  }
+  const json& entry = (*entries)[0];
+  std::array<std::int32_t, 9> v{};
+  static constexpr const char* kKeys[9] = {"iGetStar",   "iGetSpecialStar", "iBranchDamage",
+                                           "iSawDamage", "iMonsterHandDamage", "iAxePower0",
+                                           "iAxePower1", "iAxePower2",      "iAxePower3"};
+  for (std::size_t k = 0; k < v.size(); ++k) {
+    if (!ReadInt(entry, kKeys[k], v[k], why)) return Fail("Balance file: " + why, error);
+  }
+  Balance read;
+  read.fGetStarAxeMount = PercentToFraction(v[0]);
+  read.fGetSpecialStarAxeMount = PercentToFraction(v[1]);
+  read.fBranchDamage = PercentToFraction(v[2]);
+  read.fSawDamage = PercentToFraction(v[3]);
+  read.fMonsterHandDamage = PercentToFraction(v[4]);
+  read.iAxeAttackPower = {v[5], v[6], v[7], v[8]};
+  balance = read;
+  eng::Log::Info("iAxeAttackPower==" + std::to_string(balance.iAxeAttackPower[3]));
+  return true;
+}
+
+std::optional<std::string> StageFiles::WriteObstacles(const std::vector<std::vector<Item>>& ltStage,
+                                                      std::string* error) {
+  std::string out = "[";
+  for (std::size_t s = 0; s < ltStage.size(); ++s) {
+    if (s > 0) out += ',';
+    out += '[';
+    for (std::size_t k = 0; k < ltStage[s].size(); ++k) {
+      const Item& item = ltStage[s][k];
+      const std::string where = "Stage " + std::to_string(s) + ", record " + std::to_string(k);
+      if (!CheckFinite(item.posX, where + " posX", error) || !CheckFinite(item.posY, where + " posY", error) ||
+          !CheckFinite(item.fSawWidth, where + " fSawWidth", error)) {
+        return std::nullopt;
+      }
+      if (k > 0) out += ',';
+      out += "{\"iObstacleType\":" + std::to_string(item.iObstacleType);
+      out += ",\"iObstacleCount\":" + std::to_string(item.iObstacleCount);
+      out += ",\"iReverse\":" + std::to_string(item.iReverse);
+      out += ",\"posX\":" + RealText(item.posX);
+      out += ",\"posY\":" + RealText(item.posY);
+      out += ",\"fSawWidth\":" + RealText(item.fSawWidth);
+      out += '}';
+    }
+    out += ']';
+  }
+  out += ']';
+  return out;
+}
+
+std::optional<std::string> StageFiles::WriteWallHeights(const std::vector<Item2>& ltStage2, std::string* error) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < ltStage2.size(); ++i) {
+    const Item2& wall = ltStage2[i];
+    if (!CheckFinite(wall.ltWallHeight, "Stage " + std::to_string(i) + " ltWallHeight", error)) return std::nullopt;
+    if (i > 0) out += ',';
+    out += "{\"wave_no\":" + std::to_string(wall.wave_no) + ",\"ltWallHeight\":" + RealText(wall.ltWallHeight) + '}';
+  }
+  out += ']';
+  return out;
+}

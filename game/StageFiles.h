@@ -1,0 +1,57 @@
+#pragma once
+/// Reading and writing the stage files (obstacles and wall heights) and reading the balance
+/// file. Pure text in, lists out: where the texts come from and go to is the caller's business.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "game/Item.h"
+
+/// The stage-file formats. Every reader appends to the lists it is given and never clears them;
+/// on a failure it stops where the failure occurs, keeps what it had appended before, writes
+/// one error log line saying what failed and also hands that text back through `error`
+/// (so callers need not log it again).
+class StageFiles {
+ public:
+  /// The balance values, as `DataMgr` keeps them: gauge fractions in single precision and the
+  /// attack power of axes 0 to 3.
+  struct Balance {
+    float fGetStarAxeMount = 0;         ///< Axe gauge gained per star.
+    float fGetSpecialStarAxeMount = 0;  ///< Axe gauge gained per special star.
+    float fBranchDamage = 0;            ///< Axe gauge lost on a branch hit.
+    float fSawDamage = 0;               ///< Axe gauge lost on a saw hit.
+    float fMonsterHandDamage = 0;       ///< Axe gauge lost on a hand hit.
+    std::array<std::int32_t, 4> iAxeAttackPower{};  ///< Attack power of axes 0 to 3.
+  };
+
+  /// True when `data` is present, is a JSON object and has the member `key`.
+  static bool JsonDataContainsKey(const nlohmann::json* data, std::string_view key);
+
+  /// Reads an obstacle file into `ltStage`, one list per stage appended before the stage is
+  /// parsed, so a failure in stage i leaves i + 1 new lists (the last one possibly partial).
+  [[nodiscard]] static bool ReadObstacles(std::string_view text, std::vector<std::vector<Item>>& ltStage,
+                                          std::string* error);
+
+  /// Reads a wall-height file, appending `Item2(position, height)` per element; logs
+  /// "ltWallHeight aaaaaaaaaaaaaaaaaaaa==" with each value's text.
+  [[nodiscard]] static bool ReadWallHeights(std::string_view text, std::vector<Item2>& ltStage2, std::string* error);
+
+  /// Reads the balance file's first entry into `balance`, which is left unchanged on a failure;
+  /// logs "jsonString2==" with the whole text first and "iAxeAttackPower==" with axe 3's power last.
+  [[nodiscard]] static bool ReadBalance(std::string_view text, Balance& balance, std::string* error);
+
+  /// The compact obstacle file for `ltStage`; none (with `error` set) if a real is not finite,
+  /// since such a file could not be read back.
+  [[nodiscard]] static std::optional<std::string> WriteObstacles(const std::vector<std::vector<Item>>& ltStage,
+                                                                 std::string* error);
+
+  /// The compact wall-height file for `ltStage2`; none (with `error` set) if a height is not finite.
+  [[nodiscard]] static std::optional<std::string> WriteWallHeights(const std::vector<Item2>& ltStage2,
+                                                                   std::string* error);
+};
