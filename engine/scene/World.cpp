@@ -32,7 +32,16 @@ void CollectTree(Object& root, std::vector<Object*>& out) {
 
 }  // namespace
 
-World::World(WorldSettings settings) : settings_(settings), random_(settings.seed) {}
+static World* g_currentWorld = nullptr;
+static std::uint64_t g_nextWorldId = 1;
+
+World* World::Current() { return g_currentWorld; }
+
+World::World(WorldSettings settings) : settings_(settings), random_(settings.seed) {
+  id_ = g_nextWorldId++;
+  previous_ = g_currentWorld;
+  g_currentWorld = this;
+}
 
 World::~World() {
   shuttingDown_ = true;
@@ -44,6 +53,7 @@ World::~World() {
   FlushDestroyed();
   objects_.clear();
   systems_.clear();
+  if (g_currentWorld == this) g_currentWorld = previous_;
 }
 
 int World::NameToLayer(std::string_view name) {

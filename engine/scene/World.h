@@ -146,6 +146,11 @@ class World {
   /// Hook called with every frame's input before it is latched (scripts, window events).
   void SetInputFeeder(std::function<void(std::int64_t frame, Input&)> feeder) { inputFeeder_ = std::move(feeder); }
 
+  /// The most recently made world that still exists (the application's), or null.
+  static World* Current();
+  /// A number unique to this world within the process (worlds made later have larger ones).
+  std::uint64_t Id() const { return id_; }
+
   /// Moves an object to a scene layer by name ("Default", "UI", ...); -1 for an unknown name.
   static int NameToLayer(std::string_view name);
   /// Defines a layer name (0 to 31).
@@ -193,6 +198,8 @@ class World {
   double time_ = 0;
   double physicsTime_ = 0;
   std::int64_t frame_ = 0;
+  std::uint64_t id_ = 0;
+  World* previous_ = nullptr;  // the world that was current before this one
   bool quitRequested_ = false;
   bool componentsDirty_ = false;
   bool shuttingDown_ = false;

@@ -1,0 +1,86 @@
+#pragma once
+/// The base of the managers that exist once per run: `Instance` finds the one T in the loaded
+/// scenes or makes it on a new object, and the manager lives across scene loads.
+
+#include <mutex>
+#include <string>
+
+#include "engine/scene/World.h"
+#include "framework/utility/TypeName.h"
+
+namespace Tallwick::Utility {
+
+/// A component reachable from anywhere as `T::Instance()`. T derives from Singleton<T>.
+/// The static state is per T and per run: a new world (a new run of the application, or a test)
+/// starts with a fresh one.
+template <class T>
+class Singleton : public eng::Component {
+ public:
+  /// The one T, found or made; none while the application is quitting.
+  static T* Instance();
+  /// False while quitting; otherwise true exactly when an instance is held. Never looks one up.
+  static bool CheckInstance();
+
+  void OnCreate() override;
+  void OnQuit() override;
+
+ protected:
+  /// Whether the manager's object is kept across scene loads; true for every manager.
+  virtual bool IsDontDestroyOnLoad() const { return true; }
+
+ private:
+  struct State {
+    std::uint64_t iWorldId = 0;
+    bool _appIsClosing = false;
+    eng::Ref<T> _instance;
+  };
+  /// The state of the current run (reset when the world changes).
+  static State& CurrentState();
+  static inline State _state;
+  static inline std::recursive_mutex _instanceLock;
+};
+
+template <class T>
+typename Singleton<T>::State& Singleton<T>::CurrentState() {
+  eng::World* world = eng::World::Current();
+  const std::uint64_t id = world ? world->Id() : 0;
+  if (_state.iWorldId != id) _state = State{id, false, {}};
+  return _state;
+}
+
+template <class T>
+T* Singleton<T>::Instance() {
+  std::lock_guard lock(_instanceLock);
+  State& state = CurrentState();
+  if (state._appIsClosing) return nullptr;
+  eng::World* world = eng::World::Current();
+  if (!world) return nullptr;
+  if (!state._instance) state._instance = world->FindFirstActive<T>();
+  if (!state._instance) {
+    eng::Object* object = world->CreateObject(DottedTypeName(typeid(T)) + " (Singleton)");
+    // The creation hook runs inside AddComponent; a re-entrant read of Instance from it finds
+    // this component through the look-up above.
+    state._instance = object->AddComponent<T>();
+  }
+  return state._instance.Get();
+}
+
+template <class T>
+bool Singleton<T>::CheckInstance() {
+  std::lock_guard lock(_instanceLock);
+  State& state = CurrentState();
+  return !state._appIsClosing && static_cast<bool>(state._instance);
+}
+
+template <class T>
+void Singleton<T>::OnCreate() {
+  if (IsDontDestroyOnLoad()) GetWorld().KeepAlive(&GetObject());
+}
+
+template <class T>
+void Singleton<T>::OnQuit() {
+  std::lock_guard lock(_instanceLock);
+  CurrentState()._appIsClosing = true;
+}
+
+}  // namespace Tallwick::Utility

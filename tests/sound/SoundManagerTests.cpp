@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "sound/SoundManager.h"
+
+namespace {
+
+std::shared_ptr<const eng::AudioClip> Clip(const std::string& name, float seconds) {
+  return std::make_shared<const eng::AudioClip>(
+      eng::AudioClip::FromSamples(name, 8000, std::vector<std::int16_t>(static_cast<std::size_t>(8000 * seconds), 1000)));
+}
+
+/// A sound object as the scene lays it out: "fx_button" x3, "sound_getstar" x2, "bgm" looping.
+struct SoundFixture : ::testing::Test {
+  eng::World world;
+  SoundManager* manager = nullptr;
+  SoundPlayer* player = nullptr;
+
+  void SetUp() override {
+    world.BeginBatch();
+    eng::Object* o = world.CreateObject("Sound");
+    player = o->AddComponent<SoundPlayer>();
+    player->soundPlayerData.resize(3);
+    player->soundPlayerData[0].soundClip = Clip("fx_button", 0.1f);
+    player->soundPlayerData[0].maxAudioCount = 3;
+    player->soundPlayerData[1].soundClip = Clip("sound_getstar", 0.5f);
+    player->soundPlayerData[1].maxAudioCount = 2;
+    player->soundPlayerData[2].soundClip = Clip("bgm", 1.0f);
+    player->soundPlayerData[2].loopSound = true;
+    manager = o->AddComponent<SoundManager>();
+    world.EndBatch();
+  }
+  int Playing(const std::string& key) {
+    int n = 0;
+    for (auto& e : player->soundPlayerData) {
+      for (auto& s : e.audio) n += (key.empty() || e.soundKey == key) && s->IsPlaying();
+    }
+    return n;
+  }
+};
+
+TEST_F(SoundFixture, CreationLaysOutOneObjectPerEntryAndVoice) {
+  EXPECT_EQ(SoundManager::Instance(), manager);
+  EXPECT_EQ(manager->soundPlayer.Get(), player);
+  eng::Object* root = player->GetObject().Find("SoundPlayerAudios");
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(root->Find("fx_button/fx_button_audio_2"), nullptr);
+  EXPECT_EQ(root->Find("fx_button")->ChildCount(), 3);
+  EXPECT_EQ(player->soundPlayerData[1].soundKey, "sound_getstar");  // the clip's name, not "key"
+}
+
+TEST_F(SoundFixture, ThirdPlayOfATwoVoiceSoundIsDroppedWhileBothPlayOn) {
+  eng::AudioSource* a = manager->PlaySound("sound_getstar");
+  eng::AudioSource* b = manager->PlaySound("sound_getstar");
+  EXPECT_NE(a, nullptr);
+  EXPECT_NE(b, a);
+  world.Run(3);
+  EXPECT_EQ(manager->PlaySound("sound_getstar"), nullptr);
+  EXPECT_EQ(Playing("sound_getstar"), 2);
+  world.Run(30);  // 0.5 s of game time after the start: both ended
+  EXPECT_EQ(Playing("sound_getstar"), 0);
+  EXPECT_NE(manager->PlaySound("sound_getstar"), nullptr);
+}
+
+TEST_F(SoundFixture, KeysCompareExactlyAndTheEmptyKeyReachesEverything) {
+  EXPECT_EQ(manager->PlaySound("FX_BUTTON"), nullptr);
+  manager->PlaySound("fx_button");
+  manager->PlaySound("sound_getstar");
+  manager->PlayBgm("bgm");
+  EXPECT_EQ(Playing(""), 3);
+  manager->SetVolume(0.25f, "");
+  manager->MuteSound(true, "");
+  for (auto& e : player->soundPlayerData) {
+    for (auto& s : e.audio) {
+      EXPECT_FLOAT_EQ(s->Volume(), 0.25f);
+      EXPECT_TRUE(s->Mute());
+    }
+  }
+  manager->StopSound("");
+  EXPECT_EQ(Playing(""), 0);
+  // The empty key plays the first idle voice of the first entry.
+  eng::AudioSource* first = manager->PlaySound("");
+  EXPECT_EQ(first, player->soundPlayerData[0].audio[0].Get());
+}
+
+TEST_F(SoundFixture, MusicKeyIsRememberedAndUnknownKeysStartNothing) {
+  manager->StopBgm();  // nothing started yet: nothing happens
+  manager->PlayBgm("bgm");
+  EXPECT_EQ(player->bgmSoundKey, "bgm");
+  manager->PlayBgm("no_such_music");  // stops the music, starts nothing
+  EXPECT_EQ(Playing("bgm"), 0);
+  EXPECT_EQ(player->bgmSoundKey, "bgm");
+  manager->BeforePlayBgm();  // restarts the last music
+  EXPECT_EQ(Playing("bgm"), 1);
+  world.Run(120);  // loops past its length
+  EXPECT_EQ(Playing("bgm"), 1);
+}
+
+TEST_F(SoundFixture, BeforePlayBgmWithoutMusicPlaysTheFirstEntryAndRemembersNothing) {
+  manager->PlaySound("sound_getstar");
+  manager->BeforePlayBgm();
+  EXPECT_EQ(Playing("sound_getstar"), 0);
+  EXPECT_EQ(Playing("fx_button"), 1);
+  EXPECT_EQ(player->bgmSoundKey, "");
+}
+
+TEST_F(SoundFixture, OneMuteFlagIsSharedByEveryKey) {
+  manager->MuteSound("fx_button");      // flag true: fx_button muted
+  manager->MuteSound("sound_getstar");  // flag false: getstar unmuted, fx_button stays muted
+  EXPECT_FALSE(manager->mute);
+  EXPECT_TRUE(player->soundPlayerData[0].audio[0]->Mute());
+  EXPECT_FALSE(player->soundPlayerData[1].audio[0]->Mute());
+}
+
+TEST(SoundManagerAlone, WithoutAPlayerEverythingIsSilentAndSafe) {
+  eng::World world;
+  SoundManager* m = SoundManager::Instance();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetObject().Name(), "SoundManager (Singleton)");
+  EXPECT_EQ(m->PlaySound("fx_button"), nullptr);
+  m->MuteSound("x");
+  EXPECT_TRUE(m->mute);
+  m->PlayBgm("bgm");
+  m->BeforePlayBgm();
+}
+
+}  // namespace
