@@ -1,0 +1,37 @@
+#include "game/RepeatMove.h"
+
+#include "engine/core/Math.h"
+#include "engine/scene/World.h"
+#include "game/Maptools.h"
+#include "game/Obstacle.h"
+
+void RepeatMove::OnFirstFrame() { fspeed = 10; }
+
+void RepeatMove::OnStep() {
+  // The saws stand still (and their clocks stop) while the editor's camera is in use.
+  Maptools* tools = Maptools::Ins();
+  eng::Object* camera = tools ? tools->playCamera.Get() : nullptr;
+  if (!camera || !camera->ActiveInHierarchy()) return;
+  fTime += GetWorld().DeltaTime();
+  eng::Object& self = GetObject();
+  eng::Vec3 p = self.LocalPosition();
+  // A path of no width would divide by zero: such a saw stays at its start.
+  p.x = firstX + (fdist > 0 ? eng::PingPong(fspeed * fTime, fdist) : 0.0f);
+  self.SetLocalPosition(p);
+}
+
+void RepeatMove::SetSawReverse() {
+  eng::Object& self = GetObject();
+  Obstacle* obstacle = GetComponent<Obstacle>();
+  eng::Object* guide = obstacle ? obstacle->guideBox.Get() : nullptr;
+  const float shift = bReverse ? fdist : -fdist;
+  fTime = bReverse ? fdist * 0.5f : 0.0f;
+  eng::Vec3 p = self.Position();
+  p.x += shift;
+  self.SetPosition(p);
+  if (guide) {
+    eng::Vec3 g = guide->LocalPosition();
+    g.x -= shift;
+    guide->SetLocalPosition(g);
+  }
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/World.h"
+#include "game/CameraFollow.h"
+#include "game/Maptools.h"
+#include "game/ObjRotate.h"
+#include "game/Obstacle.h"
+#include "game/RepeatMove.h"
+
+namespace {
+
+/// A scene holder with a play camera, and a saw with its guide box as stage building sets it up.
+struct ObstacleFixture : ::testing::Test {
+  eng::World world;
+  Maptools* tools = nullptr;
+  eng::Object* camera = nullptr;
+
+  void SetUp() override {
+    eng::Object* holder = world.CreateObject("Maptools");
+    tools = holder->AddComponent<Maptools>();
+    camera = world.CreateObject("PlayCamera");
+    tools->playCamera = camera;
+  }
+
+  RepeatMove* MakeSaw(float posX, float width, bool reverse) {
+    world.BeginBatch();
+    eng::Object* saw = world.CreateObject("saw");
+    saw->SetPosition({posX, 100, -1});
+    auto* obstacle = saw->AddComponent<Obstacle>();
+    eng::Object* guide = world.CreateObject("guide", saw);
+    guide->SetLocalScale({width, 1, 1});
+    guide->SetLocalPosition({width * 0.5f, 0, 0});
+    obstacle->guideBox = guide;
+    auto* move = saw->AddComponent<RepeatMove>();
+    move->fdist = width;
+    move->firstX = posX;
+    world.EndBatch();
+    if (reverse) {
+      move->bReverse = true;
+      move->SetSawReverse();
+    }
+    return move;
+  }
+};
+
+TEST_F(ObstacleFixture, SawsPingPongInOppositePhaseWhenReversed) {
+  RepeatMove* normal = MakeSaw(-2.5f, 20, false);
+  RepeatMove* reversed = MakeSaw(-2.5f, 20, true);
+  eng::Object* guide = reversed->GetComponent<Obstacle>()->guideBox.Get();
+  EXPECT_FLOAT_EQ(reversed->GetObject().Position().x, 17.5f);
+  EXPECT_FLOAT_EQ(guide->LocalPosition().x, -10.0f);
+  EXPECT_FLOAT_EQ(guide->Position().x, 7.5f);  // the guide stays where it was in the world
+  world.Run(60);  // 1 s at 10 units a second
+  const float a = normal->GetObject().Position().x;
+  const float b = reversed->GetObject().Position().x;
+  EXPECT_NEAR(a, -2.5f + 10, 1e-3);
+  EXPECT_NEAR(b, -2.5f + 10, 1e-3);
+  world.Run(30);
+  EXPECT_NEAR(normal->GetObject().Position().x - (-2.5f), 20 - (reversed->GetObject().Position().x - (-2.5f)), 1e-3);
+}
+
+TEST_F(ObstacleFixture, SawsStandStillWhileThePlayCameraIsOff) {
+  RepeatMove* saw = MakeSaw(0, 10, false);
+  world.Run(10);
+  const float x = saw->GetObject().Position().x;
+  const float t = saw->fTime;
+  camera->SetActive(false);
+  world.Run(30);
+  EXPECT_EQ(saw->GetObject().Position().x, x);
+  EXPECT_EQ(saw->fTime, t);
+  camera->SetActive(true);
+  world.Step();
+  EXPECT_NEAR(saw->fTime, t + 1.0f / 60, 1e-6);  // resumes from the phase where it stopped
+}
+
+TEST_F(ObstacleFixture, DummyStarsHangEveryThreeUnitsAndFollowTheObstacle) {
+  eng::Object* starObj = world.CreateObject("star");
+  auto* star = starObj->AddComponent<Obstacle>();
+  for (int i = 0; i < 3; ++i) star->dummyStars.emplace_back(world.CreateObject("dummy"));
+  starObj->SetPosition({2, 50, -1});
+  world.Run(59);
+  EXPECT_EQ(star->dummyStars[0]->Position().y, 0);  // not laid out before the first second
+  world.Step();
+  EXPECT_FLOAT_EQ(star->dummyStars[2]->Position().y, 41);
+  starObj->SetPosition({-3, 80, -1});
+  world.Run(60);
+  EXPECT_FLOAT_EQ(star->dummyStars[0]->Position().x, -3);
+  EXPECT_FLOAT_EQ(star->dummyStars[0]->Position().y, 77);
+  starObj->SetActive(false);  // disabling cancels the timer
+  EXPECT_FALSE(star->IsInvoking("SetDummyStars"));
+}
+
+TEST_F(ObstacleFixture, CameraFollowStaysPutUntilMovableThenSettlesWithoutJumping) {
+  eng::Object* ball = world.CreateObject("player");
+  ball->SetPosition({0, 100, 0});
+  auto* follow = camera->AddComponent<CameraFollow>();
+  follow->ball = ball;
+  follow->behindPosition = {7, 20, -30};
+  camera->SetPosition({4.8f, 144, -20});
+  camera->SetEulerAngles({30, 0, 0});
+  world.Run(30);
+  EXPECT_EQ(camera->Position().y, 144);
+  follow->bMovable = true;
+  world.Run(600);
+  EXPECT_NEAR(camera->Position().y, 120, 1e-2);
+  EXPECT_NEAR(camera->EulerAngles().x, 30, 1e-3);  // rotation untouched
+  const eng::Vec3 before = camera->Position();
+  follow->behindPosition = {7, 45, -40};
+  world.Step();
+  EXPECT_LT(eng::Distance(camera->Position(), before), 1.0f);
+}
+
+TEST_F(ObstacleFixture, ObjRotateSpinsAboutItsOwnX) {
+  eng::Object* o = world.CreateObject("spinner");
+  o->AddComponent<ObjRotate>();
+  world.Run(30);  // 0.5 s at 100 degrees a second
+  EXPECT_NEAR(o->LocalEulerAngles().x, 50, 1e-2);
+}
+
+}  // namespace
