@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/LegacyAnimation.h"
 
 namespace eng {
 
@@ -17,11 +18,24 @@ void AnimationSystem::Remove(Animator* animator) {
   std::erase_if(animators_, [animator](const Ref<Animator>& r) { return r.Get() == animator || !r; });
 }
 
+void AnimationSystem::Add(LegacyAnimation* animation) { legacy_.emplace_back(animation); }
+
+void AnimationSystem::Remove(LegacyAnimation* animation) {
+  std::erase_if(legacy_, [animation](const Ref<LegacyAnimation>& r) { return r.Get() == animation || !r; });
+}
+
 void AnimationSystem::OnAnimate(float dt) {
-  // Copy: a pose may enable or disable controllers.
+  // Copies: a pose may enable or disable animations; one disabled by an earlier pose of this
+  // phase does not advance.
   std::vector<Ref<Animator>> current = animators_;
   for (auto& ref : current) {
-    if (Animator* a = ref.Get()) a->Advance(dt);
+    Animator* a = ref.Get();
+    if (a && a->IsActiveAndEnabled()) a->Advance(dt);
+  }
+  std::vector<Ref<LegacyAnimation>> legacy = legacy_;
+  for (auto& ref : legacy) {
+    LegacyAnimation* a = ref.Get();
+    if (a && a->IsActiveAndEnabled()) a->Advance(dt);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-/// Advances every enabled animation controller in the frame's animation phase.
+/// Advances every enabled animation controller and legacy animation in the frame's animation
+/// phase.
 
 #include <vector>
 
@@ -9,8 +10,10 @@
 namespace eng {
 
 class Animator;
+class LegacyAnimation;
 
-/// The world's animation phase. Controllers register while enabled.
+/// The world's animation phase. Controllers and legacy animations register while enabled;
+/// controllers advance first, then legacy animations, each in the order they were enabled.
 class AnimationSystem : public System {
  public:
   /// The system of `world`, added on first use.
@@ -18,10 +21,13 @@ class AnimationSystem : public System {
 
   void Add(Animator* animator);
   void Remove(Animator* animator);
+  void Add(LegacyAnimation* animation);
+  void Remove(LegacyAnimation* animation);
   void OnAnimate(float dt) override;
 
  private:
   std::vector<Ref<Animator>> animators_;
+  std::vector<Ref<LegacyAnimation>> legacy_;
 };
 
 }  // namespace eng

@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <ctime>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -108,6 +110,77 @@ std::string FirstFault(std::string report) {
   return report.substr(0, report.find('\n'));
 }
 
+// Result codes that mean the file's content is bad, as opposed to a file that is busy, locked,
+// read-only or on a failing disk, which may be perfectly good and must not be moved.
+bool IsDamage(int rc) {
+  const int primary = rc & 0xFF;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Files SQLite keeps beside a database. A log or journal left by a crash belongs to the file it
+// was written for: a fresh database at the same path would otherwise replay it as its own.
+constexpr std::array<const char*, 3> kSidecars = {"-wal", "-journal", "-shm"};
+
+fs::path WithSuffix(fs::path path, std::string_view suffix) {
+  path += std::string(suffix);
+  return path;
+}
+
+bool Exists(const fs::path& path, std::error_code& ec) {
+  return fs::exists(fs::symlink_status(path, ec)) && !ec;
+}
+
+// `<file>.corrupt-<YYYYmmdd-HHMMSS>` in local time, with `-1`, `-2`, ... added while that name
+// is taken; empty (with `error` set) when no free name can be had.
+fs::path AsideName(const fs::path& path, std::string& error) {
+  constexpr int kMaxCounter = 1000;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char stamp[32] = "00000000-000000";
+  if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const fs::path base = WithSuffix(path, fmt::format(".corrupt-{}", stamp));
+  for (int counter = 0; counter <= kMaxCounter; ++counter) {
+    const fs::path candidate = counter == 0 ? base : WithSuffix(base, fmt::format("-{}", counter));
+    std::error_code ec;
+    const bool bTaken = Exists(candidate, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+      error = ec.message();
+      return {};
+    }
+    if (!bTaken) return candidate;
+  }
+  error = fmt::format("{} set-aside copies with this time stamp exist already", kMaxCounter + 1);
+  return {};
+}
+
+// Renames `path` (and any log or journal beside it) to a free set-aside name. Either all of
+// them move or, as far as it can be undone, none does.
+std::optional<fs::path> SetAside(const fs::path& path, std::string& error) {
+  const fs::path aside = AsideName(path, error);
+  if (aside.empty()) return std::nullopt;
+  std::error_code ec;
+  fs::rename(path, aside, ec);
+  if (ec) {
+    error = ec.message();
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < kSidecars.size(); ++i) {
+    const fs::path sidecar = WithSuffix(path, kSidecars[i]);
+    std::error_code existsError;
+    if (!Exists(sidecar, existsError)) continue;
+    fs::rename(sidecar, WithSuffix(aside, kSidecars[i]), ec);
+    if (!ec) continue;
+    error = fmt::format("cannot move \"{}\": {}", sidecar.string(), ec.message());
+    std::error_code ignored;
+    for (std::size_t j = 0; j < i; ++j) {
+      fs::rename(WithSuffix(aside, kSidecars[j]), WithSuffix(path, kSidecars[j]), ignored);
+    }
+    fs::rename(aside, path, ignored);
+    return std::nullopt;
+  }
+  return aside;
+}
+
 }  // namespace
 
 Preferences::Preferences() { OpenMemoryDatabase(); }
@@ -117,13 +190,37 @@ Preferences::~Preferences() { Close(); }
 bool Preferences::Open(const std::filesystem::path& path) {
   Close();
   path_ = path;
+  setAsidePath_.clear();
   std::string reason;
-  if (OpenFile(path, reason)) {
+  OpenFault fault = OpenFile(path, reason);
+  if (fault == OpenFault::None) {
     bPersistent_ = true;
     Log::Info(fmt::format("Preferences: opened \"{}\"", path.string()));
     return true;
   }
-  Log::Error(fmt::format("Preferences: cannot use \"{}\": {}; the file is left untouched", path.string(), reason));
+  std::string fate = "the file is left untouched";
+  if (fault == OpenFault::Damaged) {
+    // The old file is kept, renamed, for whoever wants to look into it; play goes on with a new
+    // store at the usual place, so progress from now on is saved again.
+    std::string moveError;
+    if (std::optional<fs::path> aside = SetAside(path, moveError)) {
+      std::string freshReason;
+      fault = OpenFile(path, freshReason);
+      if (fault == OpenFault::None) {
+        setAsidePath_ = *aside;
+        bPersistent_ = true;
+        Log::Error(fmt::format("Preferences: cannot use \"{}\": {}; it is set aside as \"{}\" and a fresh store "
+                               "is started in its place",
+                               path.string(), reason, aside->string()));
+        return true;
+      }
+      fate = fmt::format("it is set aside as \"{}\", but a fresh store cannot be made in its place: {}",
+                         aside->string(), freshReason);
+    } else {
+      fate = fmt::format("it cannot be set aside ({}) and is left untouched", moveError);
+    }
+  }
+  Log::Error(fmt::format("Preferences: cannot use \"{}\": {}; {}", path.string(), reason, fate));
   Log::Warning(fmt::format("Preferences: continuing with an in-memory store; changes will not be saved to \"{}\"",
                            path.string()));
   OpenMemoryDatabase();
@@ -133,76 +230,118 @@ bool Preferences::Open(const std::filesystem::path& path) {
 void Preferences::OpenInMemory() {
   Close();
   path_.clear();
+  setAsidePath_.clear();
   OpenMemoryDatabase();
 }
 
-bool Preferences::OpenFile(const std::filesystem::path& path, std::string& reason) {
+Preferences::OpenFault Preferences::CheckFile(const std::filesystem::path& path, bool& bHasTable,
+                                               std::string& reason) {
+  // Read only: a read-write connection to a file it then refuses would, on closing, checkpoint
+  // a log left by a crash into that file and delete the log, changing what is set aside.
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  const auto finish = [&](OpenFault fault, std::string why) {
+    reason = std::move(why);
+    sqlite3_close(db);
+    return fault;
+  };
+  const auto sqliteFail = [&] {
+    return finish(IsDamage(rc) ? OpenFault::Damaged : OpenFault::Access,
+                  std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+  };
+  const auto damaged = [&](std::string why) { return finish(OpenFault::Damaged, std::move(why)); };
+  if (rc != SQLITE_OK) return sqliteFail();
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+  // quick_check walks every page: a damaged page that the lookups at launch would read straight
+  // past is caught here, before the game writes into a broken file.
+  std::string row;
+  if ((rc = QueryText(db, "PRAGMA quick_check", row)) != SQLITE_OK) return sqliteFail();
+  if (row != "ok") return damaged(fmt::format("the database is damaged ({})", FirstFault(row)));
+
+  if ((rc = QueryText(db, "SELECT count(*) FROM sqlite_master", row)) != SQLITE_OK) return sqliteFail();
+  const bool bEmpty = row == "0";
+  if ((rc = QueryText(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'preferences'",
+                      row)) != SQLITE_OK) {
+    return sqliteFail();
+  }
+  bHasTable = row == "1";
+  if (!bEmpty && !bHasTable) return damaged("it is a database without a preferences table");
+  if (bHasTable) {
+    if ((rc = QueryText(db, "PRAGMA user_version", row)) != SQLITE_OK) return sqliteFail();
+    if (row != std::to_string(kSchemaVersion)) return damaged(fmt::format("unknown schema version {}", row));
+    if (!TableMatches(db)) return damaged("its preferences table has other columns");
+  }
+  return finish(OpenFault::None, {});
+}
+
+Preferences::OpenFault Preferences::OpenFile(const std::filesystem::path& path, std::string& reason) {
   std::error_code ec;
   const bool bExisted = fs::exists(path, ec);
   if (ec) {
     reason = ec.message();
-    return false;
+    return OpenFault::Access;
   }
+  // Something else in its place (a folder, a device) is not a damaged store: never move it.
   if (bExisted && !fs::is_regular_file(path, ec)) {
     reason = "it is not a regular file";
-    return false;
+    return OpenFault::Access;
   }
   if (!bExisted && path.has_parent_path()) {
     fs::create_directories(path.parent_path(), ec);
     if (ec) {
       reason = fmt::format("cannot create its folder: {}", ec.message());
-      return false;
+      return OpenFault::Access;
     }
   }
 
+  bool bHasTable = false;
+  if (bExisted) {
+    // The read-only check may leave an empty log and an index beside the file; when it refuses
+    // the file, those are its own and go, while files that were there before are kept.
+    std::array<bool, kSidecars.size()> hadSidecar{};
+    for (std::size_t i = 0; i < kSidecars.size(); ++i) hadSidecar[i] = Exists(WithSuffix(path, kSidecars[i]), ec);
+    const OpenFault fault = CheckFile(path, bHasTable, reason);
+    if (fault == OpenFault::Damaged) {
+      for (std::size_t i = 0; i < kSidecars.size(); ++i) {
+        if (!hadSidecar[i]) fs::remove(WithSuffix(path, kSidecars[i]), ec);
+      }
+    }
+    if (fault != OpenFault::None) return fault;
+  }
+
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  const auto fail = [&](std::string why) {
+  const auto fail = [&](OpenFault fault, std::string why) {
     reason = std::move(why);
     // Closing the connection also removes the log and index files it made beside the file.
     Close();
-    return false;
+    return fault;
   };
-  const auto sqliteError = [&] { return std::string(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)); };
-  if (rc != SQLITE_OK) return fail(sqliteError());
+  const auto sqliteFail = [&] {
+    return fail(IsDamage(rc) ? OpenFault::Damaged : OpenFault::Access,
+                std::string(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+  };
+  if (rc != SQLITE_OK) return sqliteFail();
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-
-  // Everything up to the schema check only reads, so a refused file is never written to.
-  // quick_check walks every page: a damaged page that the lookups at launch would read straight
-  // past is caught here, before the game writes into a broken file.
-  std::string row;
-  if ((rc = QueryText(db_, "PRAGMA quick_check", row)) != SQLITE_OK) return fail(sqliteError());
-  if (row != "ok") return fail(fmt::format("the database is damaged ({})", FirstFault(row)));
-
-  if ((rc = QueryText(db_, "SELECT count(*) FROM sqlite_master", row)) != SQLITE_OK) return fail(sqliteError());
-  const bool bEmpty = row == "0";
-  if ((rc = QueryText(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'preferences'",
-                      row)) != SQLITE_OK) {
-    return fail(sqliteError());
-  }
-  const bool bHasTable = row == "1";
-  if (!bEmpty && !bHasTable) return fail("it is a database without a preferences table");
-  if (bHasTable) {
-    if ((rc = QueryText(db_, "PRAGMA user_version", row)) != SQLITE_OK) return fail(sqliteError());
-    if (row != std::to_string(kSchemaVersion)) return fail(fmt::format("unknown schema version {}", row));
-    if (!TableMatches(db_)) return fail("its preferences table has other columns");
-  }
-  if (sqlite3_db_readonly(db_, "main") == 1) return fail("the file is read-only");
+  if (sqlite3_db_readonly(db_, "main") == 1) return fail(OpenFault::Access, "the file is read-only");
 
   // The pragma answers with the mode now in force, as a row that has to be stepped.
-  if ((rc = QueryText(db_, "PRAGMA journal_mode = WAL", row)) != SQLITE_OK) return fail(sqliteError());
+  std::string row;
+  if ((rc = QueryText(db_, "PRAGMA journal_mode = WAL", row)) != SQLITE_OK) return sqliteFail();
   if (row != "wal") {
     Log::Warning(fmt::format("Preferences: \"{}\" runs in journal mode {} instead of wal", path.string(), row));
   }
   if ((rc = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
-    return fail(sqliteError());
+    return sqliteFail();
   }
   if (!bHasTable && (rc = sqlite3_exec(db_, CreateSql(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
-    return fail(sqliteError());
+    return sqliteFail();
   }
   std::string prepareError;
-  if (!PrepareStatements(prepareError)) return fail(prepareError);
-  return true;
+  if (!PrepareStatements(prepareError)) return fail(OpenFault::Access, prepareError);
+  return OpenFault::None;
 }
 
 void Preferences::OpenMemoryDatabase() {

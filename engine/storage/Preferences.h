@@ -9,9 +9,14 @@
 /// log into the database file, with both files synced. The destructor closes the database,
 /// which checkpoints as well.
 ///
-/// A file that cannot be used (not a database, damaged, truncated, another schema, a folder in
-/// its place) is never changed: the store logs an error naming it, warns that changes will not
-/// be kept, and continues in memory so that the game runs on.
+/// A file whose content cannot be used (not a database, damaged, truncated, another schema) is
+/// set aside: renamed, never deleted or changed, to `<file>.corrupt-<YYYYmmdd-HHMMSS>` (with
+/// `-1`, `-2`, ... added when that name is taken), together with any log or journal beside it.
+/// An error line names both files, and play goes on with a fresh database at the original path,
+/// which is saved as usual. When the file cannot be set aside (a read-only folder), or when the
+/// file is fine but cannot be used (a folder in its place, read-only, locked), nothing is
+/// changed: the store logs an error naming it, warns that changes will not be kept, and
+/// continues in memory so that the game runs on.
 ///
 /// Main thread only.
 
@@ -35,8 +40,10 @@ class Preferences {
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;
 
-  /// Opens (or creates, with any missing folders) the database at `path`. False when the file
-  /// cannot be used: the file is left untouched and the store continues in memory.
+  /// Opens (or creates, with any missing folders) the database at `path`. A damaged file is
+  /// set aside and a fresh database made in its place (true; see `SetAsidePath`). False when no
+  /// database can be used at `path`: the file is left untouched and the store continues in
+  /// memory.
   [[nodiscard]] bool Open(const std::filesystem::path& path);
   /// Switches to a fresh, empty store that lives in memory only (tests, headless runs).
   void OpenInMemory();
@@ -44,6 +51,8 @@ class Preferences {
   bool IsPersistent() const { return bPersistent_; }
   /// The file last given to `Open`, empty when none was.
   const std::filesystem::path& Path() const { return path_; }
+  /// Where the last `Open` moved a damaged file to; empty when it moved none.
+  const std::filesystem::path& SetAsidePath() const { return setAsidePath_; }
 
   /// Stores an integer under `key`, replacing a value of any type.
   void SetInt(std::string_view key, std::int32_t value);
@@ -71,8 +80,14 @@ class Preferences {
 
  private:
   enum class ValueType { Int, Float, Text };
+  // Why a file could not be opened: its content is bad (set it aside), or it cannot be reached
+  // or written as it stands (leave it alone).
+  enum class OpenFault { None, Damaged, Access };
 
-  [[nodiscard]] bool OpenFile(const std::filesystem::path& path, std::string& reason);
+  [[nodiscard]] OpenFault OpenFile(const std::filesystem::path& path, std::string& reason);
+  // Checks an existing file on a read-only connection; `bHasTable` tells whether it holds the
+  // store's table already.
+  [[nodiscard]] static OpenFault CheckFile(const std::filesystem::path& path, bool& bHasTable, std::string& reason);
   [[nodiscard]] bool PrepareStatements(std::string& reason);
   void OpenMemoryDatabase();
   void Close();
@@ -88,6 +103,7 @@ class Preferences {
   sqlite3_stmt* deleteStmt_ = nullptr;
   sqlite3_stmt* deleteAllStmt_ = nullptr;
   std::filesystem::path path_;
+  std::filesystem::path setAsidePath_;
   bool bPersistent_ = false;
 };
 

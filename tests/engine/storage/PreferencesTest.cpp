@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -220,18 +222,21 @@ TEST_F(PreferencesTest, MissingFoldersAreCreated) {
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
-TEST_F(PreferencesTest, UnusableFileIsLeftUntouchedAndStoreRunsInMemory) {
-  struct Case {
-    const char* name;
-    std::function<void(const fs::path&)> make;
-  };
-  const std::vector<Case> cases = {
-      {"not a database",
-       [](const fs::path& p) {
-         std::string bytes = "iMyCoin=50\n";
-         for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>(i * 7));
-         WriteBytes(p, bytes);
-       }},
+struct DamageCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+};
+
+std::string NotADatabase() {
+  std::string bytes = "iMyCoin=50\n";
+  for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>(i * 7));
+  return bytes;
+}
+
+// Files whose content the store cannot use, each made at the given path.
+const std::vector<DamageCase>& DamagedFiles() {
+  static const std::vector<DamageCase> cases = {
+      {"not a database", [](const fs::path& p) { WriteBytes(p, NotADatabase()); }},
       {"database cut at a page boundary",
        [](const fs::path& p) {
          MakeFullStore(p);
@@ -262,9 +267,33 @@ TEST_F(PreferencesTest, UnusableFileIsLeftUntouchedAndStoreRunsInMemory) {
          MakeFullStore(p);
          ExecSql(p, "PRAGMA user_version = 2;");
        }},
-      {"folder in its place", [](const fs::path& p) { fs::create_directory(p); }},
   };
-  for (const Case& c : cases) {
+  return cases;
+}
+
+// The name a file set aside at `when` gets, without a counter.
+std::string AsideName(const std::string& file, std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return file + ".corrupt-" + stamp;
+}
+
+bool IsAsideName(const std::string& name, const std::string& file) {
+  // <file>.corrupt-YYYYmmdd-HHMMSS, with an optional -N.
+  const std::string prefix = file + ".corrupt-";
+  if (!name.starts_with(prefix)) return false;
+  const std::string stamp = name.substr(prefix.size());
+  if (stamp.size() < 15 || stamp[8] != '-') return false;
+  for (std::size_t i = 0; i < 15; ++i) {
+    if (i != 8 && !std::isdigit(static_cast<unsigned char>(stamp[i]))) return false;
+  }
+  return stamp.size() == 15 || (stamp[15] == '-' && stamp.size() > 16);
+}
+
+TEST_F(PreferencesTest, DamagedFileIsSetAsideAndAFreshStoreTakesItsPlace) {
+  for (const DamageCase& c : DamagedFiles()) {
     SCOPED_TRACE(c.name);
     const fs::path folder = dir_ / c.name;
     fs::create_directory(folder);
@@ -274,8 +303,115 @@ TEST_F(PreferencesTest, UnusableFileIsLeftUntouchedAndStoreRunsInMemory) {
     {
       LogCapture log;
       Preferences prefs;
+      EXPECT_TRUE(prefs.Open(path));
+      EXPECT_TRUE(prefs.IsPersistent());
+      const fs::path aside = prefs.SetAsidePath();
+      EXPECT_EQ(aside.parent_path(), folder);
+      EXPECT_TRUE(IsAsideName(aside.filename().string(), "prefs.db")) << aside;
+      EXPECT_TRUE(log.Contains(LogLevel::Error, path.string()));
+      EXPECT_TRUE(log.Contains(LogLevel::Error, aside.string()));
+      EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+      // The old file is kept exactly as it was.
+      EXPECT_EQ(ReadBytes(aside), before);
+      EXPECT_FALSE(prefs.HasKey("key0"));
+      prefs.SetInt("iMyCoin", 50);
+    }
+    auto reopened = OpenFile(path);
+    EXPECT_TRUE(reopened->SetAsidePath().empty());
+    EXPECT_EQ(reopened->GetInt("iMyCoin"), 50);
+    reopened.reset();
+    EXPECT_EQ(FolderEntries(folder).size(), 2u);
+  }
+}
+
+TEST_F(PreferencesTest, SetAsideNameGetsACounterWhenTaken) {
+  const fs::path path = dir_ / "prefs.db";
+  // Take the names of this second and the next few, so the store has to count past them.
+  const std::time_t now = std::time(nullptr);
+  std::vector<std::string> taken;
+  for (int i = 0; i < 3; ++i) {
+    taken.push_back(AsideName("prefs.db", now + i));
+    WriteBytes(dir_ / taken.back(), "older copy " + std::to_string(i));
+  }
+  WriteBytes(path, NotADatabase());
+  Preferences prefs;
+  ASSERT_TRUE(prefs.Open(path));
+  const std::string aside = prefs.SetAsidePath().filename().string();
+  EXPECT_TRUE(std::find(taken.begin(), taken.end(), aside.substr(0, aside.size() - 2)) != taken.end()) << aside;
+  EXPECT_TRUE(aside.ends_with("-1")) << aside;
+  EXPECT_EQ(ReadBytes(prefs.SetAsidePath()), NotADatabase());
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    EXPECT_EQ(ReadBytes(dir_ / taken[i]), "older copy " + std::to_string(i));
+  }
+}
+
+// A write-ahead log left by a crash belongs to the file it was written for: it goes aside with
+// it as it was (not checkpointed into it), and the fresh store does not replay it as its own.
+TEST_F(PreferencesTest, LogLeftByACrashGoesAsideWithTheDamagedFileUnchanged) {
+  const fs::path live = dir_ / "live.db";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(live.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                         "CREATE TABLE scores (name TEXT, score INTEGER);"
+                         "INSERT INTO scores VALUES ('a', 1), ('b', 2);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  // Copies taken while the writer is still open are what a crash leaves behind.
+  const fs::path path = dir_ / "prefs.db";
+  fs::path wal = path;
+  wal += "-wal";
+  fs::copy_file(live, path);
+  fs::copy_file(fs::path(live.string() + "-wal"), wal);
+  sqlite3_close(db);
+  fs::remove(live);
+  const std::string mainBefore = ReadBytes(path);
+  const std::string walBefore = ReadBytes(wal);
+  ASSERT_FALSE(walBefore.empty());
+
+  fs::path aside;
+  {
+    Preferences prefs;
+    ASSERT_TRUE(prefs.Open(path));
+    aside = prefs.SetAsidePath();
+    EXPECT_FALSE(prefs.HasKey("a"));
+    prefs.SetString("myNickName", "fresh");
+  }
+  EXPECT_EQ(ReadBytes(aside), mainBefore);
+  EXPECT_EQ(ReadBytes(fs::path(aside.string() + "-wal")), walBefore);
+  EXPECT_EQ(FolderEntries(dir_), (std::vector<std::string>{"prefs.db", aside.filename().string(),
+                                                           aside.filename().string() + "-wal"}));
+  EXPECT_EQ(OpenFile(path)->GetString("myNickName"), "fresh");
+}
+
+TEST_F(PreferencesTest, FileThatCannotBeUsedOrSetAsideIsLeftUntouchedAndStoreRunsInMemory) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::function<void(const fs::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      // Something else in its place is not a damaged store and is never moved.
+      {"folder in its place", "prefs.db", [](const fs::path& p) { fs::create_directory(p); }},
+      // A name this long leaves no room for the set-aside suffix: the rename fails, as it does
+      // in a read-only folder (which cannot be made here, where the tests may run as root).
+      {"set-aside rename fails", std::string(240, 'p') + ".db",
+       [](const fs::path& p) { WriteBytes(p, NotADatabase()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / c.name;
+    fs::create_directory(folder);
+    const std::string& file = c.file;
+    const fs::path path = folder / file;
+    c.make(path);
+    const std::string before = ReadBytes(path);
+    {
+      LogCapture log;
+      Preferences prefs;
       EXPECT_FALSE(prefs.Open(path));
       EXPECT_FALSE(prefs.IsPersistent());
+      EXPECT_TRUE(prefs.SetAsidePath().empty());
       EXPECT_TRUE(log.Contains(LogLevel::Error, path.string()));
       EXPECT_TRUE(log.Contains(LogLevel::Warning, "changes will not be saved"));
       prefs.SetInt("iMyCoin", 50);
@@ -286,8 +422,8 @@ TEST_F(PreferencesTest, UnusableFileIsLeftUntouchedAndStoreRunsInMemory) {
     if (fs::is_directory(path)) {
       EXPECT_TRUE(fs::is_empty(path));
     }
-    // No log or lock files left beside it either.
-    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"prefs.db"});
+    // No log, lock or set-aside files left beside it either.
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{file});
   }
 }
 
