@@ -27,11 +27,11 @@ void FSMBase::OnEnable() {
 
 eng::Routine FSMBase::IDLE() { return StateLoop(); }
 
-eng::Routine FSMBase::StateLoop(std::function<void()> check) {
+eng::Routine FSMBase::StateLoop(std::function<bool()> check) {
   // A state routine never acts in the frame in which it starts.
   co_await eng::NextFrame();
   for (;;) {
-    if (check) check();
+    if (check && check()) co_return;
     if (_isNewState) co_return;
     co_await eng::NextFrame();
   }

@@ -36,9 +36,9 @@ class FSMBase : public eng::Component {
   /// Registers the routine that runs while the state of that name is current (derived classes
   /// register theirs in their constructors; a later registration replaces an earlier one).
   void DefineStateRoutine(CHARCTERSTATE forState, StateRoutine routine);
-  /// A state routine: waits a frame, then each frame runs `check` (if any) and ends once a new
-  /// state has been set. A routine without a check is a waiting routine.
-  eng::Routine StateLoop(std::function<void()> check = {});
+  /// A state routine: waits a frame, then each frame runs `check` (if any) and ends when the
+  /// check returns true or once a new state has been set. Without a check it is a waiting routine.
+  eng::Routine StateLoop(std::function<bool()> check = {});
   /// The waiting routine of IDLE.
   virtual eng::Routine IDLE();
 

@@ -1,6 +1,9 @@
 #include "game/Obstacle.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
+#include "game/GameEnums.h"
+#include "game/GameManager.h"
 
 void Obstacle::OnEnable() {
   InvokeRepeating("SetDummyStars", 1.0f, 1.0f, [this] { SetDummyStars(); });
@@ -15,4 +18,20 @@ void Obstacle::SetDummyStars() {
       star->SetPosition({p.x, p.y - 3.0f * static_cast<float>(k), p.z});
     }
   }
+}
+
+void Obstacle::OnTriggerEnter(eng::Collider& other) {
+  if (iType != OBSTACLETYPE::HAND || bHandReady || !other.GetObject().CompareTag("Player")) return;
+  GameManager* gm = GameManager::Ins();
+  if (!gm) return;
+  bHandReady = true;
+  gm->ShowWarning();
+  StartRoutine(StartMonsterHand());
+}
+
+eng::Routine Obstacle::StartMonsterHand() {
+  co_await eng::Seconds(1.5f);
+  GameManager* gm = GameManager::Ins();
+  eng::Object* player = gm ? gm->player.Get() : nullptr;
+  if (player) gm->SwingMonsterHand(player->Position().y);
 }

@@ -25,4 +25,9 @@ class Obstacle : public eng::Component {
   /// Lays the stars out every second while enabled.
   void OnEnable() override;
   void OnDisable() override;
+  /// A hand trap entered by the player warns, then swings the giant's hands once per run.
+  void OnTriggerEnter(eng::Collider& other) override;
+
+ private:
+  eng::Routine StartMonsterHand();
 };

@@ -68,7 +68,8 @@ void Animator::Advance(float dt) {
     for (const AnimatorTransition& t : transitions_) {
       if (GetInteger(t.parameter) != t.value) continue;
       int target = FindState(t.state);
-      if (target >= 0 && target != current_) Enter(target);
+      if (target < 0 || target == current_) continue;
+      Enter(target);
       break;
     }
   }

@@ -16,16 +16,16 @@ class TestFSM : public FSMBase {
   int iAxeChecks = 0;
 
   TestFSM() {
-    DefineStateRoutine(CHARCTERSTATE::CRASH, [this] { return Track("CRASH", [this] { SetState(CHARCTERSTATE::FLYING); }); });
+    DefineStateRoutine(CHARCTERSTATE::CRASH, [this] { return Track("CRASH", [this] { SetState(CHARCTERSTATE::FLYING); return true; }); });
     DefineStateRoutine(CHARCTERSTATE::FLYING, [this] { return Track("FLYING", {}); });
     DefineStateRoutine(CHARCTERSTATE::AXE, [this] {
-      return Track("AXE", [this] { ++iAxeChecks; });
+      return Track("AXE", [this] { ++iAxeChecks; return false; });
     });
   }
   eng::Routine IDLE() override { return Track("IDLE", {}); }
 
  private:
-  eng::Routine Track(std::string name, std::function<void()> check) {
+  eng::Routine Track(std::string name, std::function<bool()> check) {
     started.push_back(std::to_string(GetWorld().FrameCount()) + ":" + name);
     co_await StateLoop(std::move(check));
   }

@@ -1,0 +1,272 @@
+#include "game/GameManager.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/LegacyAnimation.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/CameraFollow.h"
+#include "game/DataMgr.h"
+#include "game/GameServices.h"
+#include "game/Maptools.h"
+#include "game/Monster.h"
+#include "game/MonsterFSM.h"
+#include "game/Obstacle.h"
+#include "game/ObstacleBuild.h"
+#include "game/Player.h"
+#include "game/PlayerFSM.h"
+#include "sound/SoundManager.h"
+
+eng::Ref<GameManager> GameManager::_ins;
+
+GameManager* GameManager::Ins() { return _ins.Get(); }
+
+void GameManager::OnCreate() { _ins = this; }
+
+void GameManager::OnDestroy() {
+  if (_ins.Get() == this) _ins.Reset();
+}
+
+void GameManager::OnFirstFrame() {
+  // Start: the analytics first, then the scene's own set-up.
+  GameServices::Get().InitializeAnalytics();
+  StartSetting();
+}
+
+void GameManager::SetActive(const eng::Ref<eng::Object>& object, bool active) {
+  if (eng::Object* o = object.Get()) o->SetActive(active);
+}
+
+eng::Image* GameManager::GaugeFill(eng::Object* gauge) {
+  if (!gauge || gauge->ChildCount() == 0) return nullptr;
+  return gauge->GetChild(0)->GetComponent<eng::Image>();
+}
+
+float GameManager::WallHeight() const {
+  const eng::Object* wall = objWall.Get();
+  return wall ? wall->LocalScale().y : 0.0f;
+}
+
+void GameManager::PlaySound(const std::string& key) {
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key);
+}
+
+int GameManager::EffectiveStage() const {
+  if (iCycleStage == 0) return iCurStage;
+  if (iCycleStage == -1) return 0;
+  return iCurStage % iCycleStage;  // truncated toward zero, as C++ does
+}
+
+namespace {
+
+eng::Animator* ModelAnimator(const eng::Ref<eng::Object>& model) {
+  eng::Object* m = model.Get();
+  return m ? m->GetComponentInChildren<eng::Animator>(true) : nullptr;
+}
+
+}  // namespace
+
+void GameManager::SettingObstacles(int tstage) {
+  DataMgr* data = DataMgr::Ins();
+  if (!data || tstage < 0 || tstage >= static_cast<int>(data->ltStage.size())) {
+    eng::Log::Error("SettingObstacles: no stage " + std::to_string(tstage));
+    return;
+  }
+  const std::size_t s = static_cast<std::size_t>(tstage);
+  if (data->stageObstacles.size() <= s) data->stageObstacles.resize(data->ltStage.size());
+  auto& instances = data->stageObstacles[s];
+  const auto& records = data->ltStage[s];
+
+  for (auto& ref : instances) SetActive(ref, false);
+  eng::Log::Info("ltStage Count==" + std::to_string(records.size()));
+  eng::World& world = GetWorld();
+  for (auto& ref : instances) world.Destroy(ref.Get());
+  instances.clear();
+  // A record without a template keeps an empty slot, so instance k still belongs to record k.
+  for (const Item& r : records) instances.emplace_back(obstacle_build::Make(world, r));
+
+  // The whole pool is released before any star is handed out, so a rebuild of the same stage
+  // hands the same stars to the same obstacles.
+  for (auto& star : stars) SetActive(star, false);
+  eng::Log::Info("stageObstacles Count==" + std::to_string(instances.size()));
+
+  for (std::size_t k = 0; k < instances.size(); ++k) {
+    eng::Object* instance = instances[k].Get();
+    Obstacle* obstacle = instance ? instance->GetComponent<Obstacle>() : nullptr;
+    if (!obstacle) continue;
+    const Item& r = records[k];
+    obstacle->bColl = true;
+    instance->SetActive(true);
+    obstacle->iIndex = static_cast<int>(k);
+    if (r.iObstacleType == OBSTACLETYPE::WOOD) {
+      obstacle_build::SetBoxTrigger(*instance, false);
+      obstacle_build::ConfigureBranch(*instance, *obstacle);
+    } else if (obstacle->iType == OBSTACLETYPE::SAW) {
+      obstacle_build::SetBoxTrigger(*instance, false);
+      obstacle_build::ConfigureSaw(*instance, *obstacle, r);
+    } else if (obstacle->iType == OBSTACLETYPE::STAR) {
+      obstacle_build::TakeStars(*obstacle, stars, r.iObstacleCount);
+    } else if (obstacle->iType == OBSTACLETYPE::HAND) {
+      obstacle_build::SetBoxSize(*instance, collBoxOriHand);
+      obstacle->bHandReady = false;
+    }
+  }
+}
+
+void GameManager::SetRanChar() {
+  Maptools* tools = Maptools::Ins();
+  if (!tools || tools->flyChars.size() < 2) return;
+  tools->iflychar = GetWorld().Rng().Range(0, 2);
+  SetActive(tools->flyChars[0], false);
+  SetActive(tools->flyChars[1], false);
+  const eng::Ref<eng::Object>& model = tools->flyChars[static_cast<std::size_t>(tools->iflychar)];
+  SetActive(model, true);
+  const auto& source = tools->iflychar != 0 ? char1Axes : char0Axes;
+  for (std::size_t k = 0; k < axes.size(); ++k) {
+    SetActive(axes[k], false);
+    if (k < source.size()) axes[k] = source[k];
+  }
+  SetActive(effLightningOrbBlue, false);
+  effLightningOrbBlue = tools->iflychar != 0 ? effLightningOrbBlue1 : effLightningOrbBlue0;
+  if (!axes.empty()) SetActive(axes[0], true);
+  if (eng::Object* p = player.Get()) {
+    if (auto* fsm = p->GetComponent<PlayerFSM>()) fsm->_a = ModelAnimator(model);
+    if (auto* pl = p->GetComponent<Player>()) pl->objCharacter = model;
+  }
+  if (eng::Object* m = model.Get()) m->SetLocalEulerAngles({0, 180, 0});
+}
+
+void GameManager::SetPlayStage(int tstage) {
+  DataMgr* data = DataMgr::Ins();
+  Maptools* tools = Maptools::Ins();
+  eng::Object* playerObj = player.Get();
+  eng::Object* monsterObj = monster.Get();
+  eng::Object* camera = playCamera.Get();
+  CameraFollow* follow = camera ? camera->GetComponent<CameraFollow>() : nullptr;
+
+  if (follow) follow->behindPosition = vPlayCameraBehingPostion;  // 1
+  for (auto* r : {&panelAlert, &effWavePortalGold, &endCamera, &failCamera}) SetActive(*r, false);  // 2
+  SetActive(playCamera, true);
+  for (auto* r : {&uiAxeGauge, &panelResult, &panelCompleted, &panelEffCompleted}) SetActive(*r, false);
+  if (auto* body = playerObj ? playerObj->GetComponent<eng::Rigidbody>() : nullptr) {  // 3
+    body->SetKinematic(false);
+    body->SetConstraints(eng::RigidbodyConstraints::FreezePositionZ | eng::RigidbodyConstraints::FreezeRotation);
+  }
+  SettingObstacles(tstage);  // 4
+  for (auto& a : axes) SetActive(a, false);  // 5
+  for (auto& a : failAxes) SetActive(a, false);
+  SetActive(failAxe, false);
+  if (!failAxes.empty()) SetActive(failAxes[0], true);
+  if (!axes.empty()) SetActive(axes[0], true);
+  SetActive(effAxefullGauge, false);
+  bPowerMax = false;  // 6
+  bArriveFloor = false;
+  SetActive(effLightningOrbBlue, false);
+  bMonsterDrop = false;
+  if (eng::Label* l = txtStage.Get()) l->text = std::to_string(iCurStage + 1);  // 7
+  SetActive(panelTuto, true);  // 8
+  SetActive(panelTap, false);
+  SetActive(gaugeAxeAttackCount, false);
+  SetActive(gaugeLocation, true);
+  if (eng::Image* fill = GaugeFill(gaugeAxePower.Get())) fill->SetFillAmount(0);
+  const bool hasWall = data && tstage >= 0 && tstage < static_cast<int>(data->ltStage2.size());
+  if (eng::Object* wall = objWall.Get(); wall && hasWall) {  // 9
+    const eng::Vec3 s = wall->LocalScale();
+    wall->SetLocalScale({s.x, static_cast<float>(data->ltStage2[static_cast<std::size_t>(tstage)].ltWallHeight), fWallZ});
+  } else if (!hasWall) {
+    eng::Log::Error("SetPlayStage: no wall record for stage " + std::to_string(tstage));
+  }
+  const float H = WallHeight();
+  Player* playerComp = playerObj ? playerObj->GetComponent<Player>() : nullptr;
+  if (playerObj) {  // 10
+    if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::LANDING);
+    playerObj->SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});
+    playerObj->SetLocalScale({1, 1, 1});
+  }
+  eng::Object* model = playerComp ? playerComp->objCharacter.Get() : nullptr;
+  if (model) {  // 11
+    model->SetLocalEulerAngles({0, 180, 0});
+    model->SetLocalPosition({0, 0, 0});
+  }
+  if (follow) follow->bMovable = false;  // 12
+  if (camera) camera->SetPosition({vPlayCamera.x, H + 15 + vPlayCamera.y, vPlayCamera.z});
+  if (auto* anim = playerComp ? ModelAnimator(playerComp->objCharacter) : nullptr) anim->speed = 1;
+  if (monsterObj) {  // 13
+    if (auto* fsm = monsterObj->GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::WALK);
+    obstacle_build::SetBoxSize(*monsterObj, vMonsterCollNorSize);
+    monsterObj->SetPosition({vMonsterPos.x, H, vMonsterPos.z});
+    monsterObj->SetLocalEulerAngles({0, 180, 0});
+    if (auto* body = monsterObj->GetComponent<eng::Rigidbody>()) body->SetConstraints(eng::RigidbodyConstraints::FreezeAll);
+  }
+  iAxeIndex = 0;  // 14
+  fGetStarAxeBaseMount = 0;
+  iGetStarCount = 0;
+  if (eng::Label* l = txtGetStarCount.Get()) l->text = std::to_string(iGetStarCount);
+  if (eng::Object* hands = monsterHands.Get()) {  // 15
+    hands->SetPosition({0, H + 100, -1});
+    hands->SetActive(true);
+  }
+  if (eng::Object* house = objMonsterHouse.Get(); house && hasWall) {  // 16
+    eng::Vec3 p = house->Position();
+    p.y = static_cast<float>(data->ltStage2[static_cast<std::size_t>(tstage)].ltWallHeight);
+    house->SetPosition(p);
+  }
+  for (auto& guide : warningGuides) {  // 17
+    eng::Object* g = guide.Get();
+    if (!g) continue;
+    g->SetActive(false);
+    g->SetLocalScale({g->LocalScale().x, H, 1});
+    eng::Vec3 p = g->Position();
+    g->SetPosition({p.x, H * 0.5f, p.z});
+  }
+  SetRanChar();  // 18
+  SetActive(imgWarning, false);  // 19
+  StopRoutine(coroutineWarning);
+  StopRoutine(coroutineWarning1);
+  (void)tools;
+}
+
+void GameManager::StartSetting() {
+  Maptools* tools = Maptools::Ins();
+  SetActive(playCamera, true);  // 1
+  if (tools) SetActive(tools->maptoolCamera, false);
+  SetActive(canvasEdit, false);
+  SetActive(canvasInGame, true);
+  SetActive(panelTuto, true);
+  if (eng::Label* l = txtStage.Get()) l->text = std::to_string(iCurStage + 1);
+  SetActive(moveGuides[0], false);  // 2
+  SetActive(moveGuides[1], false);
+  if (eng::Object* icon = aniAxeIcon.Get()) {
+    if (auto* anim = icon->GetComponent<eng::LegacyAnimation>()) anim->Stop();
+  }
+  vMonsterPos = {-5, 300, 19};  // 3
+  vPlayerFirstPos = {-4.5f, 300, 11};
+  vMonsterCollNorSize = {3, 5, 3};
+  vMonsterCollDropSize = {1, 1, 1};
+  vMonsterDropPos = {-5, 150, -9};
+  if (eng::Object* fail = failCamera.Get()) vFailCameraPos = fail->Position();
+  vPlayCameraBehingPostion = {7, 20, -30};
+  vPlayLandingCameraBehingPostion = {7, 45, -40};
+  if (eng::Image* fill = GaugeFill(gaugeLocation.Get())) fill->SetFillAmount(0);  // 4
+  if (eng::Image* fill = GaugeFill(gaugeAxePower.Get())) fill->SetFillAmount(0);
+  SetActive(failAxe, false);
+  if (!failAxes.empty()) SetActive(failAxes[0], true);
+  const float H = WallHeight();
+  if (eng::Object* m = monster.Get()) {  // 5
+    if (auto* fsm = m->GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::WALK);
+    m->SetPosition({vMonsterPos.x, H, vMonsterPos.z});
+  }
+  if (eng::Object* hands = monsterHands.Get()) hands->SetPosition({vMonsterPos.x, H + 100, vMonsterPos.z});
+  if (eng::Object* p = player.Get()) p->SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});  // 6
+  if (eng::Object* camera = playCamera.Get()) {  // 7
+    camera->SetPosition({vPlayCamera.x, H + 15 + vPlayCamera.y, vPlayCamera.z});
+    camera->SetParent(player.Get(), true);
+  }
+  if (eng::Object* g = moveGuides[0].Get()) g->SetPosition({-fClampX, 0, 0});  // 8
+  if (eng::Object* g = moveGuides[1].Get()) g->SetPosition({fClampX, 0, 0});
+  GameServices& services = GameServices::Get();  // 9
+  if (!services.IsAttributionInitialized()) services.InitializeAttribution();
+}

@@ -1,0 +1,148 @@
+#pragma once
+/// The conductor of a stage: set-up, the tap and the descent, the axe gauge, the giant's hand
+/// attack, the chop with its countdown, the giant's drop, failure, next stage and retry.
+///
+/// [SECTION] index of the implementation:
+///   GameManager.cpp       creation, first frame, stage set-up, obstacle build, character choice
+///   GameManagerRun.cpp    tap to start, steering, axe gauge, hand attack, blinks, tuning sliders
+///   GameManagerChop.cpp   chop set-up, taps, countdown, giant drop, failure, result buttons
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Sprite.h"
+
+namespace eng {
+class Image;
+class Label;
+class Slider;
+}  // namespace eng
+
+class GameManager : public eng::Component {
+ public:
+  /// The instance, set at creation (null before).
+  static GameManager* Ins();
+
+  // Stage.
+  int iCurStage = 0;  // the stage count of the run; the label shows iCurStage + 1
+
+  // Scene references (filled by the scene).
+  eng::Ref<eng::Object> player, monster, monsterHands;
+  eng::Ref<eng::Object> playCamera, endCamera, failCamera;
+  eng::Ref<eng::Object> objWall, objMonsterHouse;
+  std::vector<eng::Ref<eng::Object>> stars;  // the pool of loose star objects
+  std::vector<eng::Ref<eng::Object>> axes, failAxes, char0Axes, char1Axes;
+  eng::Ref<eng::Object> failAxe;
+  std::array<eng::Ref<eng::Object>, 2> warningGuides, moveGuides, posMonsterSpawns;
+  eng::Ref<eng::Object> effLightningOrbBlue, effLightningOrbBlue0, effLightningOrbBlue1;
+  eng::Ref<eng::Object> effParent, effGetStars, effSwordHitRed, effAxefullGauge, effWavePortalGold;
+  eng::Ref<eng::Object> panelTuto, panelTap, panelResult, panelCompleted, panelEffCompleted, panelFailure,
+      panelAlert, panelFalltoEscape, imgWarning, canvasEdit, canvasInGame, uiAxeGauge;
+  eng::Ref<eng::Object> gaugeAxeAttackCount, gaugeAxePower, gaugeLocation;  // fill image = first child
+  eng::Ref<eng::Object> locationPoint, locationGaugeStart, locationGaugeEnd;  // rectangles of the progress bar
+  eng::Ref<eng::Object> aniAxeIcon, aniShowAxeIcon, baseAxeIcon;
+  eng::Ref<eng::Label> txtStage, txtGetStarCount, txtFailStage, txtSuccessStage, txtSwipe, txtSpeed;
+  eng::Ref<eng::Slider> sliderSwipe, sliderSpeed;
+  std::vector<eng::Sprite> sprNumbers;  // the countdown's numbers in display order
+  eng::Ref<eng::Image> imgCountDownNum;
+  eng::Template branchCrash;            // a branch piece that flies off the tree at a tap
+  std::vector<eng::Ref<eng::Object>> branchCrashes;
+
+  eng::RoutineHandle coroutineWarning, coroutineWarning1;
+
+  // Tuning (construction values; the scene may override them).
+  float fmaxSpeed = 30;                         // fall speed limit
+  float fArmDist = 23;                          // height of the hand attack above the character
+  float fhandspeed = 1000;                      // swing speed of the hands, degrees a second
+  eng::Vec3 vPlayCamera{4.8f, 29, -20};         // play camera start: x, height above wall top + 15, z
+  eng::Vec3 collBoxOriHand{20, 30, 10};         // hand obstacle box in play
+  eng::Vec3 collBoxEditHand{1, 1, 10};          // hand obstacle box in the editor view
+  float fSensity = 1;                           // steering sensitivity
+  float fClampX = 10;                           // steering limit
+  float fwarningspeed = 2;                      // blink speed of the warning stripes
+  float fBaseHeight = 6;                        // floor height for the progress bar
+  float fChangeAxeMount0 = 0.33f, fChangeAxeMount1 = 0.66f;  // axe gauge bands
+  int iTreeHp = 100;                            // points of the tree
+  // First-frame values (written by StartSetting).
+  eng::Vec3 vMonsterPos{}, vPlayerFirstPos{}, vMonsterCollNorSize{}, vMonsterCollDropSize{}, vMonsterDropPos{},
+      vFailCameraPos{}, vPlayCameraBehingPostion{}, vPlayLandingCameraBehingPostion{};
+
+  // Run state.
+  float fGetStarAxeBaseMount = 0;  // the axe gauge, 0 to 1
+  int iAxeIndex = 0;               // the axe in use, 0 to 3
+  bool bPowerMax = false;
+  int iGetStarCount = 0;
+  int iMonsterHandLR = 0;          // side of the hand attack: 0 left, 1 right
+  eng::Vec3 lastMousePosition{};
+  bool bArriveFloor = false;
+  float fAxeGaugeAmount = 0;       // the tree gauge
+  int iAxeSwingCount = 0;
+  int iCountDownAxe = 0;
+  bool bCountDownEnd = false;
+  bool bMonsterDrop = false;
+
+  // Stage set-up.
+  /// The stage built for iCurStage: the remainder by the cycle of stages.
+  int EffectiveStage() const;
+  /// Sets up stage `tstage` (already reduced) for a new run.
+  void SetPlayStage(int tstage);
+  /// Rebuilds and configures the obstacle instances of stage `tstage` from its records.
+  void SettingObstacles(int tstage);
+  /// Picks the character model at random.
+  void SetRanChar();
+  /// The first-frame set-up of the game.
+  void StartSetting();
+
+  // Run.
+  void BtnTapToStart();
+  /// The hop off the wall top (also run by the player's replay, owned by `owner`).
+  eng::Routine MoveJump();
+  void GetStarsAxeMount(float fgetstaraxemount);
+  void GaugeDown(float fdamage);
+  void ShowWarning();
+  void SwingMonsterHand(float fy);
+  eng::Routine BlinkImage();
+  eng::Routine BlinkImage2(eng::Ref<eng::Object> panel);
+  eng::Routine BlinkImage1(eng::Ref<eng::Object> panel);
+  eng::Routine RotateObj(eng::Ref<eng::Object> panel);
+  void SliderSwipe();
+  void SliderSpeed();
+  void BtnShowNFSlider();
+
+  // Chop and result.
+  void ActionAxe();
+  void MonsterDrop();
+  void GameFail();
+  void BtnShowOffResult();
+  void NextStage();
+  void BtnRetry();
+  void BtnChangeAxe();
+
+  void OnCreate() override;
+  void OnDestroy() override;
+  void OnFirstFrame() override;
+  void OnStep() override;
+
+ private:
+  eng::Routine ShowOffFallToEscape();
+  eng::Routine coActionAxe();
+  void CountDonwAxe();
+  void SteerStep();
+  void ChopStep();
+  /// Sets the box colliders of every branch and saw of the effective stage to trigger or solid.
+  void SetObstacleTriggers(bool trigger);
+  /// The fill image of a gauge (its first child).
+  static eng::Image* GaugeFill(eng::Object* gauge);
+  static void SetActive(const eng::Ref<eng::Object>& object, bool active);
+  float WallHeight() const;
+  void PlaySound(const std::string& key);
+
+  static eng::Ref<GameManager> _ins;
+  int iCycleStage = 3;  // = 3  // the number of stages that are cycled
+  float fWallZ = 800;   // = 800  // the wall's depth scale
+  float dragX = 0;
+};

@@ -1,0 +1,183 @@
+// The chop: set-up, taps against the tree gauge, the countdown, the giant's drop, failure and
+// the result buttons.
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/DataMgr.h"
+#include "game/GameManager.h"
+#include "game/MonsterFSM.h"
+#include "game/Obstacle.h"
+#include "game/Player.h"
+#include "game/PlayerFSM.h"
+
+void GameManager::ActionAxe() { StartRoutine(coActionAxe()); }
+
+eng::Routine GameManager::coActionAxe() {
+  DataMgr* data = DataMgr::Ins();
+  if (!data) co_return;
+  const int p = data->iAxeAttackPower[static_cast<std::size_t>(std::clamp(iAxeIndex, 0, 3))];  // 1
+  const int n = p > 0 ? iTreeHp / p : 0;
+  eng::World& world = GetWorld();
+  for (auto& piece : branchCrashes) world.Destroy(piece.Get());  // 2
+  branchCrashes.clear();
+  for (int i = 0; i < n; ++i) {
+    branchCrashes.emplace_back(world.Instantiate(branchCrash, branchCrash.position, eng::Quat::Identity()));
+  }
+  iAxeSwingCount = 0;
+  co_await eng::Seconds(1);  // 3: taps in this second do not count
+  data = DataMgr::Ins();
+  if (!data) co_return;
+  PlaySound(data->sound_tapping);  // 4
+  data->iGameState = GAMESTATE::LANDING;
+  SetActive(panelTap, true);  // 5
+  SetActive(gaugeLocation, false);
+  if (eng::Image* num = imgCountDownNum.Get()) num->GetObject().SetActive(true);
+  fAxeGaugeAmount = 1;  // 6
+  if (eng::Image* fill = GaugeFill(gaugeAxeAttackCount.Get())) fill->SetFillAmount(fAxeGaugeAmount);
+  SetActive(gaugeAxeAttackCount, true);
+  iCountDownAxe = 0;  // 7
+  bCountDownEnd = false;
+  InvokeRepeating("CountDonwAxe", 0, 1, [this] { CountDonwAxe(); });  // 8
+  StopRoutine(coroutineWarning1);  // 9
+  coroutineWarning1 = StartRoutine(BlinkImage1(panelAlert));
+}
+
+void GameManager::ChopStep() {
+  if (!GetWorld().GetInput().PointerUp()) return;  // a tap counts on release
+  DataMgr* data = DataMgr::Ins();
+  eng::Object* playerObj = player.Get();
+  Player* playerComp = playerObj ? playerObj->GetComponent<Player>() : nullptr;
+  eng::Object* model = playerComp ? playerComp->objCharacter.Get() : nullptr;
+  eng::Animator* anim = model ? model->GetComponentInChildren<eng::Animator>(true) : nullptr;
+  PlaySound(data->sound_axe);  // 1
+  if (eng::Object* end = endCamera.Get(); end && !end->ActiveSelf()) {  // 2: the first tap
+    end->SetActive(true);
+    SetActive(playCamera, false);
+    if (playerObj) {
+      playerObj->SetLocalScale({2.5f, 2.5f, 2.5f});
+      playerObj->SetPosition({8, playerObj->Position().y, -10});
+    }
+    if (anim) anim->speed = 3;
+    if (model) model->SetLocalRotation(eng::Quat::Identity());
+  }
+  SetActive(effSwordHitRed, false);  // 3: restarts the hit effect
+  SetActive(effSwordHitRed, true);
+  if (anim) anim->Play("AXE");  // 4
+  if (playerObj) {
+    if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::AXE);
+  }
+  // 5: single precision, in this order.
+  const float power = static_cast<float>(data->iAxeAttackPower[static_cast<std::size_t>(std::clamp(iAxeIndex, 0, 3))]);
+  fAxeGaugeAmount = (fAxeGaugeAmount * static_cast<float>(iTreeHp) - power) * 0.01f;
+  if (eng::Image* fill = GaugeFill(gaugeAxeAttackCount.Get())) fill->SetFillAmount(fAxeGaugeAmount);
+  if (iAxeSwingCount < static_cast<int>(branchCrashes.size())) {  // 6
+    SetActive(branchCrashes[static_cast<std::size_t>(iAxeSwingCount)], true);
+    ++iAxeSwingCount;
+  }
+  if (fAxeGaugeAmount <= 0) {  // 7: the stage is won
+    data->iGameState = GAMESTATE::RESULT;
+    CancelInvoke("CountDonwAxe");
+    MonsterDrop();
+    StopRoutine(coroutineWarning1);
+    SetActive(panelAlert, false);
+    SetActive(imgWarning, false);
+    SetActive(effLightningOrbBlue, false);
+  }
+}
+
+void GameManager::CountDonwAxe() {
+  if (sprNumbers.empty()) return;
+  if (eng::Image* num = imgCountDownNum.Get()) {  // 1
+    num->sprite = sprNumbers[static_cast<std::size_t>(std::min<int>(iCountDownAxe, static_cast<int>(sprNumbers.size()) - 1))];
+  }
+  ++iCountDownAxe;
+  if (iCountDownAxe != static_cast<int>(sprNumbers.size())) return;
+  // 2: the last number has been shown: the stage fails.
+  bCountDownEnd = true;
+  GameFail();
+  CancelInvoke("CountDonwAxe");
+  for (auto* r : {&panelTap, &panelCompleted, &panelEffCompleted, &gaugeAxeAttackCount, &effWavePortalGold, &uiAxeGauge}) {
+    SetActive(*r, false);
+  }
+  eng::Object* playerObj = player.Get();
+  if (playerObj) {
+    if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::FAIL);
+  }
+  SetActive(endCamera, false);
+  if (eng::Object* fail = failCamera.Get()) {
+    fail->SetPosition(vFailCameraPos);
+    fail->SetActive(true);
+  }
+  for (auto& a : axes) SetActive(a, false);
+  SetActive(failAxe, true);
+  if (eng::Object* axe = failAxe.Get(); axe && playerObj) {
+    eng::Random& rng = GetWorld().Rng();
+    const int s = rng.Range(0, 2);
+    const float d = s == 0 ? 1.0f : -1.0f;
+    const float r1 = rng.Range(2.5f, 3.5f);
+    const float r2 = rng.Range(2.5f, 3.5f);
+    const eng::Vec3 p = playerObj->Position();
+    axe->SetPosition({p.x + d * r1, axe->Position().y, p.z + d * r2});
+    axe->SetEulerAngles({0, static_cast<float>(rng.Range(0, 360)), 0});
+  }
+  StopRoutine(coroutineWarning1);
+  SetActive(panelAlert, false);
+}
+
+void GameManager::MonsterDrop() {
+  SetActive(panelTap, false);
+  eng::Object* m = monster.Get();
+  if (!m) return;
+  if (auto* fsm = m->GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::FLYING);
+  if (auto* body = m->GetComponent<eng::Rigidbody>()) {
+    body->SetConstraints(eng::RigidbodyConstraints::FreezePositionX | eng::RigidbodyConstraints::FreezePositionZ |
+                         eng::RigidbodyConstraints::FreezeRotation);
+  }
+  m->SetPosition(vMonsterDropPos);
+}
+
+void GameManager::GameFail() {
+  DataMgr* data = DataMgr::Ins();
+  if (data) {
+    data->iGameState = GAMESTATE::FAIL;
+    PlaySound(data->sound_failure);
+  }
+  if (eng::Label* l = txtFailStage.Get()) l->text = "STAGE " + std::to_string(iCurStage + 1);
+  SetActive(panelResult, true);
+  SetActive(panelFailure, true);
+  SetActive(effLightningOrbBlue, false);
+}
+
+void GameManager::BtnShowOffResult() { NextStage(); }
+
+void GameManager::NextStage() {
+  DataMgr* data = DataMgr::Ins();
+  if (data) {
+    PlaySound(data->sound_button);
+    data->iGameState = GAMESTATE::IDLE;
+  }
+  if (eng::Object* p = player.Get()) p->SetLocalScale({1, 1, 1});
+  const int stage = EffectiveStage();
+  if (data && stage >= 0 && stage < static_cast<int>(data->stageObstacles.size())) {
+    for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) SetActive(ref, false);
+  }
+  for (auto& star : stars) SetActive(star, false);
+  ++iCurStage;
+  SetPlayStage(EffectiveStage());
+}
+
+void GameManager::BtnRetry() {
+  if (DataMgr* data = DataMgr::Ins()) PlaySound(data->sound_button);
+  SetPlayStage(EffectiveStage());
+}
+
+void GameManager::BtnChangeAxe() {
+  if (axes.empty()) return;
+  for (auto& a : axes) SetActive(a, false);
+  iAxeIndex = (iAxeIndex + 1) % static_cast<int>(axes.size());
+  SetActive(axes[static_cast<std::size_t>(iAxeIndex)], true);
+}

@@ -1,0 +1,295 @@
+// The run: tap to start, the hop off the wall, steering, the axe gauge, the giant's hand attack,
+// the warning blinks and the tuning sliders.
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/LegacyAnimation.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/World.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Slider.h"
+#include "game/CameraFollow.h"
+#include "game/DataMgr.h"
+#include "game/GameManager.h"
+#include "game/Obstacle.h"
+#include "game/Player.h"
+#include "game/PlayerFSM.h"
+
+namespace {
+
+eng::Animator* ModelAnimatorOf(eng::Object* playerObj) {
+  Player* p = playerObj ? playerObj->GetComponent<Player>() : nullptr;
+  eng::Object* model = p ? p->objCharacter.Get() : nullptr;
+  return model ? model->GetComponentInChildren<eng::Animator>(true) : nullptr;
+}
+
+/// A number with group separators and `decimals` places, as "{0:N4}" prints it ("1,234.5000").
+std::string FormatGrouped(double value, int decimals) {
+  std::string digits = fmt::format("{:.{}f}", std::fabs(value), decimals);
+  const std::size_t dot = digits.find('.');
+  std::string whole = digits.substr(0, dot);
+  const std::string frac = dot == std::string::npos ? "" : digits.substr(dot);
+  for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(static_cast<std::size_t>(i), ",");
+  const bool negative = std::signbit(value) && std::fabs(value) * std::pow(10.0, decimals) >= 0.5;
+  return (negative ? "-" : "") + whole + frac;
+}
+
+}  // namespace
+
+void GameManager::BtnTapToStart() {
+  DataMgr* data = DataMgr::Ins();
+  if (data) PlaySound(data->sound_button);  // 1
+  SetActive(panelTuto, false);              // 2
+  SetActive(panelFalltoEscape, true);
+  iGetStarCount = 0;  // 3
+  if (eng::Label* l = txtGetStarCount.Get()) l->text = std::to_string(iGetStarCount);
+  if (eng::Object* camera = playCamera.Get()) {  // 4
+    if (auto* follow = camera->GetComponent<CameraFollow>()) follow->bMovable = true;
+  }
+  const float H = WallHeight();
+  eng::Object* playerObj = player.Get();
+  if (playerObj) {
+    playerObj->SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});  // 5
+    if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::STARTJUMP);  // 6
+  }
+  StartRoutine(MoveJump());  // 7
+  StartRoutine(ShowOffFallToEscape());
+  if (eng::Object* m = monster.Get()) m->SetPosition({vMonsterPos.x, H, vMonsterPos.z});  // 8
+  for (auto& guide : warningGuides) {  // 9
+    eng::Object* g = guide.Get();
+    if (!g) continue;
+    g->SetLocalScale({g->LocalScale().x, H, 1});
+    eng::Vec3 p = g->Position();
+    g->SetPosition({p.x, H * 0.5f, p.z});
+  }
+  if (!data) return;
+  const int stage = EffectiveStage();  // 10
+  if (stage < 0 || stage >= static_cast<int>(data->stageObstacles.size())) return;
+  for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) {
+    eng::Object* instance = ref.Get();
+    Obstacle* obstacle = instance ? instance->GetComponent<Obstacle>() : nullptr;
+    if (!obstacle) continue;
+    if (obstacle->iType == OBSTACLETYPE::SAW) {
+      SetActive(obstacle->guideBox, false);
+    } else if (obstacle->iType == OBSTACLETYPE::HAND) {
+      // The hand traps are invisible during the run; only the giant's own hands are seen.
+      if (auto* renderer = instance->GetComponentInChildren<eng::MeshRenderer>(true)) renderer->SetEnabled(false);
+      if (auto* box = instance->GetComponent<eng::BoxCollider>()) box->SetSize(collBoxOriHand);
+    }
+  }
+}
+
+eng::Routine GameManager::MoveJump() {
+  eng::Object* start = player.Get();
+  if (!start) co_return;
+  const eng::Vec3 p = start->Position();
+  const eng::Vec3 target{p.x, p.y + 5, -1};
+  constexpr float kSpeed = 20;
+  for (;;) {
+    eng::Object* playerObj = player.Get();
+    if (!playerObj) co_return;
+    const eng::Vec3 next = eng::MoveTowards(playerObj->Position(), target, kSpeed * GetWorld().DeltaTime());
+    playerObj->SetPosition(next);
+    if (eng::Distance(next, target) == 0) co_return;
+    co_await eng::NextFrame();
+  }
+}
+
+eng::Routine GameManager::ShowOffFallToEscape() {
+  co_await eng::Seconds(1);
+  SetActive(panelFalltoEscape, false);
+  SetActive(uiAxeGauge, true);
+}
+
+void GameManager::SteerStep() {
+  eng::Object* playerObj = player.Get();
+  if (!playerObj) return;
+  const eng::Input& input = GetWorld().GetInput();
+  if (input.PointerDown()) {
+    const eng::Vec2 at = input.PointerPosition();
+    lastMousePosition = {at.x, at.y, 0};
+  }
+  if (input.PointerHeld()) {
+    // Measured from the press and never reset while held: a joystick, per frame not per second.
+    dragX = input.PointerPosition().x - lastMousePosition.x;
+    eng::Vec3 p = playerObj->Position();
+    p.x = eng::Clamp(p.x + dragX * fSensity, -fClampX, fClampX);
+    playerObj->SetPosition(p);
+  }
+}
+
+void GameManager::OnStep() {
+  DataMgr* data = DataMgr::Ins();
+  if (!data) return;
+  if (data->iGameState == GAMESTATE::PLAY) {
+    SteerStep();
+  } else if (data->iGameState == GAMESTATE::LANDING && !bCountDownEnd) {
+    ChopStep();
+  }
+}
+
+void GameManager::SetObstacleTriggers(bool trigger) {
+  DataMgr* data = DataMgr::Ins();
+  const int stage = EffectiveStage();
+  if (!data || stage < 0 || stage >= static_cast<int>(data->stageObstacles.size())) return;
+  for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) {
+    eng::Object* instance = ref.Get();
+    Obstacle* obstacle = instance ? instance->GetComponent<Obstacle>() : nullptr;
+    if (!obstacle || (obstacle->iType != OBSTACLETYPE::WOOD && obstacle->iType != OBSTACLETYPE::SAW)) continue;
+    if (auto* box = instance->GetComponent<eng::BoxCollider>()) box->SetTrigger(trigger);
+  }
+}
+
+void GameManager::GetStarsAxeMount(float fgetstaraxemount) {
+  if (fGetStarAxeBaseMount >= 1) return;  // 1
+  fGetStarAxeBaseMount = std::min(fGetStarAxeBaseMount + fgetstaraxemount, 1.0f);  // 2
+  if (eng::Image* fill = GaugeFill(gaugeAxePower.Get())) fill->SetFillAmount(fGetStarAxeBaseMount);
+  const float g = fGetStarAxeBaseMount;
+  DataMgr* data = DataMgr::Ins();
+  const std::string axeUp = data ? data->sound_axeup : std::string();
+  auto selectAxe = [this](int index) {
+    for (auto& a : axes) SetActive(a, false);
+    for (auto& a : failAxes) SetActive(a, false);
+    iAxeIndex = index;
+    if (index < static_cast<int>(axes.size())) SetActive(axes[static_cast<std::size_t>(index)], true);
+    if (index < static_cast<int>(failAxes.size())) SetActive(failAxes[static_cast<std::size_t>(index)], true);
+  };
+  if (g >= 1) {  // 5: the full gauge
+    PlaySound(axeUp);
+    SetActive(baseAxeIcon, false);
+    SetActive(aniShowAxeIcon, true);
+    if (eng::Object* icon = aniAxeIcon.Get()) {
+      if (auto* anim = icon->GetComponent<eng::LegacyAnimation>()) anim->Play("Gauge_Max_effect");
+    }
+    selectAxe(3);
+    SetActive(effAxefullGauge, true);
+    SetActive(effLightningOrbBlue, true);
+    bPowerMax = true;
+    SetObstacleTriggers(true);  // branches and saws are smashed through
+    if (auto* anim = ModelAnimatorOf(player.Get())) anim->speed = 3;
+  } else if (g >= fChangeAxeMount1) {  // 4: band 2
+    PlaySound(axeUp);
+    selectAxe(2);
+  } else if (g >= fChangeAxeMount0) {  // band 1
+    PlaySound(axeUp);
+    selectAxe(1);
+  }
+}
+
+void GameManager::GaugeDown(float fdamage) {
+  SetObstacleTriggers(false);  // 1
+  SetActive(aniShowAxeIcon, false);  // 2
+  SetActive(baseAxeIcon, true);
+  SetActive(effLightningOrbBlue, false);
+  SetActive(effAxefullGauge, false);
+  const float next = fGetStarAxeBaseMount - fdamage;  // 3
+  fGetStarAxeBaseMount = next <= 0 ? 0.0f : next;
+  if (eng::Image* fill = GaugeFill(gaugeAxePower.Get())) fill->SetFillAmount(fGetStarAxeBaseMount);
+  if (auto* anim = ModelAnimatorOf(player.Get())) anim->speed = 1;  // 4
+}
+
+void GameManager::ShowWarning() {
+  eng::Object* playerObj = player.Get();
+  iMonsterHandLR = playerObj && playerObj->Position().x >= 0 ? 1 : 0;
+  StopRoutine(coroutineWarning);
+  StopRoutine(coroutineWarning1);
+  coroutineWarning = StartRoutine(BlinkImage());
+  coroutineWarning1 = StartRoutine(BlinkImage2(warningGuides[static_cast<std::size_t>(iMonsterHandLR)]));
+}
+
+void GameManager::SwingMonsterHand(float fy) {
+  const auto side = static_cast<std::size_t>(iMonsterHandLR);
+  if (eng::Object* hands = monsterHands.Get()) {
+    hands->SetActive(true);
+    eng::Object* spawn = posMonsterSpawns[side].Get();
+    hands->SetPosition({spawn ? spawn->Position().x : 0.0f, fArmDist + fy, -1.5f});
+  }
+  SetActive(warningGuides[side], false);
+  StopRoutine(coroutineWarning);
+  StartRoutine(RotateObj(monsterHands));
+  StopRoutine(coroutineWarning1);
+}
+
+eng::Routine GameManager::BlinkImage() {
+  DataMgr* data = DataMgr::Ins();
+  const std::string key = data ? data->sound_warning : std::string();
+  PlaySound(key);
+  co_await eng::Seconds(0.5f);
+  PlaySound(key);
+  co_await eng::Seconds(0.5f);
+  PlaySound(key);
+}
+
+eng::Routine GameManager::BlinkImage2(eng::Ref<eng::Object> panel) {
+  float t = 0;
+  for (;;) {
+    t += fwarningspeed * 0.5f * GetWorld().DeltaTime();
+    const bool on = std::sin(t) > 0;
+    SetActive(panel, on);
+    SetActive(imgWarning, on);
+    co_await eng::NextFrame();
+  }
+}
+
+eng::Routine GameManager::BlinkImage1(eng::Ref<eng::Object> panel) {
+  float t = 0;
+  for (;;) {
+    t += GetWorld().DeltaTime() * 20;
+    if (std::sin(t) > 0) {
+      // Asked for on every frame of a positive half-period; the sound's voices bound it.
+      if (DataMgr* data = DataMgr::Ins()) PlaySound(data->sound_warning);
+      SetActive(panel, true);
+    } else {
+      SetActive(panel, false);
+    }
+    co_await eng::NextFrame();
+  }
+}
+
+eng::Routine GameManager::RotateObj(eng::Ref<eng::Object> panel) {
+  if (eng::Object* p = panel.Get()) p->SetLocalEulerAngles({90, 0, 0});
+  for (;;) {
+    eng::Object* p = panel.Get();
+    if (!p) co_return;
+    p->Rotate({1, 0, 0}, -fhandspeed * GetWorld().DeltaTime(), eng::Space::Self);
+    const float x = p->LocalEulerAngles().x;
+    if (x > 270 && x < 360) {  // swung past 0
+      p->SetLocalRotation(eng::Quat::Identity());
+      SetActive(imgWarning, false);
+      if (eng::Object* camera = playCamera.Get()) eng::Tweens::Of(GetWorld()).ShakePosition(*camera, 0.8f, {0.5f, 0, 0});
+      co_await eng::Seconds(0.1f);
+      co_return;
+    }
+    co_await eng::NextFrame();
+  }
+}
+
+void GameManager::SliderSwipe() {
+  eng::Slider* slider = sliderSwipe.Get();
+  if (!slider) return;
+  fSensity = slider->Value() * 0.004f;
+  if (eng::Label* l = txtSwipe.Get()) l->text = FormatGrouped(fSensity, 4);
+  eng::Log::Info(fmt::format("fSensity={}", fSensity));
+}
+
+void GameManager::SliderSpeed() {
+  eng::Slider* slider = sliderSpeed.Get();
+  if (!slider) return;
+  fmaxSpeed = slider->Value() * 50;
+  if (eng::Label* l = txtSpeed.Get()) l->text = std::to_string(static_cast<int>(fmaxSpeed));
+  eng::Log::Info(fmt::format("fmaxSpeed={}", fmaxSpeed));
+}
+
+void GameManager::BtnShowNFSlider() {
+  eng::Object* swipe = sliderSwipe ? &sliderSwipe->GetObject() : nullptr;
+  eng::Object* speed = sliderSpeed ? &sliderSpeed->GetObject() : nullptr;
+  const bool show = !(swipe && swipe->ActiveSelf());
+  if (swipe) swipe->SetActive(show);
+  if (speed) speed->SetActive(show);
+}

@@ -1,0 +1,71 @@
+#include "game/Monster.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Contact.h"
+#include "engine/scene/World.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Label.h"
+#include "game/DataMgr.h"
+#include "game/GameManager.h"
+#include "game/MonsterFSM.h"
+#include "sound/SoundManager.h"
+
+namespace {
+void Play(const std::string& key) {
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key);
+}
+void SetActive(const eng::Ref<eng::Object>& object, bool active) {
+  if (eng::Object* o = object.Get()) o->SetActive(active);
+}
+}  // namespace
+
+void Monster::ResetPos() {
+  if (eng::Object* model = objMonster.Get()) {
+    model->SetLocalPosition({0, 0, 0});
+    model->SetLocalRotation(eng::Quat::Identity());
+  }
+}
+
+void Monster::OnStep() {
+  // Whatever the clips do, the model stays on the giant's object.
+  if (eng::Object* model = objMonster.Get()) {
+    model->SetLocalPosition({0, 0, 0});
+    model->SetLocalEulerAngles({0, 0, 0});
+  }
+}
+
+void Monster::OnContactEnter(const eng::Contact& contact) {
+  eng::Object* c = contact.object;
+  if (!c) return;
+  DataMgr* data = DataMgr::Ins();
+  GameManager* gm = GameManager::Ins();
+  if (data && gm && !gm->bMonsterDrop && data->iGameState == GAMESTATE::RESULT && c->CompareTag("FLOOR")) {
+    gm->bMonsterDrop = true;  // once per stage
+    Play(data->sound_resultwin);
+    eng::Log::Info("MONSTER CRASH~~~~~~~~~~~");
+    if (eng::Object* end = gm->endCamera.Get()) eng::Tweens::Of(GetWorld()).ShakePosition(*end, 0.8f, {5, 0, 0});
+    if (auto* box = GetComponent<eng::BoxCollider>()) box->SetSize(gm->vMonsterCollDropSize);
+    if (auto* fsm = GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::CRASH);
+    StartRoutine(ShowOnResult());
+  }
+  if (c->CompareTag("TRASH")) GetWorld().Destroy(c);
+}
+
+eng::Routine Monster::ShowOnResult() {
+  co_await eng::Seconds(1);
+  GameManager* gm = GameManager::Ins();
+  DataMgr* data = DataMgr::Ins();
+  if (!gm) co_return;
+  GetObject().SetLocalEulerAngles({0, 134, 0});
+  SetActive(gm->endCamera, false);
+  SetActive(gm->failCamera, true);
+  if (eng::Label* l = gm->txtSuccessStage.Get()) l->text = "STAGE " + std::to_string(gm->iCurStage + 1);
+  if (data) Play(data->sound_giantfall);
+  SetActive(gm->gaugeAxeAttackCount, false);
+  SetActive(gm->panelFailure, false);
+  SetActive(gm->uiAxeGauge, false);
+  SetActive(gm->panelResult, true);
+  SetActive(gm->panelCompleted, true);
+  SetActive(gm->panelEffCompleted, true);
+}

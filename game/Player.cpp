@@ -1,0 +1,225 @@
+#include "game/Player.h"
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "game/BreakHook.h"
+#include "game/CameraFollow.h"
+#include "game/DataMgr.h"
+#include "game/GameManager.h"
+#include "game/Maptools.h"
+#include "game/Obstacle.h"
+#include "game/PlayerFSM.h"
+#include "sound/SoundManager.h"
+
+namespace {
+
+void Play(const std::string& key) {
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key);
+}
+
+void SetActive(const eng::Ref<eng::Object>& object, bool active) {
+  if (eng::Object* o = object.Get()) o->SetActive(active);
+}
+
+/// Moves the obstacle's hit effect under the effects parent and shows it.
+void ShowHit(Obstacle& obstacle, GameManager& gm) {
+  eng::Object* eff = obstacle.effRoundHitRed.Get();
+  if (!eff) return;
+  eff->SetParent(gm.effParent.Get(), true);
+  eff->SetActive(true);
+}
+
+void BreakActiveBranches(Obstacle& obstacle, GameManager& gm) {
+  for (auto& ref : obstacle.branches) {
+    eng::Object* branch = ref.Get();
+    if (!branch || !branch->ActiveSelf()) continue;
+    ShowHit(obstacle, gm);
+    BreakHook::JustBreak(*branch, 1);
+  }
+}
+
+}  // namespace
+
+void Player::OnStep() {
+  DataMgr* data = DataMgr::Ins();
+  GameManager* gm = GameManager::Ins();
+  if (!data || !gm || data->iGameState != GAMESTATE::PLAY) return;
+  eng::Object& self = GetObject();
+  if (auto* body = GetComponent<eng::Rigidbody>()) {  // 1
+    const eng::Vec3 v = body->Velocity();
+    const float speed = v.Length();
+    if (speed > gm->fmaxSpeed && speed > 0) body->SetVelocity(v * (gm->fmaxSpeed / speed));
+  }
+  Maptools* tools = Maptools::Ins();
+  const eng::Object* wall = tools ? tools->objWall.Get() : nullptr;
+  const float H = wall ? wall->LocalScale().y : 0.0f;
+  const float y = self.Position().y;
+  eng::Object* gauge = gm->gaugeLocation.Get();
+  eng::Image* fill = gauge && gauge->ChildCount() > 0 ? gauge->GetChild(0)->GetComponent<eng::Image>() : nullptr;
+  if (fill) {  // 2
+    const float denominator = H - gm->fBaseHeight;
+    fill->SetFillAmount(denominator != 0 ? (H - y) / denominator : 0.0f);
+    const float f = fill->FillAmount();
+    auto rect = [](const eng::Ref<eng::Object>& o) { return o ? o->GetComponent<eng::RectTransform>() : nullptr; };
+    eng::RectTransform* point = rect(gm->locationPoint);
+    eng::RectTransform* start = rect(gm->locationGaugeStart);
+    eng::RectTransform* end = rect(gm->locationGaugeEnd);
+    if (point && start && end) {  // 3
+      const float S = start->anchoredPosition.x;
+      const float E = end->anchoredPosition.x;
+      point->anchoredPosition.x = S + (E - S) * std::max(f, fstartposgauge);
+    }
+  }
+  eng::Vec3 p = self.Position();  // 4
+  if (p.x < -gm->fClampX || p.x > gm->fClampX) {
+    p.x = eng::Clamp(p.x, -gm->fClampX, gm->fClampX);
+    self.SetPosition(p);
+  }
+  if (p.y < 30) {  // 5
+    if (eng::Object* model = objCharacter.Get()) model->SetLocalEulerAngles({0, 180, 0});
+  }
+}
+
+void Player::OnContactEnter(const eng::Contact& contact) {
+  eng::Object* c = contact.object;
+  if (!c) return;
+  DataMgr* data = DataMgr::Ins();
+  GameManager* gm = GameManager::Ins();
+  if (!data || !gm) return;
+  eng::Object* model = objCharacter.Get();
+  eng::Animator* anim = model ? model->GetComponentInChildren<eng::Animator>(true) : nullptr;
+  PlayerFSM* fsm = GetComponent<PlayerFSM>();
+  Obstacle* obstacle = c->CompareTag("OBSTACLE") ? c->GetComponent<Obstacle>() : nullptr;
+  if (obstacle && obstacle->bColl) {  // 1
+    if (obstacle->iType == OBSTACLETYPE::WOOD) {
+      Play(data->sound_woodbump);
+      gm->GaugeDown(data->fBranchDamage);
+      if (model) model->SetLocalEulerAngles({90, 180, 0});
+      BreakActiveBranches(*obstacle, *gm);
+      StartRoutine(RepeatScale(c));
+    } else if (obstacle->iType == OBSTACLETYPE::SAW) {
+      Play(data->sound_sawhit);
+      gm->GaugeDown(data->fSawDamage);
+      if (anim) anim->speed = 1;
+      if (fsm) fsm->SetState(CHARCTERSTATE::CRASH);
+      if (auto* body = GetComponent<eng::Rigidbody>()) {
+        body->SetKinematic(true);
+        body->SetConstraints(eng::RigidbodyConstraints::FreezeAll);
+      }
+      gm->GameFail();
+    }
+    obstacle->bColl = false;  // an obstacle acts on the first solid contact only
+    if (model) model->SetLocalPosition({0, 0, 0});
+  } else if (!(obstacle && obstacle->bColl) && !gm->bArriveFloor && data->iGameState == GAMESTATE::PLAY && c->CompareTag("FLOOR")) {  // 2
+    gm->bArriveFloor = true;
+    if (eng::Object* camera = gm->playCamera.Get()) {
+      if (auto* follow = camera->GetComponent<CameraFollow>()) follow->behindPosition = gm->vPlayLandingCameraBehingPostion;
+    }
+    if (fsm) fsm->SetState(CHARCTERSTATE::WINPOSE);
+    if (model) model->SetLocalPosition({0, 0, 0});
+    SetActive(gm->monsterHands, false);
+    gm->ActionAxe();
+  }
+  if (c->CompareTag("TRASH")) GetWorld().Destroy(c);  // 3
+}
+
+void Player::OnTriggerEnter(eng::Collider& other) {
+  eng::Object* c = &other.GetObject();
+  DataMgr* data = DataMgr::Ins();
+  GameManager* gm = GameManager::Ins();
+  if (!data || !gm) return;
+  if (c->CompareTag("OBSTACLE")) {  // 1
+    if (Obstacle* obstacle = c->GetComponent<Obstacle>()) {
+      switch (obstacle->iType) {
+        case OBSTACLETYPE::STAR:
+        case OBSTACLETYPE::SPEICALSTAR: {
+          const bool special = obstacle->iType == OBSTACLETYPE::SPEICALSTAR;
+          Play(data->sound_getstar);
+          ++gm->iGetStarCount;
+          if (eng::Label* l = gm->txtGetStarCount.Get()) l->text = std::to_string(gm->iGetStarCount);
+          gm->GetStarsAxeMount(special ? data->fGetSpecialStarAxeMount : data->fGetStarAxeMount);
+          if (!special) {
+            SetActive(gm->effGetStars, false);  // restarts the pick-up effect
+            SetActive(gm->effGetStars, true);
+          }
+          c->SetActive(false);
+          break;
+        }
+        case OBSTACLETYPE::WOOD:
+          Play(data->sound_woodbump);
+          BreakActiveBranches(*obstacle, *gm);
+          c->SetActive(false);
+          break;
+        case OBSTACLETYPE::SAW:
+          Play(data->sound_sawhit);
+          ShowHit(*obstacle, *gm);
+          if (eng::Object* saw = obstacle->objSaw.Get()) BreakHook::JustBreak(*saw, 0);
+          c->SetActive(false);
+          break;
+        default:
+          break;  // a hand trap acts through its own trigger
+      }
+    }
+  }
+  if (c->CompareTag("MONSTERHAND")) {  // 2
+    eng::Object& self = GetObject();
+    auto* body = GetComponent<eng::Rigidbody>();
+    if (body) body->SetKinematic(true);
+    eng::Vec3 p = self.Position();
+    self.SetPosition({p.x, p.y, 5});
+    if (body) body->SetConstraints(eng::RigidbodyConstraints::FreezeAll);
+    gm->GaugeDown(data->fMonsterHandDamage);
+    if (gm->iAxeIndex < 3) {
+      gm->GameFail();
+    } else {
+      StartRoutine(coReplay());
+    }
+  }
+}
+
+eng::Routine Player::RepeatScale(eng::Ref<eng::Object> panel) {
+  float clock = 0;
+  float elapsed = 0;
+  constexpr float kBlinkSpeed = 20;
+  for (;;) {
+    const float dt = GetWorld().DeltaTime();
+    elapsed += dt;
+    clock += kBlinkSpeed * dt;
+    eng::Object* p = panel.Get();
+    if (!p) co_return;
+    p->SetActive(!(std::sin(clock) > 0));
+    if (elapsed > 0.9f) {
+      p->SetActive(false);
+      co_return;
+    }
+    co_await eng::NextFrame();
+  }
+}
+
+eng::Routine Player::coReplay() {
+  GameManager* gm = GameManager::Ins();
+  PlayerFSM* fsm = GetComponent<PlayerFSM>();
+  eng::Object* model = objCharacter.Get();
+  if (auto* anim = model ? model->GetComponentInChildren<eng::Animator>(true) : nullptr) anim->speed = 1;  // 1
+  if (fsm) fsm->SetState(CHARCTERSTATE::LANDING);
+  co_await eng::Seconds(1.5f);
+  if (auto* body = GetComponent<eng::Rigidbody>()) body->SetKinematic(false);  // 2
+  gm = GameManager::Ins();
+  if (gm) StartRoutine(gm->MoveJump());
+  if (fsm) fsm->SetState(CHARCTERSTATE::CRASH);
+  if (gm) SetActive(gm->monsterHands, false);
+  co_await eng::Seconds(1.5f);
+  if (fsm) fsm->SetState(CHARCTERSTATE::CUT);  // 3
+  if (auto* body = GetComponent<eng::Rigidbody>()) {
+    body->SetConstraints(eng::RigidbodyConstraints::FreezePositionZ | eng::RigidbodyConstraints::FreezeRotation);
+  }
+  if (eng::Object* m = objCharacter.Get()) m->SetLocalEulerAngles({90, 180, 0});
+}

@@ -1,0 +1,24 @@
+#pragma once
+/// The player's state routines: most wait for the next state; the start jump, the crash and the
+/// axe swing watch their clips and move on when they have played.
+
+#include "game/FSMBase.h"
+
+class PlayerFSM : public FSMBase {
+ public:
+  PlayerFSM();
+
+ protected:
+  eng::Routine IDLE() override;
+  eng::Routine FLYING();
+  eng::Routine CRASH();
+  eng::Routine LANDING();
+  eng::Routine STARTJUMP();
+  eng::Routine CUT();
+  eng::Routine AXE();
+  eng::Routine WINPOSE();
+  eng::Routine FAIL();
+
+ private:
+  eng::Object* Model() const;
+};
