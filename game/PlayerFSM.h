@@ -17,7 +17,11 @@ class PlayerFSM : public FSMBase {
   eng::Routine CUT();
   eng::Routine AXE();
   eng::Routine WINPOSE();
+// The routine is named after its state; a test framework's FAIL macro must not rename it.
+#pragma push_macro("FAIL")
+#undef FAIL
   eng::Routine FAIL();
+#pragma pop_macro("FAIL")
 
  private:
   eng::Object* Model() const;
