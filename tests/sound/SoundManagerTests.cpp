@@ -2,7 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
+#include "sound/ButtonSoundHelper.h"
 #include "sound/SoundManager.h"
+#include "sound/SoundTestUI.h"
+#include "sound/ToggleSoundHelper.h"
 
 namespace {
 
@@ -111,6 +116,48 @@ TEST_F(SoundFixture, OneMuteFlagIsSharedByEveryKey) {
   EXPECT_FALSE(manager->mute);
   EXPECT_TRUE(player->soundPlayerData[0].audio[0]->Mute());
   EXPECT_FALSE(player->soundPlayerData[1].audio[0]->Mute());
+}
+
+TEST_F(SoundFixture, HelpersPlayTheClickWhileEnabledAndIgnoreAMissingWidget) {
+  eng::Object* b = world.CreateObject("button");
+  auto* button = b->AddComponent<eng::Button>();
+  auto* helper = b->AddComponent<ButtonSoundHelper>();
+  button->Press();
+  EXPECT_EQ(Playing("fx_button"), 1);
+  helper->SetEnabled(false);
+  helper->SetEnabled(true);  // re-enabling does not add a second listener
+  button->Press();
+  EXPECT_EQ(Playing("fx_button"), 2);
+  EXPECT_EQ(button->onClick.ListenerCount(), 1);
+  helper->SetEnabled(false);
+  button->Press();
+  EXPECT_EQ(Playing("fx_button"), 2);
+
+  manager->StopSound("");
+  eng::Object* t = world.CreateObject("toggle");
+  auto* toggle = t->AddComponent<eng::Toggle>();
+  t->AddComponent<ToggleSoundHelper>();
+  toggle->SetIsOn(!toggle->IsOn());
+  toggle->SetIsOn(!toggle->IsOn());
+  EXPECT_EQ(Playing("fx_button"), 2);  // on and off both click
+
+  world.CreateObject("bare")->AddComponent<ButtonSoundHelper>()->OnEnable();  // no button: nothing
+}
+
+TEST_F(SoundFixture, TestPanelReadsTheMusicKeyOnlyOnItsFirstPress) {
+  auto* panel = world.CreateObject("panel")->AddComponent<SoundTestUI>();
+  panel->bgmSoundKey = "bgm";
+  panel->OnPlayBgm();
+  EXPECT_EQ(Playing("bgm"), 1);
+  panel->bgmSoundKey = "sound_getstar";
+  panel->OnPlayBgm();  // restarts the last music instead
+  EXPECT_EQ(Playing("bgm"), 1);
+  EXPECT_EQ(Playing("sound_getstar"), 0);
+  manager->PlaySound("fx_button");
+  panel->OnStopSound();  // the empty key reaches every sound
+  EXPECT_EQ(Playing(""), 0);
+  panel->OnMuteButtonClick();
+  EXPECT_TRUE(player->soundPlayerData[2].audio[0]->Mute());
 }
 
 TEST(SoundManagerAlone, WithoutAPlayerEverythingIsSilentAndSafe) {
