@@ -74,6 +74,12 @@ InputEvent InputEvent::Text(std::string_view field, std::string_view value) {
   return e;
 }
 
+bool InputEvent::operator==(const InputEvent& o) const {
+  // Every member but iLine; a member added to InputEvent belongs here too.
+  return kind == o.kind && vPosition == o.vPosition && name == o.name && arg == o.arg && value == o.value &&
+         bDown == o.bDown && fScroll == o.fScroll && iFinger == o.iFinger && phase == o.phase;
+}
+
 void Input::Queue(const InputEvent& event) { ltQueued.push_back(event); }
 void Input::QueuePointerPress(Vec2 position) { Queue(InputEvent::Press(position)); }
 void Input::QueuePointerMove(Vec2 position) { Queue(InputEvent::Move(position)); }
@@ -140,8 +146,8 @@ void Input::Apply(const InputEvent& event) {
         }
       }
       break;
-    case InputEventKind::Ui: ltUiActions.push_back({event.name, event.arg}); break;
-    case InputEventKind::Text: ltTextEntries.push_back({event.name, event.value}); break;
+    case InputEventKind::Ui: ltUiActions.push_back({event.name, event.arg, event.iLine}); break;
+    case InputEventKind::Text: ltTextEntries.push_back({event.name, event.value, event.iLine}); break;
   }
 }
 

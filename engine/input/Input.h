@@ -38,12 +38,14 @@ struct Touch {
 struct UiAction {
   std::string handler;                ///< e.g. "BtnTapToStart"
   std::optional<std::string> arg;     ///< the handler's argument, when it takes one
+  int iLine = 0;                      ///< input script line it came from; 0 when not from a script
 };
 
 /// Text set into an input field, found by the field's name.
 struct TextEntry {
   std::string field;
   std::string value;
+  int iLine = 0;  ///< input script line it came from; 0 when not from a script
 };
 
 /// The kinds of queued input events.
@@ -60,9 +62,11 @@ struct InputEvent {
   float fScroll = 0;                    ///< Scroll: wheel delta, positive away from the user
   int iFinger = 0;                      ///< Touch: finger id
   TouchPhase phase = TouchPhase::Began; ///< Touch: Began, Moved or Ended
+  int iLine = 0;                        ///< Ui, Text: input script line; 0 when not from a script
 
-  /// Member-wise equality (what a replay compares).
-  bool operator==(const InputEvent&) const = default;
+  /// Member-wise equality (what a replay compares), except the script line: the same event read
+  /// from another line, or recorded live, is the same event.
+  bool operator==(const InputEvent& other) const;
 
   /// A pointer press at `position`.
   static InputEvent Press(Vec2 position);

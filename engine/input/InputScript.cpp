@@ -138,6 +138,7 @@ class Parser {
       if (field.empty()) return Missing(*syntax, 0);
       std::string_view value = TrimLeft(rest);
       InputEvent e = InputEvent::Text(field, value);
+      e.iLine = lineNo;
       events[frame].push_back(std::move(e));
       lastFrame = frame;
       return true;
@@ -175,6 +176,7 @@ class Parser {
       e = InputEvent::TouchAt(finger, phase, p);
     } else if (kind == "ui") {
       e = InputEvent::Ui(args[0], args.size() > 1 ? std::optional<std::string>(std::string(args[1])) : std::nullopt);
+      e.iLine = lineNo;
     } else {  // dt
       double dt = 0;
       if (!ParseReal(args[0], dt)) return Fail("SECONDS of 'dt' is not a number: " + Quoted(args[0]));

@@ -19,6 +19,8 @@
 /// Frames never decrease from one event line to the next. Blank lines are ignored; a `#` at the
 /// start of a word begins a comment to the end of the line, on every line: a text value
 /// therefore ends before such a word, and the spaces at its two ends are not part of it.
+/// Ui and text events keep their line (`InputEvent::iLine`), so that the UI can name the line
+/// of an action it cannot carry out.
 
 #include <cstdint>
 #include <map>

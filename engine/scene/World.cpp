@@ -45,7 +45,7 @@ World::World(WorldSettings settings) : settings_(settings), random_(settings.see
 
 World::~World() {
   shuttingDown_ = true;
-  for (auto& s : systems_) s->OnShutdown();
+  ForEachSystem([](System& s) { s.OnShutdown(); });
   // Tear everything down with its hooks, as a scene unload would.
   for (auto& o : objects_) {
     if (!o->parent_) destroyQueue_.push_back(o.get());
@@ -373,23 +373,23 @@ void World::Step(float dt) {
   const double step = settings_.physicsStep;              // 3
   while (physicsTime_ + step <= time_ + kTimeEpsilon) {
     physicsTime_ += step;
-    for (auto& s : systems_) s->OnFixedStep(static_cast<float>(step));
+    ForEachSystem([&](System& s) { s.OnFixedStep(static_cast<float>(step)); });
   }
   RunFirstFrames();                                       // 4
   RunSteps();                                             // 5
   timers_.RunDue(time_);                                  // 6
   routines_.RunDue();                                     // 7
-  for (auto& s : systems_) s->OnAnimate(dt);              // 8
+  ForEachSystem([dt](System& s) { s.OnAnimate(dt); });    // 8
   RunLateSteps();                                         // 9
-  for (auto& s : systems_) s->OnLateStep(dt);
+  ForEachSystem([dt](System& s) { s.OnLateStep(dt); });
   FlushDestroyed();                                       // 10
   if (!pendingScene_.empty()) {
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
     DoLoadScene(name);
   }
-  for (auto& s : systems_) s->OnFrameEnd();
-  for (auto& s : systems_) s->OnRender();                 // 11
+  ForEachSystem([](System& s) { s.OnFrameEnd(); });
+  ForEachSystem([](System& s) { s.OnRender(); });          // 11
 }
 
 void World::Run(int frames) {

@@ -173,6 +173,11 @@ class World {
   void RunLateSteps();
   void DoLoadScene(const std::string& name);
   void DrainPosted();
+  /// Calls `fn` on every system; systems added meanwhile join in this pass (index loop).
+  template <class Fn>
+  void ForEachSystem(Fn fn) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i]);
+  }
 
   WorldSettings settings_;
   Random random_;

@@ -1,0 +1,147 @@
+#include "engine/gui/GuiFonts.h"
+
+#include <imgui.h>
+#include <imgui_freetype.h>
+
+#include <array>
+
+#include "engine/core/FileUtil.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+namespace {
+
+// Baked sizes in pixels. A text is drawn from the closest size above it, scaled down, so that
+// large type (48-pixel prompts, countdown numbers) stays sharp.
+constexpr std::array<float, 3> kSizes = {18, 36, 72};
+constexpr float kBigLatinSize = 128;
+
+// Decodes the next code point of well-formed UTF-8; malformed bytes read as one replacement.
+unsigned NextCodePoint(std::string_view s, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  int n = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+  if (n == 0 || i + static_cast<std::size_t>(n) > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  unsigned cp = n == 1 ? b0 : b0 & (0x7F >> n);
+  for (int k = 1; k < n; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  i += static_cast<std::size_t>(n);
+  return cp;
+}
+
+void AddRange(std::vector<bool>& set, unsigned from, unsigned to) {
+  for (unsigned c = from; c <= to; ++c) set[c] = true;
+}
+
+std::vector<unsigned short> RangesOf(const std::vector<bool>& set) {
+  std::vector<unsigned short> ranges;
+  for (unsigned c = 1; c < set.size(); ++c) {
+    if (!set[c]) continue;
+    unsigned end = c;
+    while (end + 1 < set.size() && set[end + 1]) ++end;
+    ranges.push_back(static_cast<unsigned short>(c));
+    ranges.push_back(static_cast<unsigned short>(end));
+    c = end;
+  }
+  ranges.push_back(0);
+  return ranges;
+}
+
+}  // namespace
+
+GuiFonts::GuiFonts() : ltNeeded(0x10000, false) {
+  AddRange(ltNeeded, 0x20, 0x7E);      // ASCII
+  AddRange(ltNeeded, 0xA0, 0xFF);      // Latin-1
+  AddRange(ltNeeded, 0x2010, 0x2027);  // dashes, quotes, bullet, ellipsis
+  ltNeeded[0x20AC] = true;             // euro sign
+  ltNeeded[0xFFFD] = true;             // shown for what no font has
+  std::vector<bool> latin(0x10000, false);
+  AddRange(latin, 0x20, 0x7E);
+  ltLatinRanges = RangesOf(latin);
+}
+
+void GuiFonts::Require(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned cp = NextCodePoint(utf8, i);
+    // Outside the 16-bit range the atlas cannot hold it; a line break is no glyph.
+    if (cp >= 0x10000 || cp < 0x20) continue;
+    if (!ltNeeded[cp]) {
+      ltNeeded[cp] = true;
+      bDirty = true;
+    }
+  }
+}
+
+bool GuiFonts::LoadFiles() {
+  if (bLoaded) return true;
+  bLoaded = true;
+  if (auto data = ReadTextFile(kLatinFont)) latinData = std::move(*data);
+  else Log::Warning(std::string("gui: font ") + kLatinFont + " not found; using the built-in font");
+  if (auto data = ReadTextFile(kCjkFont)) cjkData = std::move(*data);
+  else Log::Warning(std::string("gui: font ") + kCjkFont + " not found; Korean and Japanese text will show boxes");
+  return true;
+}
+
+bool GuiFonts::Build(ImFontAtlas& atlas) {
+  LoadFiles();
+  atlas.Clear();
+  fonts_.clear();
+  bigLatin_ = nullptr;
+  atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+  ltRanges = RangesOf(ltNeeded);
+
+  auto addFont = [&](float size, const unsigned short* ranges) -> ImFont* {
+    ImFontConfig latin;
+    latin.FontDataOwnedByAtlas = false;  // the bytes stay in this object, read once
+    ImFont* font = nullptr;
+    if (!latinData.empty()) {
+      font = atlas.AddFontFromMemoryTTF(latinData.data(), static_cast<int>(latinData.size()), size, &latin, ranges);
+    } else {
+      latin.SizePixels = size;
+      font = atlas.AddFontDefault(&latin);
+    }
+    if (font && !cjkData.empty()) {
+      ImFontConfig merge;
+      merge.FontDataOwnedByAtlas = false;
+      merge.MergeMode = true;  // only the characters the Latin font lacks come from here
+      atlas.AddFontFromMemoryTTF(cjkData.data(), static_cast<int>(cjkData.size()), size, &merge, ranges);
+    }
+    return font;
+  };
+  for (float size : kSizes) {
+    if (ImFont* f = addFont(size, ltRanges.data())) fonts_.push_back(f);
+  }
+  bigLatin_ = addFont(kBigLatinSize, ltLatinRanges.data());
+  if (fonts_.empty() || !atlas.Build()) {
+    Log::Error("gui: building the font atlas failed");
+    fonts_.clear();
+    bigLatin_ = nullptr;
+    return false;
+  }
+  bDirty = false;
+  return true;
+}
+
+ImFont* GuiFonts::Pick(float pixels, std::string_view utf8) const {
+  if (fonts_.empty()) return nullptr;
+  if (pixels > kSizes.back() && bigLatin_) {
+    bool latinOnly = true;
+    for (unsigned char c : utf8) latinOnly = latinOnly && c >= 0x20 && c < 0x7F;
+    if (latinOnly) return bigLatin_;
+  }
+  for (std::size_t i = 0; i < fonts_.size(); ++i) {
+    if (pixels <= kSizes[i]) return fonts_[i];
+  }
+  return fonts_.back();
+}
+
+}  // namespace eng

@@ -1,0 +1,258 @@
+#include "engine/gui/GuiSystem.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <chrono>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/gui/CanvasPainter.h"
+#include "engine/gui/GuiFonts.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/ui/EventSystem.h"
+
+namespace eng {
+namespace {
+
+// After the cameras and any other overlay of the 3D picture: the GUI is drawn last.
+constexpr int kOverlayOrder = 1000;
+
+// Makes `context` current for a scope and restores the previous one: every world has its own.
+class ContextScope {
+ public:
+  explicit ContextScope(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(context); }
+  ~ContextScope() { ImGui::SetCurrentContext(previous_); }
+  ContextScope(const ContextScope&) = delete;
+  ContextScope& operator=(const ContextScope&) = delete;
+
+ private:
+  ImGuiContext* previous_;
+};
+
+}  // namespace
+
+struct GuiSystem::Impl {
+  explicit Impl(World& w) : world(w), painter(fonts) {}
+
+  World& world;
+  std::vector<std::pair<int, std::function<void()>>> panels;
+  int nextPanelId = 1;
+  GuiFonts fonts;
+  CanvasPainter painter;
+  GuiFrameStats stats;
+
+  ImGuiContext* context = nullptr;
+  Window* window = nullptr;
+  int overlayId = 0;
+  int listenerId = 0;
+  bool attached = false;
+  bool attachFailed = false;
+  bool sdlBackend = false;
+  bool glBackend = false;
+  bool wantMouse = false;  // ImGui's wishes in the last frame
+  bool wantText = false;
+
+  bool BuildFonts() {
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = fonts.Build(*ImGui::GetIO().Fonts);
+    ++stats.iAtlasBuilds;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    if (ok) {
+      ImGui::GetIO().FontDefault = fonts.Default();
+      if (stats.iAtlasBuilds == 1) Log::Info("gui: font atlas built in " + std::to_string(ms) + " ms");
+      else Log::Info("gui: font atlas rebuilt for new characters in " + std::to_string(ms) + " ms");
+    }
+    return ok;
+  }
+
+  void OnEvent(const SDL_Event& event) {
+    if (!attached) return;
+    ContextScope scope(context);
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    EventSystem* events = world.GetSystem<EventSystem>();
+    // An ImGui text widget (the debug console) keeps the keyboard to itself.
+    if (!events || ImGui::GetIO().WantTextInput) return;
+    if (event.type == SDL_TEXTINPUT) {
+      events->QueueTypedText(event.text.text);
+    } else if (event.type == SDL_KEYDOWN) {
+      switch (event.key.keysym.sym) {
+        case SDLK_BACKSPACE: events->QueueEditKey(EditKey::Backspace); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: events->QueueEditKey(EditKey::Submit); break;
+        case SDLK_ESCAPE: events->QueueEditKey(EditKey::Cancel); break;
+        default: break;
+      }
+    }
+  }
+
+  GuiViewport Viewport() const {
+    const ImGuiIO& io = ImGui::GetIO();
+    const PixelRect drawable = window->Drawable();
+    const PixelRect game = window->GameViewport();
+    const float sx = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1.0f;
+    const float sy = io.DisplayFramebufferScale.y > 0 ? io.DisplayFramebufferScale.y : 1.0f;
+    GuiViewport vp;
+    // The viewport counts from the drawable's bottom-left; ImGui from the window's top-left.
+    vp.fLeft = static_cast<float>(game.x) / sx;
+    vp.fTop = static_cast<float>(drawable.height - game.y - game.height) / sy;
+    vp.fWidth = static_cast<float>(game.width) / sx;
+    vp.fHeight = static_cast<float>(game.height) / sy;
+    vp.fPixelScale = sy;
+    if (const Device* device = world.GetSystem<Device>()) {
+      vp.vScreen = {static_cast<float>(device->ScreenWidth()), static_cast<float>(device->ScreenHeight())};
+    } else {
+      vp.vScreen = {static_cast<float>(world.GetInput().ScreenWidth()), static_cast<float>(world.GetInput().ScreenHeight())};
+    }
+    return vp;
+  }
+
+  void Frame() {
+    if (!attached) return;
+    ContextScope scope(context);
+    // New characters are added to the atlas between frames, never inside one.
+    painter.RequireGlyphs(world);
+    if (fonts.NeedsRebuild() && BuildFonts() && stats.iFrames > 0) {
+      ImGui_ImplOpenGL3_DestroyFontsTexture();
+      ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+    if (ImGui::GetIO().WantTextInput && !SDL_IsTextInputActive()) SDL_StartTextInput();
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    stats.iCanvases = painter.Paint(world, *ImGui::GetBackgroundDrawList(), Viewport(), &stats.iCanvasVertices);
+
+    const auto current = panels;  // a panel may add or remove panels
+    stats.iPanels = 0;
+    for (const auto& [id, panel] : current) {
+      try {
+        panel();
+        ++stats.iPanels;
+      } catch (const std::exception& e) {
+        Log::Error("gui: panel " + std::to_string(id) + " failed and was removed: " + e.what());
+        std::erase_if(panels, [id = id](const auto& p) { return p.first == id; });
+      }
+    }
+
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    wantMouse = ImGui::GetIO().WantCaptureMouse;
+    wantText = ImGui::GetIO().WantTextInput;
+    ++stats.iFrames;
+  }
+
+  void Shutdown() {
+    if (!context) return;
+    {
+      ContextScope scope(context);
+      if (RenderSystem* render = RenderSystem::Of(world)) render->RemoveOverlay(overlayId);
+      if (window) window->RemoveEventListener(listenerId);
+      if (glBackend) ImGui_ImplOpenGL3_Shutdown();
+      if (sdlBackend) ImGui_ImplSDL2_Shutdown();
+    }
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::DestroyContext(context);
+    if (previous != context) ImGui::SetCurrentContext(previous);
+    context = nullptr;
+    window = nullptr;
+    attached = glBackend = sdlBackend = false;
+  }
+};
+
+GuiSystem& GuiSystem::Of(World& world) {
+  if (auto* s = world.GetSystem<GuiSystem>()) return *s;
+  EventSystem::Of(world);  // now, so that drawing never has to add it during a frame
+  return world.AddSystem<GuiSystem>(world);
+}
+
+GuiSystem::GuiSystem(World& world) : impl_(std::make_shared<Impl>(world)) {}
+
+GuiSystem::~GuiSystem() { impl_->Shutdown(); }
+
+int GuiSystem::AddPanel(std::function<void()> panel) {
+  const int id = impl_->nextPanelId++;
+  impl_->panels.emplace_back(id, std::move(panel));
+  return id;
+}
+
+void GuiSystem::RemovePanel(int id) {
+  std::erase_if(impl_->panels, [id](const auto& p) { return p.first == id; });
+}
+
+int GuiSystem::PanelCount() const { return static_cast<int>(impl_->panels.size()); }
+
+void GuiSystem::AddGlyphs(std::string_view utf8) { impl_->fonts.Require(utf8); }
+
+bool GuiSystem::Attached() const { return impl_->attached; }
+
+const GuiFrameStats& GuiSystem::Stats() const { return impl_->stats; }
+
+bool GuiSystem::Attach() {
+  Impl& d = *impl_;
+  if (d.attached) return true;
+  if (d.attachFailed) return false;
+  RenderSystem* render = RenderSystem::Of(d.world);
+  if (!render) return false;
+  Window& window = render->GetWindow();
+
+  IMGUI_CHECKVERSION();
+  d.context = ImGui::CreateContext();
+  bool ok = false;
+  {
+    ContextScope scope(d.context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // panel positions are not saved next to the executable
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    d.painter.RequireGlyphs(d.world);  // the texts already on screen: no rebuild in the first frame
+    d.sdlBackend = ImGui_ImplSDL2_InitForOpenGL(window.Handle(), SDL_GL_GetCurrentContext());
+    d.glBackend = d.sdlBackend && ImGui_ImplOpenGL3_Init("#version 330");
+    ok = d.glBackend && d.BuildFonts();
+  }
+  if (!ok) {
+    Log::Error("gui: starting ImGui on the window failed; the user interface is not drawn");
+    d.window = &window;
+    d.Shutdown();
+    d.attachFailed = true;
+    return false;
+  }
+  d.window = &window;
+  d.attached = true;
+
+  std::weak_ptr<Impl> weak = impl_;
+  d.listenerId = window.AddEventListener([weak](const SDL_Event& e) {
+    if (auto p = weak.lock()) p->OnEvent(e);
+  });
+  d.overlayId = render->AddOverlay(kOverlayOrder, [weak] {
+    if (auto p = weak.lock()) p->Frame();
+  });
+  if (EventSystem* events = d.world.GetSystem<EventSystem>()) {
+    events->SetPointerCapture([weak] {
+      auto p = weak.lock();
+      return p && p->attached && p->wantMouse;
+    });
+    events->SetTextInputHook([weak](bool active) {
+      auto p = weak.lock();
+      if (!p || !p->attached) return;
+      if (active) SDL_StartTextInput();
+      else if (!p->wantText) SDL_StopTextInput();
+    });
+  }
+  return true;
+}
+
+void GuiSystem::OnFrameEnd() {
+  if (!impl_->attached && !impl_->attachFailed && RenderSystem::Of(impl_->world)) Attach();
+}
+
+void GuiSystem::OnShutdown() { impl_->Shutdown(); }
+
+}  // namespace eng

@@ -1,0 +1,147 @@
+#include "engine/ui/InputField.h"
+
+#include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
+
+namespace eng {
+namespace {
+
+// Length of the UTF-8 sequence starting at s[i], or 0 when the bytes there are not one.
+std::size_t SequenceLength(std::string_view s, std::size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  }
+  return n;
+}
+
+std::size_t CodePointCount(std::string_view s) {
+  std::size_t count = 0;
+  for (char c : s) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// Whether the character `ch` (one UTF-8 sequence) may be appended to `text`.
+bool Accept(ContentType type, int limit, const std::string& text, std::string_view ch) {
+  if (limit > 0 && CodePointCount(text) >= static_cast<std::size_t>(limit)) return false;
+  const char c = ch.size() == 1 ? ch[0] : '\0';
+  switch (type) {
+    case ContentType::Standard:
+      // A single-line field: line breaks, tabs and NULs are never part of it.
+      return !(ch.size() == 1 && (c == '\n' || c == '\r' || c == '\t' || c == '\0'));
+    case ContentType::IntegerNumber:
+      return (c >= '0' && c <= '9') || (c == '-' && text.empty());
+    case ContentType::DecimalNumber:
+      return (c >= '0' && c <= '9') || (c == '-' && text.empty()) || (c == '.' && text.find('.') == std::string::npos);
+  }
+  return false;
+}
+
+}  // namespace
+
+int InputField::SetText(std::string_view value) { return Assign(value, true); }
+int InputField::SetTextWithoutNotify(std::string_view value) { return Assign(value, false); }
+
+int InputField::Assign(std::string_view value, bool notify) {
+  // Built character by character, as if typed into an empty field.
+  std::string built;
+  int dropped = 0;
+  for (std::size_t i = 0; i < value.size();) {
+    std::size_t n = SequenceLength(value, i);
+    if (n == 0) {  // a stray byte is no character
+      ++dropped;
+      ++i;
+      continue;
+    }
+    std::string_view ch = value.substr(i, n);
+    if (Accept(contentType, characterLimit, built, ch)) built.append(ch);
+    else ++dropped;
+    i += n;
+  }
+  if (built != text) {
+    text = std::move(built);
+    if (notify) onValueChanged.Invoke(text);
+  }
+  return dropped;
+}
+
+bool InputField::Accepts(std::string_view value) const {
+  std::string built;
+  for (std::size_t i = 0; i < value.size();) {
+    std::size_t n = SequenceLength(value, i);
+    if (n == 0 || !Accept(contentType, characterLimit, built, value.substr(i, n))) return false;
+    built.append(value.substr(i, n));
+    i += n;
+  }
+  return true;
+}
+
+void InputField::ActivateInputField() {
+  if (bFocused || !IsInteractable()) return;
+  originalText = text;
+  SetFocus(true);
+}
+
+void InputField::DeactivateInputField() {
+  if (!bFocused) return;
+  SetFocus(false);
+  onEndEdit.Invoke(text);
+}
+
+void InputField::TypeText(std::string_view utf8) {
+  if (!bFocused) return;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t n = SequenceLength(utf8, i);
+    if (n == 0) {
+      ++i;
+      continue;
+    }
+    std::string_view ch = utf8.substr(i, n);
+    i += n;
+    if (!Accept(contentType, characterLimit, text, ch)) continue;
+    text.append(ch);
+    onValueChanged.Invoke(text);
+  }
+}
+
+void InputField::Backspace() {
+  if (!bFocused || text.empty()) return;
+  std::size_t end = text.size() - 1;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.erase(end);
+  onValueChanged.Invoke(text);
+}
+
+void InputField::OnPointerDown(Vec2 canvasPoint) {
+  (void)canvasPoint;
+  // A press on a field that is still selected after its edit ended starts a new edit.
+  ActivateInputField();
+}
+
+void InputField::Submit() { DeactivateInputField(); }
+
+void InputField::Cancel() {
+  if (!bFocused) return;
+  Assign(originalText, true);
+  DeactivateInputField();
+}
+
+bool InputField::Activate(const std::optional<std::string>& scriptArg, std::string* error) {
+  (void)scriptArg;
+  if (error) *error = "input field '" + handler + "' takes text (text " + fieldName + " VALUE), not a ui action";
+  return false;
+}
+
+void InputField::OnDisable() {
+  Selectable::OnDisable();
+  DeactivateInputField();
+}
+
+void InputField::SetFocus(bool focused) {
+  bFocused = focused;
+  if (auto* events = GetWorld().GetSystem<EventSystem>()) events->NotifyTextInput(focused);
+}
+
+}  // namespace eng

@@ -1,0 +1,50 @@
+#pragma once
+/// Layout of a canvas tree: the frame of each element (where its rectangle lies in canvas
+/// units) and the draw-order walk that drawing and hit testing share.
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/ui/UiRect.h"
+
+namespace eng {
+
+class Canvas;
+class Object;
+
+/// Where an element lies: canvas point = origin + local point * scale.
+struct UiFrame {
+  Vec2 origin{0, 0};   ///< canvas position of the element's pivot
+  Vec2 scale{1, 1};    ///< canvas units per local unit (the product of the local scales)
+  UiRect local;        ///< the element's rectangle in local units, relative to its pivot
+
+  /// The element's rectangle in canvas units.
+  UiRect CanvasRect() const;
+  /// A canvas point in the element's local units (relative to its pivot).
+  Vec2 ToLocal(Vec2 canvasPoint) const;
+};
+
+/// One element of a canvas walk.
+struct UiElement {
+  Object* object = nullptr;  ///< valid for the current call only
+  UiFrame frame;
+  UiRect rect;               ///< frame.CanvasRect()
+};
+
+/// The layout rules shared by RectTransform, the event system and drawing.
+class UiLayout {
+ public:
+  /// The frame of a root canvas: its whole size, origin at the bottom-left corner.
+  static UiFrame RootFrame(const Canvas& canvas);
+  /// The frame of `child` inside its parent's frame.
+  static UiFrame ChildFrame(const UiFrame& parent, const Object& child);
+  /// The frame of any object under a root canvas; nothing when it is under none.
+  static std::optional<UiFrame> FrameOf(const Object& object);
+  /// Appends the objects of `canvas`'s tree that are active in the hierarchy, in draw order
+  /// (a parent before its children, earlier siblings before later ones, so that later ones are
+  /// on top).
+  static void Collect(Canvas& canvas, std::vector<UiElement>& out);
+};
+
+}  // namespace eng

@@ -1,0 +1,219 @@
+#include "engine/gui/GuiSystem.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+
+namespace eng::test {
+namespace {
+
+RectTransform* Area(World& world, Object* parent, const char* name, Vec2 min, Vec2 max) {
+  Object* o = world.CreateObject(name, parent);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->Stretch();
+  rt->SetAnchors(min, max);
+  return rt;
+}
+
+/// A scaling canvas with a red image over the left half of the screen, a half-filled green
+/// gauge in the lower right quarter and a white label in the upper right quarter.
+Label* BuildSmokeCanvas(World& world, const std::string& text) {
+  Object* canvas = world.CreateObject("Canvas");
+  canvas->AddComponent<CanvasScaler>();
+  canvas->AddComponent<Canvas>();
+
+  Image* red = Area(world, canvas, "red", {0, 0}, {0.5f, 1})->GetObject().AddComponent<Image>();
+  red->color = Color(1, 0, 0);
+
+  Image* gauge = Area(world, canvas, "gauge", {0.5f, 0}, {1, 0.5f})->GetObject().AddComponent<Image>();
+  gauge->color = Color(0, 1, 0);
+  gauge->type = ImageType::Filled;
+  gauge->fillMethod = FillMethod::Horizontal;
+  gauge->SetFillAmount(0.5f);
+
+  Label* label = Area(world, canvas, "label", {0.5f, 0.5f}, {1, 1})->GetObject().AddComponent<Label>();
+  label->text = text;
+  label->fontSize = 96;
+  label->color = Color(1, 1, 1);
+  label->alignment = TextAnchor::MiddleCenter;
+  return label;
+}
+
+TEST(GuiHeadlessTest, WithoutAWindowPanelsAreKeptButNothingRuns) {
+  World world;
+  GuiSystem& gui = GuiSystem::Of(world);
+  int calls = 0;
+  const int id = gui.AddPanel([&calls] { ++calls; });
+  gui.AddPanel([&calls] { ++calls; });
+  BuildSmokeCanvas(world, "STAGE 1");
+  world.Run(3);
+  EXPECT_FALSE(gui.Attach());
+  EXPECT_FALSE(gui.Attached());
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(gui.Stats().iFrames, 0);
+  gui.RemovePanel(id);
+  EXPECT_EQ(gui.PanelCount(), 1);
+}
+
+/// A hidden window (the offscreen video driver) with a world drawing into it; skips when no
+/// OpenGL context can be made here.
+class GuiDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Open(300, 534); }
+  void Open(int width, int height) {
+    world.reset();
+    window.reset();
+    WindowSettings s;
+    s.bHidden = true;
+    s.iWidth = width;
+    s.iHeight = height;
+    std::string error;
+    window = Window::Open(s, &error);
+    if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
+    world = std::make_unique<World>();
+    render = &world->AddSystem<RenderSystem>(*world, *window);
+    ASSERT_TRUE(render->Ready());
+    gui = &GuiSystem::Of(*world);
+  }
+  void TearDown() override {
+    world.reset();  // the GUI and the render system free their GL objects while the context lives
+    window.reset();
+  }
+
+  /// Runs one frame and returns the game viewport as drawn (before the swap).
+  Bitmap Frame() {
+    Bitmap picture;
+    render->RequestCapture([&picture](const Bitmap& image) { picture = image; });
+    world->Step();
+    return picture;
+  }
+
+  static bool IsColour(const Bitmap& image, float fx, float fy, int r, int g, int b) {
+    int pr = 0, pg = 0, pb = 0;
+    image.Rgb(static_cast<int>(fx * image.Width()), static_cast<int>(fy * image.Height()), &pr, &pg, &pb);
+    return std::abs(pr - r) < 8 && std::abs(pg - g) < 8 && std::abs(pb - b) < 8;
+  }
+
+  std::unique_ptr<Window> window;
+  std::unique_ptr<World> world;
+  RenderSystem* render = nullptr;
+  GuiSystem* gui = nullptr;
+};
+
+TEST_F(GuiDrawTest, CanvasImagesAndLabelsAndPanelsDrawInsideTheGameViewportWithoutGlErrors) {
+  struct Case {
+    int width, height;
+    const char* name;
+  };
+  const Case cases[] = {{300, 534, "the game's proportions"}, {600, 534, "bars left and right"}, {300, 700, "bars above and below"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.width, c.height);
+    if (!window) return;
+    int panelCalls = 0;
+    gui->AddPanel([&panelCalls] { ++panelCalls; });
+    BuildSmokeCanvas(*world, "STAGE 1\n스테이지 ステージ");
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    const Bitmap picture = Frame();  // the game viewport only
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_TRUE(gui->Attached());
+    ASSERT_FALSE(picture.Empty());
+
+    EXPECT_EQ(gui->Stats().iCanvases, 1);
+    EXPECT_GT(gui->Stats().iCanvasVertices, 0);
+    EXPECT_EQ(gui->Stats().iPanels, 1);
+    EXPECT_EQ(gui->Stats().iAtlasBuilds, 1);  // the texts on screen were in the first build
+    EXPECT_EQ(panelCalls, 1);
+    EXPECT_TRUE(IsColour(picture, 0.02f, 0.5f, 255, 0, 0));   // the red half, to its left edge
+    EXPECT_TRUE(IsColour(picture, 0.48f, 0.02f, 255, 0, 0));
+    EXPECT_TRUE(IsColour(picture, 0.52f, 0.02f, 0, 255, 0));  // the filled half of the gauge
+    EXPECT_TRUE(IsColour(picture, 0.98f, 0.25f, 0, 0, 0));    // its empty half
+    // The label's quarter holds text: more than the black background.
+    int lit = 0;
+    for (int y = picture.Height() / 2; y < picture.Height(); ++y) {
+      for (int x = picture.Width() / 2; x < picture.Width(); ++x) {
+        int r = 0, g = 0, b = 0;
+        picture.Rgb(x, y, &r, &g, &b);
+        lit += r > 128 && g > 128 && b > 128;
+      }
+    }
+    EXPECT_GT(lit, 50);
+  }
+}
+
+TEST_F(GuiDrawTest, AtlasIsRebuiltOnlyForCharactersItLacks) {
+  Label* label = BuildSmokeCanvas(*world, "STAGE 1");
+  Frame();
+  ASSERT_TRUE(gui->Attached());
+  EXPECT_EQ(gui->Stats().iAtlasBuilds, 1);
+  label->text = "STAGE 2";
+  Frame();
+  EXPECT_EQ(gui->Stats().iAtlasBuilds, 1);
+  label->text = "벽";
+  Frame();
+  EXPECT_EQ(gui->Stats().iAtlasBuilds, 2);
+  gui->AddGlyphs("벽 높이");
+  label->text = "높이";
+  Frame();
+  EXPECT_EQ(gui->Stats().iAtlasBuilds, 3);  // the added glyphs, once
+  Frame();
+  EXPECT_EQ(gui->Stats().iAtlasBuilds, 3);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GuiDrawTest, WindowTextAndEditKeysReachTheFocusedInputField) {
+  Object* canvas = world->CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  Object* o = world->CreateObject("field", canvas);
+  o->AddComponent<RectTransform>();
+  auto* field = o->AddComponent<InputField>();
+  std::vector<std::string> ended;
+  field->onEndEdit.AddListener([&ended](std::string t) { ended.push_back(t); });
+  Frame();
+  ASSERT_TRUE(gui->Attached());
+  EventSystem::Of(*world).SetSelected(field);
+  ASSERT_TRUE(field->IsFocused());
+
+  auto pushText = [](const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
+    SDL_PushEvent(&e);
+  };
+  auto pushKey = [](SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+  };
+  pushText("12");
+  pushText("벽x");
+  pushKey(SDLK_BACKSPACE);
+  window->PumpEvents(world->GetInput());
+  Frame();
+  EXPECT_EQ(field->Text(), "12벽");
+  pushKey(SDLK_RETURN);
+  window->PumpEvents(world->GetInput());
+  Frame();
+  EXPECT_FALSE(field->IsFocused());
+  EXPECT_EQ(ended, std::vector<std::string>{"12벽"});
+}
+
+}  // namespace
+}  // namespace eng::test
