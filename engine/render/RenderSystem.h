@@ -1,0 +1,100 @@
+#pragma once
+/// Drawing of the 3D scene into a window: every enabled camera by depth, then the overlay
+/// passes (the user interface, the immediate-mode GUI), then the swap.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Bitmap.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/ViewRect.h"
+#include "engine/scene/World.h"
+
+namespace eng {
+
+class Camera;
+class Window;
+
+/// The world's drawing. Exists only when a window exists (add it with the window's context
+/// current, after the window opened, and let it go before the window closes); headless there
+/// is none and nothing draws. In its frame step (step 11 of a frame) it clears the drawable
+/// black, draws each enabled camera in ascending depth into its rectangle of the game
+/// viewport, runs the overlays in ascending order, takes requested captures and swaps.
+///
+/// Overlays find this state: viewport = the whole drawable, no scissor, depth test, culling and
+/// blending off, depth writes on, no program, vertex array or buffers bound, texture unit 0.
+class RenderSystem : public System {
+ public:
+  /// Overlay order of the user interface (canvases).
+  static constexpr int kUserInterfaceOverlay = 0;
+  /// Overlay order of the immediate-mode GUI, drawn last.
+  static constexpr int kImmediateGuiOverlay = 100;
+
+  /// The world's render system, or null (headless).
+  static RenderSystem* Of(World& world);
+
+  /// Draws `world` into `window`. Makes the device follow the window. Builds the shaders now;
+  /// a failure is logged and leaves `Ready()` false (frames then only clear and run overlays).
+  RenderSystem(World& world, Window& window);
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  /// True when the shader programs were built.
+  bool Ready() const { return bReady; }
+  /// The window drawn into.
+  Window& GetWindow() const { return *window_; }
+  /// Light, sky and fog; change freely between frames.
+  RenderSettings& Settings() { return settings_; }
+
+  /// Registers a pass drawn after the cameras, in ascending `order` (equal orders keep the
+  /// order of registration). Returns an id for `RemoveOverlay`.
+  int AddOverlay(int order, std::function<void()> draw);
+  /// Removes an overlay (no-op for an unknown id).
+  void RemoveOverlay(int id);
+
+  /// Reads the game viewport at the end of the next frame, after the overlays and before the
+  /// swap, and hands the picture to `done`.
+  void RequestCapture(std::function<void(const Bitmap&)> done);
+  /// Writes the next frame's game viewport to a PNG; `done` learns the outcome, and without
+  /// one the outcome is logged (information, or an error).
+  void RequestScreenshot(std::string path, std::function<void(bool ok, const std::string& error)> done = {});
+
+  /// Draws one frame; `swap` false leaves it in the back buffer (to read it back).
+  void RenderFrame(bool swap = true);
+  /// Number of meshes drawn in the last frame (draw calls of sub-meshes).
+  int LastDrawCount() const { return iLastDraws; }
+
+  void OnRender() override { RenderFrame(true); }
+  void OnShutdown() override;
+
+ private:
+  struct Gl;
+  struct Overlay {
+    int id;
+    int order;
+    std::function<void()> draw;
+  };
+
+  void DrawCamera(Camera& camera, PixelRect gameViewport);
+  void DrawMeshes(Camera& camera, Vec3 cameraPos, bool transparentPass);
+  void DrawParticles(Camera& camera, const Mat4& viewProjection);
+  void DrawBlobShadows(Camera& camera, const Mat4& viewProjection);
+  void DrawBillboards(const std::vector<float>& data, bool additive);
+  void RestoreState(PixelRect drawable);
+  void ReleaseGl();
+
+  World* world_;
+  Window* window_;
+  RenderSettings settings_;
+  std::unique_ptr<Gl> gl_;
+  std::vector<Overlay> ltOverlays;
+  std::vector<std::function<void(const Bitmap&)>> ltCaptures;
+  int iNextOverlayId = 1;
+  int iLastDraws = 0;
+  bool bReady = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/ParticleEmitter.h"
+#include "engine/scene/World.h"
+
+namespace {
+
+using eng::ParticleEmitter;
+
+/// A headless world at 60 frames a second with one effect object.
+class ParticleEmitterTest : public ::testing::Test {
+ protected:
+  ParticleEmitter* MakeEmitter(bool playOnAwake = true, int burst = 12, float lifetime = 0.5f) {
+    world.BeginBatch();
+    effect = world.CreateObject("Effect");
+    ParticleEmitter* e = effect->AddComponent<ParticleEmitter>();
+    e->bPlayOnAwake = playOnAwake;
+    e->iBurstCount = burst;
+    e->fStartLifetime = lifetime;
+    world.EndBatch();
+    return e;
+  }
+
+  eng::World world;
+  eng::Object* effect = nullptr;
+};
+
+TEST_F(ParticleEmitterTest, PlaysItsBurstWhenEnabledAndExpiresAfterItsLifetime) {
+  ParticleEmitter* e = MakeEmitter(true, 12, 0.5f);
+  EXPECT_TRUE(e->IsPlaying());
+  EXPECT_EQ(e->ParticleCount(), 12);
+  world.Run(10);  // 1/6 s
+  EXPECT_EQ(e->ParticleCount(), 12);
+  world.Run(30);  // past 0.5 s: every particle has died
+  EXPECT_EQ(e->ParticleCount(), 0);
+  EXPECT_TRUE(e->IsPlaying());
+  world.Run(25);  // past the one-second cycle: a one-shot emitter stops by itself
+  EXPECT_FALSE(e->IsPlaying());
+  EXPECT_FALSE(e->IsAlive());
+  EXPECT_EQ(e->ParticleCount(), 0);
+}
+
+TEST_F(ParticleEmitterTest, ReactivatingItsObjectRestartsTheBurst) {
+  ParticleEmitter* e = MakeEmitter(true, 8, 2.0f);
+  world.Run(3);
+  effect->SetActive(false);
+  EXPECT_EQ(e->ParticleCount(), 0);
+  EXPECT_FALSE(e->IsPlaying());
+  effect->SetActive(true);
+  EXPECT_EQ(e->ParticleCount(), 8);
+  for (const eng::Particle& p : e->Particles()) EXPECT_EQ(p.fAge, 0.0f);
+}
+
+TEST_F(ParticleEmitterTest, WithoutPlayOnAwakeItWaitsForPlayAndEmitObeysTheCap) {
+  ParticleEmitter* e = MakeEmitter(false, 5, 1.0f);
+  EXPECT_EQ(e->ParticleCount(), 0);
+  e->Play();
+  EXPECT_EQ(e->ParticleCount(), 5);
+  e->Play();  // already playing: no second burst
+  EXPECT_EQ(e->ParticleCount(), 5);
+  e->iMaxParticles = 7;
+  e->Emit(10);
+  EXPECT_EQ(e->ParticleCount(), 7);
+  e->Stop();
+  world.Run(2);
+  EXPECT_EQ(e->ParticleCount(), 7);  // stopping lets live particles finish
+  e->Clear();
+  EXPECT_EQ(e->ParticleCount(), 0);
+}
+
+TEST_F(ParticleEmitterTest, LoopingEmitterBurstsEveryCycleAndRateAddsUp) {
+  ParticleEmitter* e = MakeEmitter(false, 4, 10.0f);
+  e->bLoop = true;
+  e->fDuration = 0.5f;
+  e->fRateOverTime = 30;
+  e->Play();
+  world.Run(66);  // 1.1 s: bursts at 0, 0.5 and 1.0 s, and 30 a second between
+  EXPECT_NEAR(e->ParticleCount(), 3 * 4 + 33, 1.5);
+  EXPECT_TRUE(e->IsPlaying());
+}
+
+TEST_F(ParticleEmitterTest, GravityColourAndSizeFollowTheSettings) {
+  ParticleEmitter* e = MakeEmitter(false, 1, 1.0f);
+  e->fStartSpeed = 0;
+  e->fRandomness = 0;
+  e->fGravityModifier = 1;
+  e->startColor = {1, 0, 0, 1};
+  e->endColor = {0, 0, 1, 0};
+  e->fStartSize = 2;
+  e->fEndSizeFactor = 0;
+  effect->SetPosition({3, 10, 0});
+  e->Play();
+  world.Run(30);  // half a second
+  ASSERT_EQ(e->ParticleCount(), 1);
+  const eng::Particle& p = e->Particles().front();
+  EXPECT_NEAR(p.velocity.y, -9.81f * 0.5f, 0.01f);
+  EXPECT_LT(p.position.y, 10 - 1.0f);
+  EXPECT_NEAR(p.position.x, 3, 1e-4f);
+  const eng::Color c = e->ColorOf(p);
+  EXPECT_NEAR(c.r, 0.5f, 0.01f);
+  EXPECT_NEAR(c.b, 0.5f, 0.01f);
+  EXPECT_NEAR(c.a, 0.5f, 0.01f);
+  EXPECT_NEAR(e->SizeOf(p), 1.0f, 0.02f);
+}
+
+TEST_F(ParticleEmitterTest, EffectsLeaveTheGameRandomSequenceAlone) {
+  eng::World reference;
+  const std::uint32_t expected = reference.Rng().NextU32();
+  MakeEmitter(true, 50, 1.0f);
+  world.Run(5);
+  EXPECT_EQ(world.Rng().NextU32(), expected);
+}
+
+TEST_F(ParticleEmitterTest, LocalSpaceParticlesFollowTheirObject) {
+  ParticleEmitter* e = MakeEmitter(false, 1, 5.0f);
+  e->bWorldSpace = false;
+  e->fStartSpeed = 0;
+  e->Play();
+  effect->SetPosition({0, 20, 0});
+  EXPECT_NEAR(e->WorldPosition(e->Particles().front()).y, 20, 1e-4f);
+}
+
+}  // namespace
