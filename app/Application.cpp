@@ -1,53 +1,243 @@
 #include "app/Application.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
 #include <fmt/format.h>
 
+#include "app/Autoplay.h"
+#include "app/DemoScene.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/device/Device.h"
+#include "engine/gui/GuiSystem.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 #include "engine/scene/World.h"
+#include "engine/storage/UserDir.h"
+#include "engine/ui/EventSystem.h"
 #include "game/DataMgr.h"
 #include "game/GameScene.h"
 
-int RunHeadless(const AppOptions& options) {
-  eng::Resources::SetDataDir(options.dataDir);
+namespace {
 
+struct Session {
   std::optional<eng::InputScript> script;
+  std::unique_ptr<Autoplay> bot;
+  std::optional<eng::InputRecorder> recorder;
+  std::uint64_t seed = 1;
+  int iWon = 0, iLost = 0;
+};
+
+// A stage the bot cannot finish in this much game time is stuck.
+constexpr double kStuckSeconds = 240;
+
+/// Loads the input script and picks the seed; false when the script is unusable.
+bool PrepareSession(const AppOptions& options, Session& session) {
+  if (options.bAutoplay && !options.inputScript.empty()) {
+    eng::Log::Error("--autoplay and --input both give the input: choose one");
+    return false;
+  }
+  if (options.bAutoplay) {
+    session.bot = std::make_unique<Autoplay>();
+    session.bot->onStageEnd = [&session](const AutoplayResult& r) {
+      std::printf("%s\n", r.Line().c_str());
+      std::fflush(stdout);
+      (r.bWon ? session.iWon : session.iLost)++;
+    };
+  }
   if (!options.inputScript.empty()) {
     std::string error;
-    script = eng::InputScript::Load(options.inputScript, &error);
-    if (!script) {
+    session.script = eng::InputScript::Load(options.inputScript, &error);
+    if (!session.script) {
       eng::Log::Error(error);
-      return 2;
+      return false;
     }
   }
+  session.seed = options.seed.value_or(session.script && session.script->Seed() ? *session.script->Seed() : 1u);
+  if (!options.recordPath.empty()) {
+    session.recorder.emplace();
+    session.recorder->Begin(static_cast<std::uint32_t>(session.seed));
+  }
+  return true;
+}
 
-  eng::WorldSettings settings;
-  settings.seed = options.seed.value_or(script && script->Seed() ? *script->Seed() : 1u);
-  eng::World world(settings);
-  if (script) {
+/// Everything a run needs before its first frame, window or not.
+void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, eng::AudioMode audio) {
+  eng::Resources::SetDataDir(options.dataDir);
+  if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
+  eng::Device& device = eng::Device::Of(world);
+  if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
+    device.SetSimulatedScreen(options.iScreenWidth, options.iScreenHeight);
+  }
+  if (options.safeArea) {
+    const auto& a = *options.safeArea;
+    device.SetSafeArea(a[0], a[1], a[2], a[3]);
+  }
+  eng::AudioSystem& sound = eng::AudioSystem::Of(world, audio);
+  const eng::ClipLoadReport clips = sound.LoadClipsFrom(eng::Resources::DataDir() / "Sounds");
+  if (!clips.bFolderRead) eng::Log::Warning("no sound folder in " + eng::Resources::DataDir().string());
+  eng::EventSystem::Of(world);
+  if (session.script) {
+    const eng::InputScript* script = &*session.script;
     // Script frames count from 0; the world's first frame is 1.
-    world.SetInputFeeder([&script](std::int64_t frame, eng::Input& input) {
+    world.SetInputFeeder([script](std::int64_t frame, eng::Input& input) {
       script->Feed(static_cast<int>(frame - 1), input);
     });
   }
-  RegisterGameScenes(world);
-  world.LoadSceneNow(kGameSceneName);
-
-  int frames = 0;
-  for (; frames < options.iFrames && !world.QuitRequested(); ++frames) {
-    float dt = world.Settings().fixedFrameTime;
-    if (script) dt = static_cast<float>(script->FrameTime(frames, dt));
-    world.Step(dt);
+  if (session.bot) {
+    Autoplay* bot = session.bot.get();
+    world.SetInputFeeder([bot, &world](std::int64_t, eng::Input& input) { bot->Feed(world, input); });
   }
+  RegisterGameScenes(world);
+  RegisterDemoScenes(world);
+}
 
-  const DataMgr* data = DataMgr::Ins();
-  eng::Log::Info(fmt::format("headless: {} frames, {:.2f} s of game time, seed {}", frames, world.Time(),
-                             settings.seed));
-  if (data) {
-    eng::Log::Info(fmt::format("headless: {} stages, {} wall heights, axe powers {} {} {} {}", data->ltStage.size(),
+/// True when a bot run has played all its stages; sets `stuck` when a stage never ends.
+bool BotDone(const Session& session, const eng::World& world, int stages, bool& stuck) {
+  if (!session.bot) return false;
+  if (session.bot->StageSeconds(world) > kStuckSeconds) {
+    eng::Log::Error(fmt::format("autoplay: stage {} did not end in {} s of game time", session.bot->StagesDone() + 1,
+                                kStuckSeconds));
+    stuck = true;
+    return true;
+  }
+  return stages >= 0 && session.bot->StagesDone() >= stages;
+}
+
+/// One frame, recorded when a recording runs. `frame` counts from 0 as scripts do.
+void StepFrame(eng::World& world, Session& session, int frame, float dt) {
+  world.Step(dt);
+  if (session.recorder) session.recorder->RecordFrame(frame, dt, world.GetInput().FrameEvents());
+}
+
+bool SaveRecording(const AppOptions& options, const Session& session) {
+  if (!session.recorder) return true;
+  std::string error;
+  if (!session.recorder->Save(options.recordPath, &error)) {
+    eng::Log::Error("recording not written: " + error);
+    return false;
+  }
+  eng::Log::Info("recording: " + options.recordPath);
+  return true;
+}
+
+void PrintBotSummary(const Session& session) {
+  if (!session.bot) return;
+  std::printf("autoplay: %d won, %d lost\n", session.iWon, session.iLost);
+  std::fflush(stdout);
+}
+
+const char* StartScene(const AppOptions& options) {
+  return options.demo.empty() ? kGameSceneName : DemoSceneName(options.demo);
+}
+
+float FrameTime(const Session& session, int frame, float fallback) {
+  return session.script ? static_cast<float>(session.script->FrameTime(frame, fallback)) : fallback;
+}
+
+void PrintSummary(const eng::World& world, int frames, std::uint64_t seed) {
+  eng::Log::Info(fmt::format("run: {} frames, {:.2f} s of game time, seed {}", frames, world.Time(), seed));
+  if (const DataMgr* data = DataMgr::Ins()) {
+    eng::Log::Info(fmt::format("run: {} stages, {} wall heights, axe powers {} {} {} {}", data->ltStage.size(),
                                data->ltStage2.size(), data->iAxeAttackPower[0], data->iAxeAttackPower[1],
                                data->iAxeAttackPower[2], data->iAxeAttackPower[3]));
   }
-  return 0;
+}
+
+int RunHeadless(const AppOptions& options, Session& session) {
+  eng::WorldSettings settings;
+  settings.seed = session.seed;
+  eng::World world(settings);
+  SetUpWorld(world, options, session, eng::AudioMode::Silent);
+  if (!world.LoadSceneNow(StartScene(options))) return 2;
+  // A bot run goes on until its stages are played; otherwise a fixed number of frames.
+  const int stages = options.iStages >= 0 ? options.iStages : 3;
+  const int total = options.iFrames >= 0 ? options.iFrames : (session.bot ? -1 : 600);
+  int frames = 0;
+  bool stuck = false;
+  for (; (total < 0 || frames < total) && !world.QuitRequested(); ++frames) {
+    if (BotDone(session, world, stages, stuck)) break;
+    StepFrame(world, session, frames, FrameTime(session, frames, world.Settings().fixedFrameTime));
+  }
+  PrintSummary(world, frames, session.seed);
+  PrintBotSummary(session);
+  world.Quit();
+  const bool saved = SaveRecording(options, session);
+  return stuck ? 3 : (saved ? 0 : 1);
+}
+
+int RunWindowed(const AppOptions& options, Session& session) {
+  eng::WindowSettings windowSettings;
+  // A screenshot run with a frame count draws offscreen-sized and exits; keep it hidden.
+  windowSettings.bHidden = !options.screenshot.empty();
+  if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
+    windowSettings.iGameWidth = options.iScreenWidth;
+    windowSettings.iGameHeight = options.iScreenHeight;
+  }
+  std::string error;
+  std::unique_ptr<eng::Window> window = eng::Window::Open(windowSettings, &error);
+  if (!window) {
+    eng::Log::Error("no window: " + error + "; running headless instead");
+    return RunHeadless(options, session);
+  }
+  eng::WorldSettings settings;
+  settings.seed = session.seed;
+  eng::World world(settings);
+  SetUpWorld(world, options, session, eng::AudioMode::Real);
+  eng::Device::Of(world).AttachWindow(window.get());
+  world.AddSystem<eng::RenderSystem>(world, *window);
+  eng::GuiSystem::Of(world);
+  if (!world.LoadSceneNow(StartScene(options))) return 2;
+
+  // A fixed frame time keeps scripted and screenshot runs reproducible; otherwise the clock.
+  const bool fixedTime = session.script || !options.screenshot.empty();
+  const int total = options.iFrames;
+  auto last = std::chrono::steady_clock::now();
+  int frames = 0;
+  bool screenshotOk = true;
+  bool stuck = false;
+  while (!world.QuitRequested() && (total < 0 || frames < total) && !BotDone(session, world, options.iStages, stuck)) {
+    if (!window->PumpEvents(world.GetInput())) break;
+    const auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    dt = fixedTime ? FrameTime(session, frames, world.Settings().fixedFrameTime)
+                   : std::clamp(dt, 1e-4f, world.Settings().maxFrameTime);
+    const bool lastFrame = total >= 0 && frames + 1 == total;
+    if (lastFrame && !options.screenshot.empty()) {
+      eng::RenderSystem::Of(world)->RequestScreenshot(options.screenshot, [&](bool ok, const std::string& why) {
+        screenshotOk = ok;
+        if (ok) {
+          eng::Log::Info("screenshot: " + options.screenshot);
+        } else {
+          eng::Log::Error("screenshot failed: " + why);
+        }
+      });
+    }
+    StepFrame(world, session, frames, dt);
+    ++frames;
+  }
+  PrintSummary(world, frames, session.seed);
+  PrintBotSummary(session);
+  world.Quit();
+  const bool saved = SaveRecording(options, session);
+  if (stuck) return 3;
+  return screenshotOk && saved ? 0 : 1;
+}
+
+}  // namespace
+
+int RunApp(const AppOptions& options) {
+  Session session;
+  if (!PrepareSession(options, session)) return 2;
+  if (!options.demo.empty() && !DemoSceneName(options.demo)) {
+    eng::Log::Error("unknown demo: " + options.demo + " (known: platform)");
+    return 2;
+  }
+  return options.bHeadless ? RunHeadless(options, session) : RunWindowed(options, session);
 }

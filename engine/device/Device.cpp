@@ -30,21 +30,11 @@ void Device::AttachWindow(Window* window) {
   SyncInput();
 }
 
-int Device::ScreenWidth() const {
-  if (window_) {
-    const PixelRect vp = window_->GameViewport();
-    if (vp.width > 0 && vp.height > 0) return vp.width;
-  }
-  return iSimWidth;
-}
+// The game's screen is the phone's (the reference one or the simulated one) whatever the
+// window's size: the window scales its viewport to it, and input arrives in its pixels.
+int Device::ScreenWidth() const { return window_ ? window_->GameAspectWidth() : iSimWidth; }
 
-int Device::ScreenHeight() const {
-  if (window_) {
-    const PixelRect vp = window_->GameViewport();
-    if (vp.width > 0 && vp.height > 0) return vp.height;
-  }
-  return iSimHeight;
-}
+int Device::ScreenHeight() const { return window_ ? window_->GameAspectHeight() : iSimHeight; }
 
 void Device::SetSimulatedScreen(int width, int height) {
   if (width <= 0 || height <= 0) return;

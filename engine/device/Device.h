@@ -22,7 +22,8 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 
 /// The device the game runs on. One per world, made on first use by `Of`. Headless it is a
 /// simulated phone of 750 x 1334 pixels whose properties tests set; with a window attached the
-/// screen is the window's game viewport and touch support comes from SDL.
+/// screen keeps the phone's pixels (the window scales its viewport to them) and touch support
+/// comes from SDL.
 class Device : public System {
  public:
   /// The world's device, added on first use. Make it once at start-up (before the first frame)
@@ -54,8 +55,7 @@ class Device : public System {
   /// The part of the screen clear of notches and rounded corners, in game pixels from the
   /// bottom-left; the whole screen unless set.
   ViewRect SafeArea() const;
-  /// Sets the safe area in the simulated phone's pixels; with a window of another size it is
-  /// scaled to the game viewport.
+  /// Sets the safe area in the simulated phone's pixels.
   void SetSafeArea(float x, float y, float width, float height);
   /// Back to a safe area covering the whole screen.
   void ClearSafeArea() { safeArea_.reset(); }

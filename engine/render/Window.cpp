@@ -176,7 +176,13 @@ Vec2 Window::ToGame(float windowX, float windowY) const {
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   const PixelRect d = Drawable();
-  return WindowToGame({windowX, windowY}, ww, wh, d.width, d.height, GameViewport());
+  const PixelRect vp = GameViewport();
+  const Vec2 inViewport = WindowToGame({windowX, windowY}, ww, wh, d.width, d.height, vp);
+  // The game works in its own screen's pixels (the reference phone, or the simulated one), not
+  // the window's: a session recorded in a window of any size replays the same headless.
+  if (vp.width <= 0 || vp.height <= 0) return inViewport;
+  return {inViewport.x * static_cast<float>(gameWidth_) / static_cast<float>(vp.width),
+          inViewport.y * static_cast<float>(gameHeight_) / static_cast<float>(vp.height)};
 }
 
 int Window::FingerSlot(long long sdlFinger, bool create) {
@@ -202,8 +208,7 @@ bool Window::PumpEvents(Input& input) {
     for (auto& l : listeners) l.second(event);
     HandleEvent(event, input);
   }
-  const PixelRect vp = GameViewport();
-  if (vp.width > 0 && vp.height > 0) input.SetScreenSize(vp.width, vp.height);
+  input.SetScreenSize(gameWidth_, gameHeight_);
   return !closeRequested_;
 }
 

@@ -35,8 +35,9 @@ struct WindowSettings {
 
 /// An open window with its current OpenGL context. Main thread only. The game draws into
 /// `GameViewport()`, the largest rectangle of the game's proportions centred in the drawable;
-/// the bars around it stay black. Input positions reach the game in that viewport's pixels,
-/// measured from its bottom-left corner.
+/// the bars around it stay black. Input positions reach the game in the pixels of the game's
+/// own screen (the reference phone, 750 x 1334, or the simulated one), measured from the
+/// viewport's bottom-left corner, whatever the window's size.
 class Window {
  public:
   /// Opens a window and makes its context current; null with `*error` set on failure.
@@ -55,7 +56,7 @@ class Window {
   void* GlContext() const { return context_; }
   /// Drains the window's events: listeners see every raw event first, then pointer, touch,
   /// key and wheel events are queued on `input` in game pixels, and `input`'s screen size is
-  /// set to the game viewport. Returns false once the window was asked to close.
+  /// set to the game's screen. Returns false once the window was asked to close.
   bool PumpEvents(Input& input);
   /// Adds a listener that receives every raw SDL event (the immediate-mode GUI); returns an id.
   int AddEventListener(std::function<void(const SDL_Event&)> listener);

@@ -267,8 +267,11 @@ TEST_F(RenderTest, CharactersCastBlobShadowsOnReceivers) {
   // Along the light from the sphere's centre to the wall's face: 2.5 units across.
   const Vec3 shadow = camera->WorldToScreenPoint({2.5f, 0, -0.5f});
   const Vec3 clear = camera->WorldToScreenPoint({-2.5f, 0, -0.5f});
-  const auto brightness = [](const Bitmap& image, Vec3 at) {
-    return PixelAt(image, static_cast<int>(at.x), static_cast<int>(at.y)).r;
+  // Screen points are in the game's screen pixels; the image is the window's viewport.
+  const eng::Vec2 screen = camera->ScreenSize();
+  const auto brightness = [screen](const Bitmap& image, Vec3 at) {
+    return PixelAt(image, static_cast<int>(at.x * static_cast<float>(image.Width()) / screen.x),
+                   static_cast<int>(at.y * static_cast<float>(image.Height()) / screen.y)).r;
   };
   Bitmap image = Frame();
   EXPECT_EQ(brightness(image, shadow), brightness(image, clear));  // the wall takes no shadows yet
@@ -290,25 +293,25 @@ TEST_F(RenderTest, WideWindowKeepsTheGameProportionsBetweenBlackBars) {
   EXPECT_EQ(whole.At(10, 100), 0x000000FFu);
   EXPECT_EQ(whole.At(290, 100), 0x000000FFu);
   EXPECT_EQ(whole.At(150, 100), 0xFFFFFFFFu);
-  // The device and the input see the game viewport as the screen.
-  EXPECT_EQ(eng::Device::Of(*world).ScreenWidth(), 150);
+  // The device and the input see the phone's screen, whatever the window's size.
+  EXPECT_EQ(eng::Device::Of(*world).ScreenWidth(), 750);
   world->Step();
-  EXPECT_EQ(world->GetInput().ScreenWidth(), 150);
-  EXPECT_EQ(world->GetInput().ScreenHeight(), 267);
+  EXPECT_EQ(world->GetInput().ScreenWidth(), 750);
+  EXPECT_EQ(world->GetInput().ScreenHeight(), 1334);
 }
 
-TEST_F(RenderTest, SimulatedPhoneShapesTheWindowViewportAndScalesItsSafeArea) {
+TEST_F(RenderTest, SimulatedPhoneShapesTheWindowViewportAndIsTheGamesScreen) {
   eng::Device& device = eng::Device::Of(*world);
   EXPECT_EQ(device.SimulatedWidth(), 750);  // taken from the window's proportions
   device.SetSimulatedScreen(1080, 2400);
   device.SetSafeArea(0, 100, 1080, 2200);
   EXPECT_EQ(window->GameViewport(), (eng::PixelRect{15, 0, 120, 267}));
-  EXPECT_EQ(device.ScreenWidth(), 120);
-  EXPECT_EQ(device.ScreenHeight(), 267);
+  EXPECT_EQ(device.ScreenWidth(), 1080);
+  EXPECT_EQ(device.ScreenHeight(), 2400);
   const eng::ViewRect safe = device.SafeArea();
-  EXPECT_FLOAT_EQ(safe.y, 100.0f * 267 / 2400);
-  EXPECT_FLOAT_EQ(safe.height, 2200.0f * 267 / 2400);
-  EXPECT_FLOAT_EQ(safe.width, 120);
+  EXPECT_FLOAT_EQ(safe.y, 100);
+  EXPECT_FLOAT_EQ(safe.height, 2200);
+  EXPECT_FLOAT_EQ(safe.width, 1080);
 }
 
 }  // namespace

@@ -107,14 +107,14 @@ class RenderWindowEventTest : public ::testing::Test {
 };
 
 TEST_F(RenderWindowEventTest, MousePressesThePointerInGamePixels) {
-  // The game viewport is 150 x 267 at x 75.
+  // The game viewport is 150 x 267 at x 75; the game's screen is 750 x 1334 pixels.
   Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 67));
   Pump();
   EXPECT_TRUE(input.PointerDown());
-  EXPECT_EQ(input.PointerPosition().x, 25);
-  EXPECT_EQ(input.PointerPosition().y, 200);
-  EXPECT_EQ(input.ScreenWidth(), 150);
-  EXPECT_EQ(input.ScreenHeight(), 267);
+  EXPECT_FLOAT_EQ(input.PointerPosition().x, 25.0f * 750 / 150);
+  EXPECT_FLOAT_EQ(input.PointerPosition().y, 200.0f * 1334 / 267);
+  EXPECT_EQ(input.ScreenWidth(), 750);
+  EXPECT_EQ(input.ScreenHeight(), 1334);
   Push(Mouse(SDL_MOUSEBUTTONUP, 110, 67));
   Pump();
   EXPECT_TRUE(input.PointerUp());
@@ -128,8 +128,8 @@ TEST_F(RenderWindowEventTest, TouchesGetSmallFingerIdsAndSyntheticMouseEventsAre
   ASSERT_EQ(input.TouchCount(), 2);
   EXPECT_EQ(input.GetTouch(0).fingerId, 0);
   EXPECT_EQ(input.GetTouch(1).fingerId, 1);
-  EXPECT_NEAR(input.GetTouch(0).position.x, 75, 0.01);
-  EXPECT_NEAR(input.GetTouch(1).position.y, 267, 0.01);
+  EXPECT_NEAR(input.GetTouch(0).position.x, 375, 0.05);
+  EXPECT_NEAR(input.GetTouch(1).position.y, 1334, 0.05);
   // The primary finger presses the pointer once; the mouse copy of it does not press again.
   EXPECT_TRUE(input.PointerDown());
 

@@ -1,0 +1,167 @@
+#include "app/DemoScene.h"
+
+#include <fmt/format.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/Primitives.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+
+namespace {
+
+constexpr const char* kPlatformScene = "demo-platform";
+const eng::Vec3 kBoxStart{0, 7, 0};
+
+/// The falling box: it turns green inside the trigger and bursts and knocks on the floor.
+class DemoBox : public eng::Component {
+ public:
+  eng::MaterialPtr material;
+  eng::Ref<eng::ParticleEmitter> burst;
+  eng::Ref<eng::AudioSource> knock;
+
+  void Drop() {
+    GetObject().SetPosition(kBoxStart);
+    GetObject().SetRotation(eng::Quat::Euler(20, 30, 10));
+    if (auto* body = GetComponent<eng::Rigidbody>()) body->SetVelocity({0, 0, 0});
+    if (material) material->color = eng::Color::Hex(0xE53935);
+  }
+  void OnTriggerEnter(eng::Collider& other) override {
+    (void)other;
+    if (material) material->color = eng::Color::Hex(0x43A047);
+  }
+  void OnContactEnter(const eng::Contact& contact) override {
+    if (eng::ParticleEmitter* p = burst.Get()) {
+      p->GetObject().SetPosition(contact.point);
+      p->Emit(40);
+    }
+    if (eng::AudioSource* s = knock.Get()) s->Play();
+  }
+};
+
+eng::Object* MeshObject(eng::World& w, const std::string& name, eng::MeshPtr mesh, eng::Color color, eng::Vec3 at) {
+  eng::Object* o = w.CreateObject(name);
+  o->SetPosition(at);
+  o->AddComponent<eng::MeshRenderer>(std::move(mesh), std::vector<eng::MaterialPtr>{eng::Material::Create(color, name)});
+  return o;
+}
+
+eng::Object* UiElement(eng::World& w, eng::Object* parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 at,
+                       eng::Vec2 size) {
+  eng::Object* o = w.CreateObject(name, parent);
+  o->SetLayer(5);
+  auto* rt = o->AddComponent<eng::RectTransform>();
+  rt->SetAnchors(anchor, anchor);
+  rt->anchoredPosition = at;
+  rt->sizeDelta = size;
+  return o;
+}
+
+eng::Label* AddLabel(eng::World& w, eng::Object* parent, const std::string& name, const std::string& text,
+                     eng::Vec2 anchor, eng::Vec2 at, eng::Vec2 size, float fontSize) {
+  auto* label = UiElement(w, parent, name, anchor, at, size)->AddComponent<eng::Label>();
+  label->text = text;
+  label->fontSize = fontSize;
+  label->alignment = eng::TextAnchor::MiddleCenter;
+  label->color = eng::Color::Hex(0xFFFFFF);
+  label->outline = true;
+  return label;
+}
+
+void BuildPlatformDemo(eng::World& w) {
+  eng::Object* camera = w.CreateObject("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->SetPosition({0, 4.5f, -11});
+  camera->SetEulerAngles({14, 0, 0});
+  camera->AddComponent<eng::Camera>()->SetFieldOfView(50);
+
+  eng::Object* floor = MeshObject(w, "Floor", eng::Primitives::Box({8, 1, 8}), eng::Color::Hex(0x607D8B), {0, -0.5f, 0});
+  floor->AddComponent<eng::BoxCollider>()->SetSize({8, 1, 8});
+
+  eng::Object* gate = MeshObject(w, "Trigger", eng::Primitives::Box({4, 0.3f, 4}), eng::Color::Hex(0x64B5F6, 0.6f), {0, 3, 0});
+  auto* gateBox = gate->AddComponent<eng::BoxCollider>();
+  gateBox->SetSize({4, 0.3f, 4});
+  gateBox->SetTrigger(true);
+
+  eng::Object* box = MeshObject(w, "Box", eng::Primitives::Box(), eng::Color::Hex(0xE53935), kBoxStart);
+  box->AddComponent<eng::BoxCollider>();
+  box->AddComponent<eng::Rigidbody>();
+  auto* demo = box->AddComponent<DemoBox>();
+  demo->material = box->GetComponent<eng::MeshRenderer>()->Materials().front();
+  eng::Object* sparks = w.CreateObject("Burst");
+  sparks->SetPosition({0, 0.2f, 0});
+  auto* emitter = sparks->AddComponent<eng::ParticleEmitter>();
+  emitter->bPlayOnAwake = false;
+  emitter->startColor = eng::Color::Hex(0xFFD54F);
+  emitter->endColor = eng::Color::Hex(0xFF7043, 0);
+  emitter->fGravityModifier = 0.5f;
+  emitter->fSpreadAngle = 60;
+  emitter->fStartSize = 0.6f;
+  emitter->fStartLifetime = 1.2f;
+  emitter->fStartSpeed = 6;
+  demo->burst = emitter;
+  auto* knock = sparks->AddComponent<eng::AudioSource>();
+  knock->SetClip(eng::AudioSystem::Of(w).FindClip("sound_woodbump"));
+  demo->knock = knock;
+  demo->Drop();
+
+  eng::Object* canvas = w.CreateObject("Canvas");
+  canvas->SetLayer(5);
+  canvas->AddComponent<eng::CanvasScaler>();
+  canvas->AddComponent<eng::Canvas>();
+  AddLabel(w, canvas, "Greeting", "Hello · 안녕하세요 · こんにちは", {0.5f, 1}, {0, -160}, {700, 80}, 52);
+
+  eng::Object* buttonObj = UiElement(w, canvas, "BtnDrop", {0.5f, 0}, {0, 260}, {420, 110});
+  buttonObj->AddComponent<eng::Image>()->color = eng::Color::Hex(0x1E88E5);
+  auto* button = buttonObj->AddComponent<eng::Button>();
+  button->handler = "BtnDrop";
+  eng::Ref<DemoBox> demoRef = demo;
+  auto* click = buttonObj->AddComponent<eng::AudioSource>();
+  click->SetClip(eng::AudioSystem::Of(w).FindClip("fx_button"));
+  eng::Ref<eng::AudioSource> clickRef = click;
+  button->onClick.AddListener([demoRef, clickRef] {
+    if (DemoBox* d = demoRef.Get()) d->Drop();
+    if (eng::AudioSource* s = clickRef.Get()) s->Play();
+  });
+  AddLabel(w, buttonObj, "Text", "Drop again", {0.5f, 0.5f}, {0, 0}, {400, 100}, 48);
+
+  eng::Object* sliderObj = UiElement(w, canvas, "SliderSize", {0.5f, 0}, {0, 120}, {560, 50});
+  sliderObj->AddComponent<eng::Image>()->color = eng::Color::Hex(0x37474F);
+  eng::Object* fill = UiElement(w, sliderObj, "Fill", {0, 0}, {0, 0}, {0, 0});
+  fill->GetComponent<eng::RectTransform>()->Stretch();
+  fill->AddComponent<eng::Image>()->color = eng::Color::Hex(0xFFB300);
+  auto* slider = sliderObj->AddComponent<eng::Slider>();
+  slider->handler = "SliderSize";
+  slider->minValue = 0.5f;
+  slider->maxValue = 2.0f;
+  slider->fillRect = fill->GetComponent<eng::RectTransform>();
+  eng::Label* value = AddLabel(w, canvas, "SizeValue", "size 1.00", {0.5f, 0}, {0, 185}, {400, 60}, 40);
+  eng::Ref<eng::Label> valueRef = value;
+  eng::Ref<eng::Object> boxRef = box;
+  slider->onValueChanged.AddListener([valueRef, boxRef](float v) {
+    if (eng::Label* l = valueRef.Get()) l->text = fmt::format("size {:.2f}", v);
+    if (eng::Object* b = boxRef.Get()) {
+      b->SetLocalScale({v, v, v});
+    }
+  });
+  slider->SetValue(1.0f);
+}
+
+}  // namespace
+
+void RegisterDemoScenes(eng::World& world) { world.RegisterScene(kPlatformScene, BuildPlatformDemo); }
+
+const char* DemoSceneName(std::string_view demo) { return demo == "platform" ? kPlatformScene : nullptr; }

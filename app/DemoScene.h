@@ -1,0 +1,11 @@
+#pragma once
+/// Demonstration scenes of the platform, reached with `--demo NAME`.
+
+#include <string_view>
+
+#include "engine/scene/World.h"
+
+/// Registers every demonstration scene.
+void RegisterDemoScenes(eng::World& world);
+/// The scene name for a demo, or null for an unknown one.
+const char* DemoSceneName(std::string_view demo);
