@@ -9,7 +9,7 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nu
 cmake --build "$build" --target wallfall
 cd "$here"
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run: no display found, starting a headless run"
-  exec "$build/app/wallfall" --headless
+  echo "run: no display found, the bot plays three stages headless"
+  exec "$build/app/wallfall" --headless --autoplay --stages 3
 fi
 exec "$build/app/wallfall" "$@"
