@@ -1,0 +1,17 @@
+#pragma once
+/// Shatters its object with the Breaker beside it on the first frame, and logs the break.
+
+#include <string_view>
+
+#include "engine/scene/Component.h"
+
+/// Starts the Breaker of the same object on the first frame, as a routine of its own.
+class BreakMe : public eng::Component {
+ public:
+  /// Starts the Breaker's SplitMesh under this component.
+  void OnFirstFrame() override;
+  /// Answers "Breaked" with the log line "Breaked !!!".
+  void OnMessage(std::string_view message) override;
+  /// Writes "Breaked !!!".
+  void Breaked();
+};

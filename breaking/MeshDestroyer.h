@@ -1,0 +1,48 @@
+#pragma once
+/// Breaks its object's mesh into 2^CutCascades flying fragments by random cutting planes.
+
+#include <vector>
+
+#include "breaking/CutPlane.h"
+#include "breaking/PartMesh.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+/// Sits on a breakable object that draws a mesh with a MeshRenderer. A break cuts the mesh by
+/// random planes (drawn from the world's seeded generator), makes one physics body tagged
+/// "TRASH" per part, pushes them apart and destroys the broken object. Every triangle goes
+/// whole to one half or is clipped against the plane, and each cut is closed by a cap.
+/// Main thread only; the cap state is shared by one cut at a time.
+class MeshDestroyer : public eng::Component {
+ public:
+  int DestroyedMeshLayer = 8;  // = 8      // layer given to every fragment object
+  bool BreakOnStart = false;   // = false  // break on the object's first frame
+  int CutCascades = 1;         // = 1      // cutting passes; each cuts every part in two
+  float ExplodeForce = 0.0f;   // = 0      // scale of the push that sends the fragments apart
+
+  /// Breaks this object now: `itype` 1 for a wooden branch, any other value for a saw (whose
+  /// fragments leave out the mesh's last sub-mesh).
+  void JustBreak(int itype);
+
+  /// The half of `original` on the positive side of `plane` (`left` true) or on the other side,
+  /// points on the plane included (`left` false), with the cut closed by cap triangles.
+  PartMesh GenerateMesh(const PartMesh& original, const CutPlane& plane, bool left);
+
+  /// Feeds one cut edge from `vertex1` to `vertex2` to the cap of sub-mesh `subMesh`: the first
+  /// edge of a sub-mesh only sets the cap's anchor, every later one adds a triangle from the
+  /// anchor facing along `normal`.
+  void AddEdge(int subMesh, PartMesh& partMesh, eng::Vec3 normal, eng::Vec3 vertex1,
+               eng::Vec3 vertex2, eng::Vec2 uv1, eng::Vec2 uv2);
+
+  /// Breaks as a branch when BreakOnStart is set.
+  void OnFirstFrame() override;
+
+ private:
+  void DestroyMesh(int itype);
+
+  // Working state of one cut, shared by GenerateMesh and AddEdge; reset per sub-mesh.
+  bool edgeSet = false;
+  eng::Vec3 edgeVertex{};
+  eng::Vec2 edgeUV{};
+  CutPlane edgePlane;
+};
