@@ -1,0 +1,149 @@
+#include "engine/physics/ContactTracker.h"
+
+#include <algorithm>
+
+#include <btBulletCollisionCommon.h>
+
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Object.h"
+
+namespace eng {
+
+namespace {
+
+std::uint64_t KeyOf(const Collider& c) {
+  return (static_cast<std::uint64_t>(c.Generation()) << 32) | c.SlotIndex();
+}
+
+// Calls `fn` on every component of an object that is still active, in component order.
+// Handlers may add components (those are not called) or deactivate the object (the rest are
+// skipped).
+template <class Fn>
+void ForEachComponent(Object& object, Fn&& fn) {
+  const std::size_t count = object.Components().size();
+  for (std::size_t i = 0; i < count && i < object.Components().size(); ++i) {
+    if (!object.ActiveInHierarchy()) return;
+    fn(*object.Components()[i]);
+  }
+}
+
+}  // namespace
+
+Collider* ContactTracker::ColliderOf(const btCollisionObject* object, int childIndex) {
+  if (object->getUserIndex() == kBodyTag) {
+    const auto* body = static_cast<const Rigidbody*>(object->getUserPointer());
+    if (body->children_.empty()) return nullptr;
+    if (object->getCollisionShape() != body->compound_.get()) return body->children_.front();
+    if (childIndex < 0 || childIndex >= static_cast<int>(body->children_.size())) return nullptr;
+    return body->children_[static_cast<std::size_t>(childIndex)];
+  }
+  return static_cast<Collider*>(object->getUserPointer());
+}
+
+void ContactTracker::ClearTriggerManifolds(btCollisionDispatcher& dispatcher) {
+  const int count = dispatcher.getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if ((m->getBody0()->getCollisionFlags() | m->getBody1()->getCollisionFlags()) &
+        btCollisionObject::CF_NO_CONTACT_RESPONSE) {
+      m->clearManifold();
+    }
+  }
+}
+
+void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
+  candidates_.clear();
+  const int count = dispatcher.getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    for (int j = 0; j < points; ++j) {
+      const btManifoldPoint& p = m->getContactPoint(j);
+      Collider* a = ColliderOf(m->getBody0(), p.m_index0);
+      Collider* b = ColliderOf(m->getBody1(), p.m_index1);
+      if (!a || !b || a == b) continue;
+      if (a->body_ && a->body_ == b->body_) continue;
+      const bool trigger = a->trigger_ || b->trigger_;
+      if (trigger) {
+        if (!a->body_ && !b->body_) continue;
+      } else {
+        const bool dynamicA = a->body_ && !a->body_->kinematic_;
+        const bool dynamicB = b->body_ && !b->body_->kinematic_;
+        if (!dynamicA && !dynamicB) continue;
+      }
+      const std::uint64_t ka = KeyOf(*a);
+      const std::uint64_t kb = KeyOf(*b);
+      const Pair pair{std::min(ka, kb), std::max(ka, kb), trigger};
+      // Points of one pair come together (one manifold, or a few for compound parts).
+      auto found = std::find_if(candidates_.rbegin(), candidates_.rend(), [&](const Candidate& c) {
+        return c.pair.lo == pair.lo && c.pair.hi == pair.hi;
+      });
+      const float distance = p.getDistance();
+      const Vec3 normalOnB = FromBt(p.m_normalWorldOnB);
+      if (found == candidates_.rend()) {
+        candidates_.push_back({pair, a, b, distance, FromBt(p.getPositionWorldOnB()), normalOnB});
+      } else if (distance < found->separation) {
+        found->separation = distance;
+        found->point = FromBt(p.getPositionWorldOnB());
+        found->normalOnB = found->a == a ? normalOnB : -normalOnB;
+      }
+    }
+  }
+
+  scratch_.clear();
+  for (const Candidate& c : candidates_) {
+    const auto it = std::lower_bound(touching_.begin(), touching_.end(), c.pair, ByKey);
+    const bool wasTouching =
+        it != touching_.end() && it->lo == c.pair.lo && it->hi == c.pair.hi && it->trigger == c.pair.trigger;
+    // A pair begins to touch at a point of zero or negative distance; once touching it stays so
+    // while its manifold keeps any point (up to Bullet's breaking distance of 2 cm), so that a
+    // resting contact does not flicker. A switch between trigger and solid is a new touch.
+    if (wasTouching) {
+      scratch_.push_back(c.pair);
+    } else if (c.separation <= 0) {
+      scratch_.push_back(c.pair);
+      events_.push_back({c.a, c.b, c.pair.trigger, c.point, c.normalOnB, c.separation});
+    }
+  }
+  std::sort(scratch_.begin(), scratch_.end(), ByKey);
+  touching_.swap(scratch_);
+}
+
+void ContactTracker::Deliver() {
+  auto deliver = [](Collider& receiver, auto&& call) {
+    Object& own = receiver.GetObject();
+    ForEachComponent(own, call);
+    if (Rigidbody* body = receiver.body_; body && &body->GetObject() != &own) ForEachComponent(body->GetObject(), call);
+  };
+  std::vector<PendingEvent> events;
+  events.swap(events_);
+  for (const PendingEvent& e : events) {
+    Collider* a = e.a.Get();
+    Collider* b = e.b.Get();
+    if (!a || !b) continue;
+    if (e.trigger) {
+      deliver(*a, [&](Component& comp) { comp.OnTriggerEnter(*b); });
+      deliver(*b, [&](Component& comp) { comp.OnTriggerEnter(*a); });
+    } else {
+      const Contact forA{a, b, &b->GetObject(), b->body_, e.point, e.normalOnB, e.separation};
+      deliver(*a, [&](Component& comp) { comp.OnContactEnter(forA); });
+      const Contact forB{b, a, &a->GetObject(), a->body_, e.point, -e.normalOnB, e.separation};
+      deliver(*b, [&](Component& comp) { comp.OnContactEnter(forB); });
+    }
+  }
+  // Keep the queue's storage for the next step unless a handler queued more meanwhile.
+  if (events_.empty()) {
+    events.clear();
+    events_.swap(events);
+  }
+}
+
+void ContactTracker::Forget(const Collider& c) {
+  const std::uint64_t key = KeyOf(c);
+  std::erase_if(touching_, [key](const Pair& p) { return p.lo == key || p.hi == key; });
+}
+
+}  // namespace eng

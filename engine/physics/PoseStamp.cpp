@@ -1,0 +1,36 @@
+#include "engine/physics/PoseStamp.h"
+
+namespace eng {
+
+PoseChange PoseStamp::CompareChain(const Object& object) const {
+  if (!captured_) return PoseChange::Reparented;
+  PoseChange change = Same(own_, object) ? PoseChange::None : PoseChange::Moved;
+  std::size_t i = 0;
+  for (const Object* o = object.Parent(); o; o = o->Parent(), ++i) {
+    if (i == ancestorCount_) return PoseChange::Reparented;
+    const Ancestor& a = ancestors_[i];
+    if (a.slot != o->SlotIndex() || a.generation != o->Generation()) return PoseChange::Reparented;
+    if (change == PoseChange::None && !Same(a.local, *o)) change = PoseChange::Moved;
+  }
+  return i == ancestorCount_ ? change : PoseChange::Reparented;
+}
+
+void PoseStamp::Capture(const Object& object) {
+  own_ = {object.LocalPosition(), object.LocalRotation(), object.LocalScale()};
+  captured_ = true;
+  std::uint32_t count = 0;
+  for (const Object* o = object.Parent(); o; o = o->Parent()) ++count;
+  if (count > ancestorCount_ || !ancestors_) ancestors_ = count ? std::make_unique<Ancestor[]>(count) : nullptr;
+  ancestorCount_ = count;
+  std::uint32_t i = 0;
+  for (const Object* o = object.Parent(); o; o = o->Parent(), ++i) {
+    ancestors_[i] = {o->SlotIndex(), o->Generation(), {o->LocalPosition(), o->LocalRotation(), o->LocalScale()}};
+  }
+}
+
+void PoseStamp::Clear() {
+  captured_ = false;
+  ancestorCount_ = 0;
+}
+
+}  // namespace eng
