@@ -21,6 +21,7 @@
 #include "engine/storage/UserDir.h"
 #include "engine/ui/EventSystem.h"
 #include "game/DataMgr.h"
+#include "game/GameManager.h"
 #include "game/GameScene.h"
 
 namespace {
@@ -78,9 +79,8 @@ void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, 
     const auto& a = *options.safeArea;
     device.SetSafeArea(a[0], a[1], a[2], a[3]);
   }
-  eng::AudioSystem& sound = eng::AudioSystem::Of(world, audio);
-  const eng::ClipLoadReport clips = sound.LoadClipsFrom(eng::Resources::DataDir() / "Sounds");
-  if (!clips.bFolderRead) eng::Log::Warning("no sound folder in " + eng::Resources::DataDir().string());
+  // The scenes load their own clips; this only picks the output.
+  eng::AudioSystem::Of(world, audio);
   eng::EventSystem::Of(world);
   if (session.script) {
     const eng::InputScript* script = &*session.script;
@@ -115,8 +115,9 @@ void StepFrame(eng::World& world, Session& session, int frame, float dt) {
   if (session.recorder) session.recorder->RecordFrame(frame, dt, world.GetInput().FrameEvents());
 }
 
-bool SaveRecording(const AppOptions& options, const Session& session) {
+bool SaveRecording(const AppOptions& options, Session& session, int frames) {
   if (!session.recorder) return true;
+  session.recorder->End(frames - 1);
   std::string error;
   if (!session.recorder->Save(options.recordPath, &error)) {
     eng::Log::Error("recording not written: " + error);
@@ -142,6 +143,10 @@ float FrameTime(const Session& session, int frame, float fallback) {
 
 void PrintSummary(const eng::World& world, int frames, std::uint64_t seed) {
   eng::Log::Info(fmt::format("run: {} frames, {:.2f} s of game time, seed {}", frames, world.Time(), seed));
+  if (const GameManager* gm = GameManager::Ins(); gm && DataMgr::Ins()) {
+    eng::Log::Info(fmt::format("run: stage {} (built {}), game state {}, stars {}, axe {}", gm->iCurStage + 1,
+                               gm->EffectiveStage(), DataMgr::Ins()->iGameState, gm->iGetStarCount, gm->iAxeIndex));
+  }
   if (const DataMgr* data = DataMgr::Ins()) {
     eng::Log::Info(fmt::format("run: {} stages, {} wall heights, axe powers {} {} {} {}", data->ltStage.size(),
                                data->ltStage2.size(), data->iAxeAttackPower[0], data->iAxeAttackPower[1],
@@ -157,7 +162,8 @@ int RunHeadless(const AppOptions& options, Session& session) {
   if (!world.LoadSceneNow(StartScene(options))) return 2;
   // A bot run goes on until its stages are played; otherwise a fixed number of frames.
   const int stages = options.iStages >= 0 ? options.iStages : 3;
-  const int total = options.iFrames >= 0 ? options.iFrames : (session.bot ? -1 : 600);
+  int total = options.iFrames >= 0 ? options.iFrames : (session.bot ? -1 : 600);
+  if (options.iFrames < 0 && session.script) total = session.script->LastFrame() + 1;
   int frames = 0;
   bool stuck = false;
   for (; (total < 0 || frames < total) && !world.QuitRequested(); ++frames) {
@@ -167,7 +173,7 @@ int RunHeadless(const AppOptions& options, Session& session) {
   PrintSummary(world, frames, session.seed);
   PrintBotSummary(session);
   world.Quit();
-  const bool saved = SaveRecording(options, session);
+  const bool saved = SaveRecording(options, session, frames);
   return stuck ? 3 : (saved ? 0 : 1);
 }
 
@@ -225,7 +231,7 @@ int RunWindowed(const AppOptions& options, Session& session) {
   PrintSummary(world, frames, session.seed);
   PrintBotSummary(session);
   world.Quit();
-  const bool saved = SaveRecording(options, session);
+  const bool saved = SaveRecording(options, session, frames);
   if (stuck) return 3;
   return screenshotOk && saved ? 0 : 1;
 }

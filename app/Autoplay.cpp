@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/DataMgr.h"
@@ -55,6 +56,7 @@ void Autoplay::Feed(eng::World& world, eng::Input& input) {
     case Phase::WaitTap:
       if (!Active(gm->panelTuto)) return;
       input.QueueUiAction("BtnTapToStart");
+      eng::Log::Info(fmt::format("autoplay: tap to start stage {}", gm->iCurStage + 1));
       phase_ = Phase::Falling;
       fStageStart = world.Time();
       iTaps = 0;
@@ -72,6 +74,7 @@ void Autoplay::Feed(eng::World& world, eng::Input& input) {
       }
       if (data->iGameState == GAMESTATE::LANDING) {
         Release(input);
+        eng::Log::Info(fmt::format("autoplay: landed after {:.1f} s", world.Time() - fStageStart));
         phase_ = Phase::Chop;
         iTapFrame = 0;
         return;
@@ -153,7 +156,9 @@ void Autoplay::Steer(eng::World& world, eng::Input& input) {
       ltHandSeen[k] = true;
       bHandWarned = true;
       iHandSide = gm->iMonsterHandLR;
-      fHandUntil = world.Time() + 2.2;
+      // The hands swing 1.5 s after the warning, on the side the character was on then.
+      fHandFrom = world.Time() + 1.0;
+      fHandUntil = world.Time() + 2.0;
     }
   }
   if (bHandWarned && world.Time() > fHandUntil) bHandWarned = false;
@@ -172,7 +177,6 @@ void Autoplay::Steer(eng::World& world, eng::Input& input) {
 }
 
 float Autoplay::PickLane(eng::World& world, float x, float y, float fallSpeed) {
-  (void)world;
   GameManager* gm = GameManager::Ins();
   DataMgr* data = DataMgr::Ins();
   const int count = static_cast<int>(2 * kLaneHalfWidth / kLaneStep) + 1;
@@ -211,11 +215,14 @@ float Autoplay::PickLane(eng::World& world, float x, float y, float fallSpeed) {
         if (gm->bPowerMax || !obstacle->bColl) return;
         const auto* move = o->GetComponent<RepeatMove>();
         const float half = (hi.x - lo.x) * 0.5f;
+        // The blade's box may sit off the saw's origin.
+        const float offset = (lo.x + hi.x) * 0.5f - o->Position().x;
         float minX = lo.x, maxX = hi.x;
         if (move && move->fdist > 0) {
           // Where the blade will be while the character passes its height.
           for (float dt = -0.35f; dt <= 0.35f; dt += 0.05f) {
-            const float at = move->firstX + eng::PingPong(move->fspeed * (move->fTime + std::max(0.0f, t + dt)), move->fdist);
+            const float at = offset + move->firstX +
+                             eng::PingPong(move->fspeed * (move->fTime + std::max(0.0f, t + dt)), move->fdist);
             minX = std::min(minX, at - half);
             maxX = std::max(maxX, at + half);
           }
@@ -244,11 +251,12 @@ float Autoplay::PickLane(eng::World& world, float x, float y, float fallSpeed) {
   }
   for (auto& star : gm->stars) consider(star.Get());
   if (bHandWarned) {
-    // Keep well away from the warned side until the swing has passed.
+    // Be off the warned side when the hands come down; lean away from it until then.
+    const float amount = world.Time() >= fHandFrom ? 300.0f : 30.0f;
     if (iHandSide == 1) {
-      penalise(-3.0f, kLaneHalfWidth, 300);
+      penalise(-2.0f, kLaneHalfWidth, amount);
     } else {
-      penalise(-kLaneHalfWidth, 3.0f, 300);
+      penalise(-kLaneHalfWidth, 2.0f, amount);
     }
   }
   int best = 0;

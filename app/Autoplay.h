@@ -63,6 +63,7 @@ class Autoplay {
   double fStageStart = 0;
   bool bHandWarned = false;   // a hand attack is coming
   int iHandSide = 0;          // the warned side: 0 left, 1 right
+  double fHandFrom = 0;       // from when the hands may strike
   double fHandUntil = 0;      // when the attack is over
   std::vector<bool> ltHandSeen;  // hand traps already set off, per obstacle index
   AutoplayResult current_;

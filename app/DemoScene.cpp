@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
@@ -82,6 +83,8 @@ eng::Label* AddLabel(eng::World& w, eng::Object* parent, const std::string& name
 }
 
 void BuildPlatformDemo(eng::World& w) {
+  eng::AudioSystem& sound = eng::AudioSystem::Of(w);
+  if (!sound.FindClip("sound_woodbump")) (void)sound.LoadClipsFrom(eng::Resources::DataDir() / "Sounds");
   eng::Object* camera = w.CreateObject("Main Camera");
   camera->SetTag("MainCamera");
   camera->SetPosition({0, 4.5f, -11});

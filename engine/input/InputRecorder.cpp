@@ -68,8 +68,16 @@ void InputRecorder::RecordFrame(int frame, double dt, std::span<const InputEvent
     text += prefix + "dt " + Number(dt) + "\n";
     bHasDt = true;
     fLastDt = dt;
+    iLastWrittenFrame = frame;
   }
   for (const InputEvent& e : events) RecordEvent(frame, e);
+  if (!events.empty()) iLastWrittenFrame = frame;
+}
+
+void InputRecorder::End(int lastFrame) {
+  if (!bBegun || !bHasDt || lastFrame < 0 || lastFrame <= iLastWrittenFrame || lastFrame < iLastFrame) return;
+  text += std::to_string(lastFrame) + " dt " + Number(fLastDt) + "\n";
+  iLastWrittenFrame = lastFrame;
 }
 
 void InputRecorder::RecordEvent(int frame, const InputEvent& e) {

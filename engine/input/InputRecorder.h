@@ -25,6 +25,9 @@ class InputRecorder {
   /// Records frame `frame` (not below the previous one) with its frame time and the events
   /// latched in it; the frame time is written only when it differs from the last one written.
   void RecordFrame(int frame, double dt, std::span<const InputEvent> events);
+  /// Closes the recording after frame `lastFrame`, so that a replay runs exactly that many
+  /// frames: when nothing was written for that frame, its frame time is written again.
+  void End(int lastFrame);
   /// The script text recorded so far.
   const std::string& Text() const { return text; }
   /// Writes the script to `path`, replacing the file at once or not at all.
@@ -36,6 +39,7 @@ class InputRecorder {
   std::string text;
   bool bBegun = false;
   int iLastFrame = -1;
+  int iLastWrittenFrame = -1;  // the frame of the last line written
   bool bHasDt = false;
   double fLastDt = 0;
   std::vector<std::string> ltKeysHeld;  // so that auto-repeat downs are not written as taps
