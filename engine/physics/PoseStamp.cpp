@@ -17,6 +17,7 @@ PoseChange PoseStamp::CompareChain(const Object& object) const {
 
 void PoseStamp::Capture(const Object& object) {
   own_ = {object.LocalPosition(), object.LocalRotation(), object.LocalScale()};
+  stamp_ = object.TransformStamp();
   captured_ = true;
   std::uint32_t count = 0;
   for (const Object* o = object.Parent(); o; o = o->Parent()) ++count;

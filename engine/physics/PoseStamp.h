@@ -34,6 +34,8 @@ class PoseStamp {
 
   /// How the object and its chain of parents differ from the capture.
   PoseChange Compare(const Object& object) const {
+    // Nothing in the chain has been set since the capture: the common case, one word.
+    if (captured_ && object.TransformStamp() == stamp_) return PoseChange::None;
     if (captured_ && ancestorCount_ == 0 && !object.Parent()) {
       return Same(own_, object) ? PoseChange::None : PoseChange::Moved;
     }
@@ -82,7 +84,8 @@ class PoseStamp {
   }
   PoseChange CompareChain(const Object& object) const;
 
-  // 56 bytes in all, so that an entry of the physics layer's watch list fills one cache line.
+  // 64 bytes in all, so that an entry of the physics layer's watch list fills one cache line.
+  std::uint64_t stamp_ = 0;  // the chain's TransformStamp at the capture
   Local own_;
   std::uint32_t ancestorCount_ = 0;
   bool captured_ = false;

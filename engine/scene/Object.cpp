@@ -78,6 +78,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
     localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
   }
+  Touch();
   if (wasActive != ActiveInHierarchy()) world_->RefreshTree(*this);
 }
 
@@ -117,6 +118,7 @@ Vec3 Object::Position() const {
 
 void Object::SetPosition(Vec3 p) {
   localPosition_ = parent_ ? parent_->WorldToLocalMatrix().MultiplyPoint(p) : p;
+  Touch();
 }
 
 Quat Object::Rotation() const {
@@ -125,6 +127,7 @@ Quat Object::Rotation() const {
 
 void Object::SetRotation(Quat q) {
   localRotation_ = parent_ ? (parent_->Rotation().Inverse() * q).Normalized() : q.Normalized();
+  Touch();
 }
 
 Vec3 Object::LossyScale() const {
@@ -137,6 +140,7 @@ void Object::Rotate(Vec3 axis, float degrees, Space space) {
   Quat r = Quat::AngleAxis(degrees, axis);
   if (space == Space::Self) {
     localRotation_ = (localRotation_ * r).Normalized();
+    Touch();
   } else {
     SetRotation(r * Rotation());
   }

@@ -1,6 +1,7 @@
 #pragma once
 /// A scene object: name, tag, layer, active flag, transform hierarchy and ordered components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,14 +90,26 @@ class Object : public Trackable {
 
   // Transform: scale, then rotation, then translation; world = parent world * local.
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Touch();
+  }
   Quat LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q.Normalized();
+    Touch();
+  }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Touch();
+  }
   /// Local Euler angles in degrees, each read back in [0, 360).
   Vec3 LocalEulerAngles() const { return localRotation_.ToEuler(); }
-  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+  void SetLocalEulerAngles(Vec3 e) {
+    localRotation_ = Quat::Euler(e);
+    Touch();
+  }
 
   Vec3 Position() const;
   void SetPosition(Vec3 p);
@@ -115,6 +128,13 @@ class Object : public Trackable {
   Vec3 Right() const { return Rotation() * Vec3::Right(); }
   Vec3 Up() const { return Rotation() * Vec3::Up(); }
   Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
+  /// A number that grows whenever the local transform or the parent of this object or of any
+  /// ancestor is set: equal values mean an unchanged world pose (a cheap test for polling).
+  std::uint64_t TransformStamp() const {
+    std::uint64_t stamp = stamp_;
+    for (const Object* p = parent_; p; p = p->parent_) stamp = p->stamp_ > stamp ? p->stamp_ : stamp;
+    return stamp;
+  }
   /// Transforms a local point to world space.
   Vec3 TransformPoint(Vec3 p) const { return LocalToWorldMatrix().MultiplyPoint(p); }
   /// Transforms a world point to local space.
@@ -123,6 +143,8 @@ class Object : public Trackable {
  private:
   friend class World;
   Component* AttachComponent(std::unique_ptr<Component> component);
+  /// Marks the transform as set (see TransformStamp).
+  void Touch() { stamp_ = ++s_lastStamp; }
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
@@ -140,6 +162,8 @@ class Object : public Trackable {
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_ = Vec3::One();
+  std::uint64_t stamp_ = ++s_lastStamp;
+  static inline std::uint64_t s_lastStamp = 0;  // main thread only, like every transform
 };
 
 template <class T, class... Args>

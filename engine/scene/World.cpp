@@ -83,6 +83,7 @@ Object* World::CreateObject(std::string name, Object* parent) {
     raw->parent_ = parent;
     parent->children_.push_back(raw);
   }
+  raw->Touch();
   return raw;
 }
 
@@ -92,6 +93,7 @@ Object* World::Instantiate(const Template& tmpl, Object* parent) {
   root->localPosition_ = tmpl.position;
   root->localRotation_ = tmpl.rotation;
   root->localScale_ = tmpl.scale;
+  root->Touch();
   root->activeSelf_ = tmpl.active;
   if (tmpl.build) tmpl.build(*root);
   EndBatch();

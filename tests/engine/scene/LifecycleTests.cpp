@@ -223,6 +223,11 @@ TEST(Transform, EulerReadBackAndHierarchy) {
   EXPECT_NEAR(child->Position().x, 12, 1e-5);
   EXPECT_NEAR(child->Position().y, 3, 1e-5);
   EXPECT_NEAR(child->LossyScale().y, 6, 1e-5);
+  const std::uint64_t stamp = child->TransformStamp();
+  EXPECT_EQ(child->TransformStamp(), stamp);
+  parent->SetLocalPosition({11, 0, 0});  // an ancestor moving changes the child's stamp
+  EXPECT_GT(child->TransformStamp(), stamp);
+  parent->SetLocalPosition({10, 0, 0});
   child->SetParent(nullptr, true);
   EXPECT_NEAR(child->Position().x, 12, 1e-5);
   EXPECT_NEAR(child->LocalScale().y, 6, 1e-5);
