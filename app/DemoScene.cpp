@@ -21,6 +21,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundTestUI.h"
 
 namespace {
 
@@ -163,8 +165,93 @@ void BuildPlatformDemo(eng::World& w) {
   slider->SetValue(1.0f);
 }
 
+/// A button with a label that calls `onClick`.
+eng::Button* AddButton(eng::World& w, eng::Object* parent, const std::string& handler, const std::string& text,
+                       eng::Vec2 anchor, eng::Vec2 at, eng::Vec2 size, eng::Color color, std::function<void()> onClick) {
+  eng::Object* o = UiElement(w, parent, handler, anchor, at, size);
+  o->AddComponent<eng::Image>()->color = color;
+  auto* button = o->AddComponent<eng::Button>();
+  button->handler = handler;
+  button->onClick.AddListener(std::move(onClick));
+  AddLabel(w, o, "Text", text, {0.5f, 0.5f}, {0, 0}, size, 30);
+  return button;
+}
+
+/// Every clip of the game on a sound player, and the test panel that drives them.
+void BuildSoundDemo(eng::World& w) {
+  eng::AudioSystem& audio = eng::AudioSystem::Of(w);
+  if (audio.ClipCount() == 0) (void)audio.LoadClipsFrom(eng::Resources::DataDir() / "Sounds");
+  w.CreateObject("Main Camera")->AddComponent<eng::Camera>();
+
+  eng::Object* soundObject = w.CreateObject("SoundManager");
+  auto* player = soundObject->AddComponent<SoundPlayer>();
+  for (const std::string& name : audio.ClipNames()) {
+    SoundPlayerData entry;
+    entry.soundClip = audio.FindClip(name);
+    entry.maxAudioCount = 2;
+    entry.loopSound = name == "sound_bgm" || name == "sound_saw";
+    player->soundPlayerData.push_back(std::move(entry));
+  }
+  soundObject->AddComponent<SoundManager>();
+
+  eng::Object* canvas = w.CreateObject("Canvas");
+  canvas->SetLayer(5);
+  canvas->AddComponent<eng::CanvasScaler>();
+  canvas->AddComponent<eng::Canvas>();
+  auto* panel = canvas->AddComponent<SoundTestUI>();
+  panel->bgmSoundKey = "sound_bgm";
+  eng::Ref<SoundTestUI> panelRef = panel;
+  eng::Label* current = AddLabel(w, canvas, "Key", "key: (every sound)", {0.5f, 1}, {0, -110}, {700, 60}, 40);
+  eng::Ref<eng::Label> currentRef = current;
+
+  const std::vector<std::string> names = audio.ClipNames();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const float x = (i % 2 == 0) ? -180.0f : 180.0f;
+    const float y = -190.0f - 72.0f * static_cast<float>(i / 2);
+    const std::string key = names[i];
+    eng::Button* b = AddButton(w, canvas, "SelectKey", key, {0.5f, 1}, {x, y}, {340, 62}, eng::Color::Hex(0x455A64),
+                               [panelRef, currentRef, key] {
+                                 if (SoundTestUI* p = panelRef.Get()) p->playSoundKey = key;
+                                 if (eng::Label* l = currentRef.Get()) l->text = "key: " + key;
+                               });
+    b->arg = key;
+  }
+  struct Op {
+    const char* handler;
+    const char* text;
+    void (SoundTestUI::*fn)();
+  };
+  const Op ops[] = {{"OnPlaySound", "Play", &SoundTestUI::OnPlaySound},
+                    {"OnPauseButtonClick", "Pause", &SoundTestUI::OnPauseButtonClick},
+                    {"OnStopSound", "Stop", &SoundTestUI::OnStopSound},
+                    {"OnMuteButtonClick", "Mute", &SoundTestUI::OnMuteButtonClick},
+                    {"OnPlayBgm", "Music", &SoundTestUI::OnPlayBgm},
+                    {"OnStopBgm", "Stop music", &SoundTestUI::OnStopBgm}};
+  for (std::size_t i = 0; i < std::size(ops); ++i) {
+    const float x = -230.0f + 230.0f * static_cast<float>(i % 3);
+    const float y = 230.0f - 100.0f * static_cast<float>(i / 3);
+    auto fn = ops[i].fn;
+    AddButton(w, canvas, ops[i].handler, ops[i].text, {0.5f, 0}, {x, y}, {210, 80}, eng::Color::Hex(0x1E88E5),
+              [panelRef, fn] {
+                if (SoundTestUI* p = panelRef.Get()) (p->*fn)();
+              });
+  }
+  AddButton(w, canvas, "SelectAll", "every sound", {0.5f, 0}, {0, 330}, {340, 70}, eng::Color::Hex(0x6D4C41),
+            [panelRef, currentRef] {
+              if (SoundTestUI* p = panelRef.Get()) p->playSoundKey.clear();
+              if (eng::Label* l = currentRef.Get()) l->text = "key: (every sound)";
+            });
+}
+
 }  // namespace
 
-void RegisterDemoScenes(eng::World& world) { world.RegisterScene(kPlatformScene, BuildPlatformDemo); }
+void RegisterDemoScenes(eng::World& world) {
+  world.RegisterScene(kPlatformScene, BuildPlatformDemo);
+  world.RegisterScene("demo-sound", BuildSoundDemo);
+}
 
-const char* DemoSceneName(std::string_view demo) { return demo == "platform" ? kPlatformScene : nullptr; }
+const char* DemoSceneName(std::string_view demo) {
+  if (demo == "platform") return kPlatformScene;
+  if (demo == "sound") return "demo-sound";
+  return nullptr;
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/scene/World.h"
@@ -62,6 +63,12 @@ class AudioSystem : public System {
   std::shared_ptr<const AudioClip> FindClip(std::string_view name) const;
   /// Number of clips in the library.
   std::size_t ClipCount() const { return clips_.size(); }
+  /// The names of the clips in the library, in name order.
+  std::vector<std::string> ClipNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, clip] : clips_) names.push_back(name);
+    return names;
+  }
 
   /// Advances the device's game clock by this frame's time.
   void OnFrameEnd() override;
