@@ -16,6 +16,7 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
 #include "engine/storage/UserDir.h"
@@ -216,12 +217,18 @@ int RunWindowed(const AppOptions& options, Session& session) {
                    : std::clamp(dt, 1e-4f, world.Settings().maxFrameTime);
     const bool lastFrame = total >= 0 && frames + 1 == total;
     if (lastFrame && !options.screenshot.empty()) {
-      eng::RenderSystem::Of(world)->RequestScreenshot(options.screenshot, [&](bool ok, const std::string& why) {
-        screenshotOk = ok;
-        if (ok) {
-          eng::Log::Info("screenshot: " + options.screenshot);
-        } else {
+      eng::RenderSystem::Of(world)->RequestCapture([&](const eng::Bitmap& image) {
+        std::string why;
+        if (eng::IsBlankBitmap(image)) {
+          // Written anyway so that the blank picture can be looked at.
+          (void)image.SavePng(options.screenshot, &why);
+          eng::Log::Error("screenshot is blank (one colour): " + options.screenshot);
+          screenshotOk = false;
+        } else if (!image.SavePng(options.screenshot, &why)) {
           eng::Log::Error("screenshot failed: " + why);
+          screenshotOk = false;
+        } else {
+          eng::Log::Info("screenshot: " + options.screenshot);
         }
       });
     }

@@ -1,0 +1,438 @@
+#include "game/scene/SceneCanvas.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <functional>
+#include <string>
+
+#include "engine/anim/LegacyAnimation.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "game/DataMgr.h"
+#include "game/GameManager.h"
+#include "game/Maptools.h"
+#include "game/scene/ScenePalette.h"
+#include "game/scene/SceneUi.h"
+#include "game/scene/UiPulse.h"
+#include "sound/ButtonSoundHelper.h"
+
+namespace {
+
+using P = ScenePalette;
+using eng::TextAnchor;
+using Box = SceneUi::Box;
+
+// Layout in reference pixels of the 750 x 1334 portrait screen; y from the top edge for the
+// HUD and from the bottom edge for the lower controls. The top and bottom 60 pixels (notch,
+// home bar) hold nothing.
+constexpr float kSafe = 60;
+
+// HUD: stage number at the top centre, star count at the top right, the progress bar under them.
+constexpr Box kStageCaption{{0.5f, 1}, {0, -(kSafe + 28)}, {320, 52}};
+constexpr Box kStageNumber{{0.5f, 1}, {0, -(kSafe + 92)}, {320, 84}};
+constexpr Box kStarIcon{{1, 1}, {-150, -(kSafe + 24)}, {64, 64}, {1, 1}};
+constexpr Box kStarCount{{1, 1}, {-24, -(kSafe + 24)}, {120, 64}, {1, 1}};
+constexpr Box kWallet{{1, 1}, {-24, -(kSafe + 96)}, {220, 80}, {1, 1}};
+constexpr float kBarWidth = 560;
+constexpr Box kLocationBar{{0.5f, 1}, {0, -(kSafe + 170)}, {kBarWidth, 26}};
+constexpr Box kTreeBar{{0.5f, 1}, {0, -(kSafe + 170)}, {kBarWidth, 44}};
+constexpr float kLocationMarkerStart = 0.06f;  // the player's smallest marker position
+constexpr Box kWarning{{0.5f, 1}, {0, -(kSafe + 265)}, {560, 110}};
+
+// Prompts in the middle band.
+constexpr Box kFallHint{{0.5f, 0.5f}, {0, 250}, {720, 96}};
+constexpr Box kFallHintSub{{0.5f, 0.5f}, {0, 170}, {720, 56}};
+constexpr Box kCountdown{{0.5f, 0.5f}, {0, 260}, {240, 240}};
+constexpr Box kAlert{{0.5f, 0.5f}, {0, 90}, {720, 100}};
+constexpr Box kTapText{{0.5f, 0}, {0, 330}, {720, 110}};
+constexpr Box kTapHint{{0.5f, 0}, {0, 250}, {720, 56}};
+// Below the character, who stands a little under the middle of the view of the wall top.
+constexpr Box kTutoTitle{{0.5f, 0}, {0, 330}, {720, 110}};
+constexpr Box kTutoHint{{0.5f, 0}, {0, 245}, {720, 56}};
+constexpr Box kTutoHint2{{0.5f, 0}, {0, 185}, {720, 48}};
+
+// The axe gauge at the bottom, shown from the first second of the fall.
+constexpr Box kAxeGaugeGroup{{0.5f, 0}, {0, kSafe + 90}, {680, 130}};
+constexpr Box kAxeGaugeBar{{0.5f, 0.5f}, {50, -10}, {540, 46}};
+constexpr Box kAxeGaugeCaption{{0.5f, 0.5f}, {50, 38}, {540, 40}};
+constexpr Box kAxeIcon{{0.5f, 0.5f}, {-282, -4}, {100, 100}};
+
+// Result screens: the title high up, the button low down, the 3D result between them.
+// Right under the HUD, which stays on screen, and above the falling character of a failure
+// on the way down (the play camera keeps it about a third down the screen).
+constexpr Box kResultShade{{0.5f, 1}, {0, -(kSafe + 190)}, {750, 190}, {0.5f, 1}};
+constexpr Box kResultTitle{{0.5f, 1}, {0, -(kSafe + 250)}, {720, 110}};
+constexpr Box kResultStage{{0.5f, 1}, {0, -(kSafe + 335)}, {720, 64}};
+constexpr Box kResultButton{{0.5f, 0}, {0, kSafe + 130}, {460, 124}};
+
+// The test panel: small tools down the left edge, under the HUD and above the tap-to-start
+// panel; its sliders open beside them.
+constexpr Box kToolEdit{{0, 1}, {8, -(kSafe + 440)}, {88, 48}, {0, 1}};
+constexpr Box kToolTune{{0, 1}, {8, -(kSafe + 496)}, {88, 48}, {0, 1}};
+constexpr Box kToolAxe{{0, 1}, {8, -(kSafe + 552)}, {88, 48}, {0, 1}};
+constexpr Box kSliderSwipe{{0, 1}, {116, -(kSafe + 490)}, {300, 34}, {0, 1}};
+constexpr Box kSliderSpeed{{0, 1}, {116, -(kSafe + 570)}, {300, 34}, {0, 1}};
+constexpr Box kSliderValue{{1, 0.5f}, {12, 0}, {160, 44}, {0, 0.5f}};
+constexpr Box kSliderCaption{{0, 1}, {0, 4}, {300, 34}, {0, 0}};
+// Slider ranges: the swipe slider's value x 0.004 is the steering sensitivity, the speed
+// slider's value x 50 the fall speed limit. Both start at the game's own values.
+constexpr float kSwipeMax = 1000, kSwipeScale = 0.004f;
+constexpr float kSpeedMax = 1, kSpeedScale = 50;
+
+// The editor canvas: a top panel (stage, wall, views) and a bottom panel (obstacles); the
+// wall shows between them.
+constexpr float kEditorRow = 56, kEditorGap = 14;
+constexpr float kEditorFont = 28;
+
+// Calls an operation of the stage conductor, if there is one.
+std::function<void()> OnGame(void (GameManager::*op)()) {
+  return [op] {
+    if (GameManager* gm = GameManager::Ins()) (gm->*op)();
+  };
+}
+
+eng::Button* GameButton(eng::World& world, eng::Object* parent, const char* handler, const Box& box,
+                        const char* caption, float font, eng::Color color, eng::Color text,
+                        void (GameManager::*op)(), bool clickSound) {
+  eng::Button* b = SceneUi::Button(world, parent, handler, box, caption, font, color, text, handler);
+  b->onClick.AddListener(OnGame(op));
+  if (clickSound) b->GetObject().AddComponent<ButtonSoundHelper>();
+  return b;
+}
+
+// A small axe drawn from rectangles: a handle and a head.
+void AxeIcon(eng::World& world, eng::Object* parent, eng::Color head, eng::Color handle) {
+  SceneUi::Panel(world, parent, "Handle", SceneUi::FromCenter(6, -6, 14, 84), handle)->raycastTarget = false;
+  SceneUi::Panel(world, parent, "Head", SceneUi::FromCenter(-12, 24, 44, 34), head)->raycastTarget = false;
+  SceneUi::Panel(world, parent, "Edge", SceneUi::FromCenter(-30, 24, 10, 46), head)->raycastTarget = false;
+}
+
+// The full-gauge pulse: the glow behind the icon swells and fades, over and over.
+void AddGaugeMaxEffect(eng::Object& glow) {
+  auto* anim = glow.AddComponent<eng::LegacyAnimation>();
+  anim->AddClip({"Gauge_Max_effect", 0.6f, true, [](eng::Object& o, float t) {
+                   const float s = 1.0f + 0.35f * std::sin(eng::kPi * t);
+                   o.SetLocalScale({s, s, 1});
+                   if (auto* image = o.GetComponent<eng::Image>()) image->color.a = 0.75f - 0.55f * t;
+                 }});
+}
+
+std::string Number(int value) { return std::to_string(value); }
+
+}  // namespace
+
+std::vector<eng::Sprite> SceneCanvas::CountdownNumbers() {
+  std::vector<eng::Sprite> numbers;
+  for (int n = 5; n >= 0; --n) numbers.push_back({"num_" + Number(n), Number(n)});
+  return numbers;
+}
+
+eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMgr& data) {
+  eng::Object* canvas = world.CreateObject("CanvasInGame");
+  canvas->SetLayer(eng::World::NameToLayer("UI"));
+  canvas->AddComponent<eng::Canvas>()->sortingOrder = 0;
+  canvas->AddComponent<eng::CanvasScaler>()->matchWidthOrHeight = 0;
+  gm.canvasInGame = canvas;
+
+  // HUD.
+  eng::Object* hud = SceneUi::Element(world, canvas, "Hud", SceneUi::kFill);
+  SceneUi::Text(world, hud, "StageCaption", kStageCaption, "STAGE", 48, P::kUiText);
+  gm.txtStage = SceneUi::Text(world, hud, "txtStage", kStageNumber, "1", 76, P::kUiText);
+  SceneUi::Icon(world, hud, "StarIcon", kStarIcon, "\xE2\x98\x85", P::kStar);  // a star
+  gm.txtGetStarCount =
+      SceneUi::Text(world, hud, "txtGetStarCount", kStarCount, "0", 56, P::kUiText, TextAnchor::MiddleLeft);
+  // The coin and experience counters: kept for the progress store's display, not shown in play.
+  eng::Object* wallet = SceneUi::Element(world, hud, "Wallet", kWallet);
+  data.txtMyMoney = &SceneUi::Text(world, wallet, "txtMyMoney", SceneUi::FromTop(0, 20, 220, 40), "0", 36,
+                                   P::kStar, TextAnchor::MiddleRight)
+                         ->GetObject();
+  data.txtMyExp = &SceneUi::Text(world, wallet, "txtMyExp", SceneUi::FromTop(0, 60, 220, 40), "0", 36,
+                                 P::kUiText, TextAnchor::MiddleRight)
+                       ->GetObject();
+  wallet->SetActive(false);
+
+  // Progress down the wall: start (the top) on the left, end (the ground) on the right.
+  eng::Object* location = SceneUi::Gauge(world, hud, "gaugeLocation", kLocationBar, P::kUiLocationFill);
+  gm.gaugeLocation = location;
+  const float half = kBarWidth * 0.5f;
+  gm.locationGaugeStart = SceneUi::Element(world, location, "locationGaugeStart", SceneUi::FromCenter(-half, 0, 4, 26));
+  gm.locationGaugeEnd = SceneUi::Element(world, location, "locationGaugeEnd", SceneUi::FromCenter(half, 0, 4, 26));
+  SceneUi::Text(world, location, "TopMark", {{0, 0}, {0, -6}, {120, 30}, {0, 1}}, "TOP", 24, P::kUiText,
+                TextAnchor::UpperLeft);
+  SceneUi::Text(world, location, "GroundMark", {{1, 0}, {0, -6}, {160, 30}, {1, 1}}, "GROUND", 24, P::kUiText,
+                TextAnchor::UpperRight);
+  eng::Image* point = SceneUi::Panel(world, location, "locationPoint",
+                                     SceneUi::FromCenter(-half + kBarWidth * kLocationMarkerStart, 0, 40, 40),
+                                     P::kUiText);
+  point->raycastTarget = false;
+  SceneUi::Panel(world, &point->GetObject(), "Dot", SceneUi::FromCenter(0, 0, 26, 26), P::kCharSuit)->raycastTarget =
+      false;
+  gm.locationPoint = &point->GetObject();
+
+  // The tree's gauge takes the progress bar's place during the chop.
+  eng::Object* tree = SceneUi::Gauge(world, hud, "gaugeAxeAttackCount", kTreeBar, P::kUiTreeFill);
+  SceneUi::Text(world, tree, "Caption", SceneUi::kFill, "TREE", 32, P::kUiText);
+  tree->SetActive(false);
+  gm.gaugeAxeAttackCount = tree;
+
+  // The warning of a coming slap, blinking with the stripe on the wall.
+  eng::Object* warning = SceneUi::Element(world, hud, "imgWarning", kWarning);
+  SceneUi::Panel(world, warning, "Back", SceneUi::kFill, {P::kHand.r, P::kHand.g, P::kHand.b, 0.85f})->raycastTarget =
+      false;
+  SceneUi::Text(world, warning, "Mark", {{0, 0.5f}, {16, 0}, {90, 100}, {0, 0.5f}}, "!", 96, P::kUiText);
+  SceneUi::Text(world, warning, "Text", {{0, 0.5f}, {110, 0}, {440, 100}, {0, 0.5f}}, "GIANT'S HAND!", 56,
+                P::kUiText, TextAnchor::MiddleLeft);
+  warning->SetActive(false);
+  gm.imgWarning = warning;
+
+  // Prompts.
+  eng::Object* fallHint = SceneUi::Element(world, canvas, "panelFalltoEscape", SceneUi::kFill);
+  SceneUi::Text(world, fallHint, "Title", kFallHint, "DODGE AND FALL!", 72, P::kUiText);
+  SceneUi::Text(world, fallHint, "Sub", kFallHintSub, "drag left and right", 48, P::kStar);
+  fallHint->SetActive(false);
+  gm.panelFalltoEscape = fallHint;
+
+  eng::Object* tap = SceneUi::Element(world, canvas, "panelTap", SceneUi::kFill);
+  // The countdown sits in the tap prompt, so that it leaves with it.
+  const std::vector<eng::Sprite> numbers = CountdownNumbers();
+  eng::Image* countdown = SceneUi::Icon(world, tap, "imgCountDownNum", kCountdown, numbers.front().glyphs, P::kUiText);
+  countdown->sprite = numbers.front();
+  gm.imgCountDownNum = countdown;
+  gm.sprNumbers = numbers;
+  eng::Label* tapText = SceneUi::Text(world, tap, "TapText", kTapText, "TAP! TAP! TAP!", 88, P::kStar);
+  tapText->GetObject().AddComponent<UiPulse>()->fRate = 3;
+  SceneUi::Text(world, tap, "TapHint", kTapHint, "chop before time runs out", 48, P::kUiText);
+  tap->SetActive(false);
+  gm.panelTap = tap;
+
+  eng::Object* alert = SceneUi::Element(world, canvas, "panelAlert", SceneUi::kFill);
+  SceneUi::Panel(world, alert, "EdgeTop", {{0.5f, 1}, {0, 0}, {750, 24}, {0.5f, 1}}, P::kSawTeeth)->raycastTarget = false;
+  SceneUi::Panel(world, alert, "EdgeBottom", {{0.5f, 0}, {0, 0}, {750, 24}, {0.5f, 0}}, P::kSawTeeth)->raycastTarget =
+      false;
+  SceneUi::Panel(world, alert, "EdgeLeft", {{0, 0.5f}, {0, 0}, {24, 1334}, {0, 0.5f}}, P::kSawTeeth)->raycastTarget =
+      false;
+  SceneUi::Panel(world, alert, "EdgeRight", {{1, 0.5f}, {0, 0}, {24, 1334}, {1, 0.5f}}, P::kSawTeeth)->raycastTarget =
+      false;
+  SceneUi::Text(world, alert, "Text", kAlert, "HURRY UP!", 80, P::kSawTeeth);
+  alert->SetActive(false);
+  gm.panelAlert = alert;
+
+  // The axe gauge: the icon on the left, the bar with its band marks on the right.
+  eng::Object* axeGauge = SceneUi::Element(world, canvas, "uiAxeGauge", kAxeGaugeGroup);
+  SceneUi::Text(world, axeGauge, "Caption", kAxeGaugeCaption, "AXE POWER", 32, P::kUiText, TextAnchor::MiddleLeft);
+  eng::Object* power = SceneUi::Gauge(world, axeGauge, "gaugeAxePower", kAxeGaugeBar, P::kUiAxeFill);
+  for (float band : {gm.fChangeAxeMount0, gm.fChangeAxeMount1}) {
+    SceneUi::Panel(world, power, "BandMark", SceneUi::FromCenter(kAxeGaugeBar.size.x * (band - 0.5f), 0, 5, 46),
+                   P::kUiText)
+        ->raycastTarget = false;
+  }
+  gm.gaugeAxePower = power;
+  eng::Object* baseIcon = SceneUi::Element(world, axeGauge, "baseAxeIcon", kAxeIcon);
+  AxeIcon(world, baseIcon, P::kAxeHead1, P::kAxeHandle);
+  gm.baseAxeIcon = baseIcon;
+  eng::Object* maxIcon = SceneUi::Element(world, axeGauge, "aniShowAxeIcon", kAxeIcon);
+  eng::Image* glow = SceneUi::Panel(world, maxIcon, "aniAxeIcon", SceneUi::FromCenter(0, 0, 120, 120),
+                                    {P::kLightning.r, P::kLightning.g, P::kLightning.b, 0.6f});
+  glow->raycastTarget = false;
+  AddGaugeMaxEffect(glow->GetObject());
+  gm.aniAxeIcon = &glow->GetObject();
+  AxeIcon(world, maxIcon, P::kAxeHead3, P::kUiText);
+  maxIcon->SetActive(false);
+  gm.aniShowAxeIcon = maxIcon;
+  axeGauge->SetActive(false);
+  gm.uiAxeGauge = axeGauge;
+
+  // Tap to start: a full-screen button over the view of the wall top.
+  eng::Button* start = SceneUi::Button(world, canvas, "panelTuto", SceneUi::kFill, "", 0, {0, 0, 0, 0.001f},
+                                       P::kUiText, "BtnTapToStart");
+  start->onClick.AddListener(OnGame(&GameManager::BtnTapToStart));
+  eng::Object* tuto = &start->GetObject();
+  eng::Label* tapToStart = SceneUi::Text(world, tuto, "Title", kTutoTitle, "TAP TO START", 84, P::kUiText);
+  tapToStart->GetObject().AddComponent<UiPulse>();
+  SceneUi::Text(world, tuto, "Hint", kTutoHint, "drag left and right to dodge", 46, P::kStar);
+  SceneUi::Text(world, tuto, "Hint2", kTutoHint2, "stars make your axe bigger", 40, P::kUiText);
+  gm.panelTuto = tuto;
+
+  // Result screens.
+  eng::Object* result = SceneUi::Element(world, canvas, "panelResult", SceneUi::kFill);
+  SceneUi::Panel(world, result, "Shade", kResultShade, P::kUiShade)->raycastTarget = false;
+  eng::Object* effCompleted = SceneUi::Element(world, result, "panelEffCompleted", SceneUi::kFill);
+  for (int k = 0; k < 8; ++k) {
+    // A ring of stars around the title.
+    const float a = eng::kPi * 2 * static_cast<float>(k) / 8;
+    const Box at{{0.5f, 1}, {310 * std::cos(a), kResultTitle.pos.y + 75 * std::sin(a)}, {52, 52}};
+    eng::Image* star = SceneUi::Icon(world, effCompleted, "Star", at, "\xE2\x98\x85", P::kStar);
+    auto* pulse = star->GetObject().AddComponent<UiPulse>();
+    pulse->fAmount = 0.25f;
+    pulse->fRate = 1.5f + 0.1f * static_cast<float>(k);
+  }
+  effCompleted->SetActive(false);
+  gm.panelEffCompleted = effCompleted;
+
+  eng::Object* completed = SceneUi::Element(world, result, "panelCompleted", SceneUi::kFill);
+  SceneUi::Text(world, completed, "Title", kResultTitle, "STAGE CLEAR!", 88, P::kStar);
+  gm.txtSuccessStage = SceneUi::Text(world, completed, "txtSuccessStage", kResultStage, "STAGE 1", 56, P::kUiText);
+  GameButton(world, completed, "BtnShowOffResult", kResultButton, "NEXT STAGE", 56, P::kUiButtonGo, P::kUiTextDark,
+             &GameManager::BtnShowOffResult, false);
+  completed->SetActive(false);
+  gm.panelCompleted = completed;
+
+  eng::Object* failure = SceneUi::Element(world, result, "panelFailure", SceneUi::kFill);
+  SceneUi::Text(world, failure, "Title", kResultTitle, "FAILED...", 88, P::kUiButtonRetry);
+  gm.txtFailStage = SceneUi::Text(world, failure, "txtFailStage", kResultStage, "STAGE 1", 56, P::kUiText);
+  GameButton(world, failure, "BtnRetry", kResultButton, "RETRY", 60, P::kUiButtonRetry, P::kUiTextDark,
+             &GameManager::BtnRetry, false);
+  failure->SetActive(false);
+  gm.panelFailure = failure;
+  result->SetActive(false);
+  gm.panelResult = result;
+
+  // The test panel, drawn last so that its tools sit above the tap-to-start panel.
+  eng::Object* tools = SceneUi::Element(world, canvas, "TestPanel", SceneUi::kFill);
+  // The editor switch is the editor's own operation (on the scene holder).
+  eng::Button* edit = SceneUi::Button(world, tools, "BtnPlay", kToolEdit, "EDIT", 24, P::kUiTool, P::kUiText, "BtnPlay");
+  edit->GetObject().AddComponent<ButtonSoundHelper>();
+  GameButton(world, tools, "BtnShowNFSlider", kToolTune, "TUNE", 24, P::kUiTool, P::kUiText,
+             &GameManager::BtnShowNFSlider, true);
+  GameButton(world, tools, "BtnChangeAxe", kToolAxe, "AXE", 24, P::kUiTool, P::kUiText, &GameManager::BtnChangeAxe,
+             true);
+
+  eng::Slider* swipe = SceneUi::Slider(world, tools, "sliderSwipe", kSliderSwipe, 0, kSwipeMax,
+                                       gm.fSensity / kSwipeScale, "SliderSwipe");
+  swipe->onValueChanged.AddListener([](float) {
+    if (GameManager* g = GameManager::Ins()) g->SliderSwipe();
+  });
+  SceneUi::Text(world, &swipe->GetObject(), "Caption", kSliderCaption, "steering", 28, P::kUiText,
+                TextAnchor::LowerLeft);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", static_cast<double>(gm.fSensity));
+  gm.txtSwipe = SceneUi::Text(world, &swipe->GetObject(), "txtSwipe", kSliderValue, text, 32, P::kUiText,
+                              TextAnchor::MiddleLeft);
+  swipe->GetObject().SetActive(false);
+  gm.sliderSwipe = swipe;
+
+  eng::Slider* speed = SceneUi::Slider(world, tools, "sliderSpeed", kSliderSpeed, 0, kSpeedMax,
+                                       gm.fmaxSpeed / kSpeedScale, "SliderSpeed");
+  speed->onValueChanged.AddListener([](float) {
+    if (GameManager* g = GameManager::Ins()) g->SliderSpeed();
+  });
+  SceneUi::Text(world, &speed->GetObject(), "Caption", kSliderCaption, "fall speed", 28, P::kUiText,
+                TextAnchor::LowerLeft);
+  gm.txtSpeed = SceneUi::Text(world, &speed->GetObject(), "txtSpeed", kSliderValue,
+                              Number(static_cast<int>(gm.fmaxSpeed)), 32, P::kUiText, TextAnchor::MiddleLeft);
+  speed->GetObject().SetActive(false);
+  gm.sliderSpeed = speed;
+  return canvas;
+}
+
+eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools, EditorRefs* refs) {
+  EditorRefs local;
+  EditorRefs& r = refs ? *refs : local;
+  eng::Object* canvas = world.CreateObject("CanvasEdit");
+  canvas->SetLayer(eng::World::NameToLayer("UI"));
+  canvas->AddComponent<eng::Canvas>()->sortingOrder = 1;
+  canvas->AddComponent<eng::CanvasScaler>()->matchWidthOrHeight = 0;
+
+  // Rows inside the top panel from its top edge, inside the bottom panel from its bottom edge.
+  const auto topRow = [](int row) { return kEditorGap + (kEditorRow + kEditorGap) * static_cast<float>(row); };
+  const auto bottomRow = topRow;
+  const auto at = [](float x, float y, float w, bool top) -> Box {
+    return top ? Box{{0, 1}, {x, -y}, {w, kEditorRow}, {0, 1}} : Box{{0, 0}, {x, y}, {w, kEditorRow}, {0, 0}};
+  };
+  const auto caption = [&](eng::Object* panel, const char* name, const char* text, float x, float y, float w,
+                           bool top) {
+    eng::Label* label = SceneUi::Text(world, panel, name, at(x, y, w, top), text, kEditorFont, P::kUiText,
+                                      TextAnchor::MiddleLeft, false);
+    label->wrap = false;
+    return label;
+  };
+  const auto button = [&](eng::Object* panel, const char* handler, const char* text, float x, float y, float w,
+                          bool top, eng::Color color, std::optional<std::string> arg = std::nullopt) {
+    std::string name = arg ? std::string(handler) + *arg : std::string(handler);
+    eng::Button* b = SceneUi::Button(world, panel, name, at(x, y, w, top), text, kEditorFont, color, P::kUiText,
+                                     handler, std::move(arg));
+    b->GetObject().AddComponent<ButtonSoundHelper>();
+    return b;
+  };
+  const auto input = [&](eng::Object* panel, const char* field, const char* hint, float x, float y, float w, bool top,
+                         bool whole) {
+    return SceneUi::Input(world, panel, field, at(x, y, w, top), hint, true, whole);
+  };
+  const eng::Color go = P::kUiButtonGo, plain = P::kUiEditorButton, arm = P::kUiEditorArm;
+
+  // Top panel: the stage, the wall, the views.
+  eng::Object* top = &SceneUi::Panel(world, canvas, "TopPanel",
+                                     {{0.5f, 1}, {0, -kSafe}, {750, topRow(4)}, {0.5f, 1}}, P::kUiEditorPanel)
+                          ->GetObject();
+  button(top, "BtnStageLeft", "< STAGE", 16, topRow(0), 140, true, plain);
+  tools.inputStage = input(top, "inputStage", "0", 166, topRow(0), 90, true, true);
+  button(top, "BtnStageRight", "STAGE >", 266, topRow(0), 140, true, plain);
+  button(top, "BtnPlay", "PLAY VIEW", 440, topRow(0), 150, true, go);
+  button(top, "BtnReplay", "REPLAY", 600, topRow(0), 134, true, go);
+
+  caption(top, "WallHeightCaption", "WALL HEIGHT", 16, topRow(1), 200, true);
+  r.inputWallHeight = input(top, "inputWallHeight", "300", 216, topRow(1), 120, true, false);
+  button(top, "BtnWallHeight", "SET", 346, topRow(1), 90, true, plain);
+  caption(top, "WallHeightNow", "now", 456, topRow(1), 70, true);
+  tools.txtWallHeight = SceneUi::Text(world, top, "txtWallHeight", at(520, topRow(1), 120, true), "300", kEditorFont,
+                                      P::kStar, TextAnchor::MiddleLeft, false);
+
+  caption(top, "WallWidthCaption", "WALL WIDTH", 16, topRow(2), 200, true);
+  r.inputWallWidth = input(top, "inputWallWidth", "90", 216, topRow(2), 120, true, false);
+  button(top, "BtnWallWidth", "SET", 346, topRow(2), 90, true, plain);
+  button(top, "BtnChangeFlyAni", "CHARACTER", 456, topRow(2), 160, true, plain);
+  button(top, "BtnResetData", "RESET", 626, topRow(2), 108, true, plain);
+
+  // How many obstacles of each kind the stage has (stars are not counted).
+  const char* countNames[] = {"SAWS", "BRANCHES", "HANDS", "SPECIALS"};
+  for (int k = 0; k < 4; ++k) {
+    const float x = 16 + 184 * static_cast<float>(k);
+    caption(top, countNames[k], countNames[k], x, topRow(3), 130, true)->fontSize = 24;
+    r.txtObstacleCount[static_cast<std::size_t>(k)] =
+        SceneUi::Text(world, top, "txtObstacleCount" + std::to_string(k), at(x + 126, topRow(3), 56, true), "0",
+                      kEditorFont, P::kStar, TextAnchor::MiddleLeft, false);
+  }
+
+  // Bottom panel: making obstacles and changing the one tapped next. The orange buttons arm a
+  // command that the next tap on an obstacle carries out.
+  eng::Object* bottom = &SceneUi::Panel(world, canvas, "BottomPanel",
+                                        {{0.5f, 0}, {0, kSafe}, {750, bottomRow(5)}, {0.5f, 0}}, P::kUiEditorPanel)
+                             ->GetObject();
+  caption(bottom, "NewCaption", "NEW", 16, bottomRow(4), 80, false);
+  const char* kinds[] = {"SAW", "BRANCH", "HAND", "STAR", "SPECIAL"};
+  for (int k = 0; k < 5; ++k) {
+    button(bottom, "BtnCreateObstacle", kinds[k], 92 + 128 * static_cast<float>(k), bottomRow(4), 122, false, go,
+           std::to_string(k));
+  }
+  caption(bottom, "StarCountCaption", "NEW STAR'S COLUMN", 16, bottomRow(3), 270, false);
+  r.inputObstacleCount = input(bottom, "inputObstacleCount", "10", 290, bottomRow(3), 100, false, true);
+  caption(bottom, "HelpCaption", "orange: tap an obstacle next", 410, bottomRow(3), 330, false)->fontSize = 22;
+
+  caption(bottom, "PickedCaption", "PICKED  x", 16, bottomRow(2), 150, false);
+  r.txtPosX = SceneUi::Text(world, bottom, "txtPosX", at(166, bottomRow(2), 110, false), "0", kEditorFont, P::kStar,
+                            TextAnchor::MiddleLeft, false);
+  caption(bottom, "PickedHeightCaption", "y", 280, bottomRow(2), 30, false);
+  r.txtHeight = SceneUi::Text(world, bottom, "txtHeight", at(310, bottomRow(2), 110, false), "0", kEditorFont,
+                              P::kStar, TextAnchor::MiddleLeft, false);
+  button(bottom, "BtnDelObstacle", "DELETE", 560, bottomRow(2), 174, false, arm);
+
+  button(bottom, "BtnSetObstaclePosX", "SET X", 16, bottomRow(1), 130, false, arm);
+  r.inputObstaclePosX = input(bottom, "inputObstaclePosX", "x", 156, bottomRow(1), 120, false, false);
+  button(bottom, "BtnSetObstacleHeight", "SET Y", 300, bottomRow(1), 130, false, arm);
+  r.inputObstacleHeight = input(bottom, "inputObstacleHeight", "y", 440, bottomRow(1), 120, false, false);
+
+  button(bottom, "BtnSetSawWidth", "SAW WIDTH", 16, bottomRow(0), 180, false, arm);
+  r.inputSawWidth = input(bottom, "inputSawWidth", "20", 206, bottomRow(0), 120, false, false);
+  button(bottom, "BtnSawReverse", "REVERSE SAW", 350, bottomRow(0), 230, false, arm);
+
+  canvas->SetActive(false);
+  return canvas;
+}
