@@ -82,6 +82,7 @@ void StageFixture::Start(const std::string& itemData, const std::string& levelIn
     eng::Object* player = w.CreateObject("Player");
     player->SetTag("Player");
     player->AddComponent<eng::Rigidbody>();
+    player->AddComponent<eng::BoxCollider>(eng::Vec3{2, 1.6f, 2});
     auto* playerComp = player->AddComponent<Player>();
     auto* playerFsm = player->AddComponent<PlayerFSM>();
     eng::Object* model0 = CharacterModel(w, player, "Char0");

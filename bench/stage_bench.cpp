@@ -1,0 +1,39 @@
+// A whole stage played headless by the bot, as a multiple of real time.
+#include <benchmark/benchmark.h>
+
+#include "app/Autoplay.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/scene/World.h"
+#include "game/GameScene.h"
+
+namespace {
+
+void BM_StagePlayedByTheBot(benchmark::State& state) {
+  eng::Log::SetConsoleEnabled(false);
+  eng::Resources::SetDataDir(WALLFALL_DATA_DIR);
+  double gameSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<eng::World>();
+    Autoplay bot;
+    world->SetInputFeeder([&bot, w = world.get()](std::int64_t, eng::Input& input) { bot.Feed(*w, input); });
+    RegisterGameScenes(*world);
+    world->LoadSceneNow(kGameSceneName);
+    state.ResumeTiming();
+    const double start = world->Time();
+    while (bot.StagesDone() < 1 && world->Time() - start < 240) world->Step();
+    gameSeconds += world->Time() - start;
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.counters["game_seconds_per_stage"] = gameSeconds / static_cast<double>(state.iterations());
+  state.counters["times_real_time"] =
+      benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StagePlayedByTheBot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
