@@ -90,6 +90,7 @@ constexpr int kEditorStarPool = 32;
 constexpr Vec3 kPlayCameraPos{4.8f, kWallHeight + 15 + 29, -20};  // = the first frame's, from vPlayCamera
 constexpr Vec3 kPlayCameraEuler{45, -13, 0};
 constexpr float kPlayCameraFov = 62;
+constexpr Vec3 kPlayCameraBehind{7, 20, -30};  // = vPlayCameraBehingPostion
 // The chop: the character side on at the tree on its left, the giant's landing spot beyond.
 constexpr Vec3 kEndCameraPos{-4, 15, -48};
 constexpr Vec3 kEndCameraLookAt{1, 5, -9};
@@ -346,7 +347,11 @@ void BuildGameSceneObjects(eng::World& world) {
 
   // Cameras
   eng::Object* playCamera = MakeCamera(world, "PlayCamera", kPlayCameraPos, kPlayCameraEuler, kPlayCameraFov, true);
-  playCamera->AddComponent<CameraFollow>()->ball = player;
+  auto* follow = playCamera->AddComponent<CameraFollow>();
+  follow->ball = player;
+  // The first stage of a launch is set up without SetPlayStage, so the follower starts with the
+  // fall's offset (the one SetPlayStage writes) rather than its construction value.
+  follow->behindPosition = kPlayCameraBehind;
   tools->playCamera = gm->playCamera = playCamera;
   gm->endCamera = MakeCamera(world, "EndCamera", kEndCameraPos, LookAt(kEndCameraPos, kEndCameraLookAt), kEndCameraFov,
                              false);
