@@ -18,7 +18,7 @@
 #include "game/ObstacleBuild.h"
 #include "game/Player.h"
 #include "game/PlayerFSM.h"
-#include "sound/SoundManager.h"
+#include "game/GameUtil.h"
 
 eng::Ref<GameManager> GameManager::_ins;
 
@@ -37,7 +37,7 @@ void GameManager::OnFirstFrame() {
 }
 
 void GameManager::SetActive(const eng::Ref<eng::Object>& object, bool active) {
-  if (eng::Object* o = object.Get()) o->SetActive(active);
+  game_util::SetActive(object, active);
 }
 
 eng::Image* GameManager::GaugeFill(eng::Object* gauge) {
@@ -50,9 +50,7 @@ float GameManager::WallHeight() const {
   return wall ? wall->LocalScale().y : 0.0f;
 }
 
-void GameManager::PlaySound(const std::string& key) {
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key);
-}
+void GameManager::PlaySound(const std::string& key) { game_util::PlaySound(key); }
 
 int GameManager::EffectiveStage() const {
   if (iCycleStage == 0) return iCurStage;

@@ -9,15 +9,12 @@
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/MonsterFSM.h"
-#include "sound/SoundManager.h"
+#include "game/GameUtil.h"
 
 namespace {
-void Play(const std::string& key) {
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key);
-}
-void SetActive(const eng::Ref<eng::Object>& object, bool active) {
-  if (eng::Object* o = object.Get()) o->SetActive(active);
-}
+using game_util::SetActive;
+
+void Play(std::string_view key) { game_util::PlaySound(key); }
 }  // namespace
 
 void Monster::ResetPos() {

@@ -17,17 +17,13 @@
 #include "game/Maptools.h"
 #include "game/Obstacle.h"
 #include "game/PlayerFSM.h"
-#include "sound/SoundManager.h"
+#include "game/GameUtil.h"
 
 namespace {
 
-void Play(const std::string& key) {
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key);
-}
+using game_util::SetActive;
 
-void SetActive(const eng::Ref<eng::Object>& object, bool active) {
-  if (eng::Object* o = object.Get()) o->SetActive(active);
-}
+void Play(std::string_view key) { game_util::PlaySound(key); }
 
 /// Moves the obstacle's hit effect under the effects parent and shows it.
 void ShowHit(Obstacle& obstacle, GameManager& gm) {
