@@ -1,4 +1,5 @@
-// PlaySound of an existing key: how long it takes with 30 entries, and that it allocates nothing.
+// PlaySound of an existing key: how long it takes with 30 entries (timed with the StopSound that
+// frees the voice again), and that it allocates nothing.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -43,12 +44,11 @@ void BM_PlaySoundExistingKey(benchmark::State& state) {
   long allocations = 0;
   for (auto _ : state) {
     const long before = g_allocations.load();
-    // The last entry: the walk passes every other entry first.
+    // The last entry: the walk passes every other entry first. Stopping it again keeps a voice
+    // free for the next call (StopSound walks the entries too, so the pair is what is timed).
     benchmark::DoNotOptimize(manager->PlaySound("clip29"));
-    allocations += g_allocations.load() - before;
-    state.PauseTiming();
     manager->StopSound("clip29");
-    state.ResumeTiming();
+    allocations += g_allocations.load() - before;
   }
   state.counters["allocations_per_call"] =
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
