@@ -1,50 +1,161 @@
-// Breaking a 500-triangle mesh: the cut alone, and a whole break into physics fragments.
+// Breaking the shipped saw blade, the two branch models and a 10,000-triangle sphere: the cut
+// alone (both halves of one plane, caps included, as a break runs it for every part of every
+// cascade), the cut of a whole two-cascade break, and a whole break with its physics fragments.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "breaking/MeshDestroyer.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/scene/World.h"
+#include "game/scene/SceneMeshes.h"
 
 namespace {
 
-// 2 x 25 segments x (11 - 1) rings = 500 triangles.
-eng::MeshPtr FiveHundredTriangles() { return eng::Primitives::Sphere(0.5f, 11, 25); }
+// The blade radius of the game's saws, and the cascades the game gives saws and branches.
+constexpr float kSawRadius = 2.0f;
+constexpr int kShippedCascades = 2;
+constexpr std::uint64_t kSeed = 20240611;
 
-void BM_GenerateMeshBothHalves(benchmark::State& state) {
-  const eng::MeshPtr mesh = FiveHundredTriangles();
-  PartMesh source;
-  source.Vertices = mesh->vertices;
-  source.Normals = mesh->normals;
-  source.UV = mesh->uv;
-  source.Triangles = {mesh->GetTriangles(0)};
-  const CutPlane plane = CutPlane::FromNormalAndPoint({0.3f, 1.0f, -0.2f}, {0.05f, 0.1f, 0});
+struct BenchMesh {
+  const char* name;
+  std::function<eng::MeshPtr()> make;
+};
+
+const std::vector<BenchMesh>& Meshes() {
+  static const std::vector<BenchMesh> meshes = {
+      {"SawBlade", [] { return SceneMeshes::SawBladeAlongX(kSawRadius); }},
+      {"Branch0", [] { return SceneMeshes::Branch(0); }},
+      {"Branch1", [] { return SceneMeshes::Branch(1); }},
+      // 2 x 100 segments x (51 - 1) rings = 10,000 triangles.
+      {"Sphere10k", [] { return eng::Primitives::Sphere(0.5f, 51, 100); }},
+  };
+  return meshes;
+}
+
+// The first part of a break: the mesh's own arrays, one index list per sub-mesh.
+PartMesh PartOf(const eng::Mesh& mesh) {
+  PartMesh part;
+  part.Vertices = mesh.vertices;
+  part.Normals = mesh.normals;
+  part.UV = mesh.uv;
+  for (int s = 0; s < mesh.SubMeshCount(); ++s) part.Triangles.push_back(mesh.GetTriangles(s));
+  part.Bounds = BoxBounds::FromMinMax(mesh.Bounds());
+  return part;
+}
+
+std::size_t TriangleCount(const PartMesh& part) {
+  std::size_t count = 0;
+  for (const auto& list : part.Triangles) count += list.size() / 3;
+  return count;
+}
+
+// The plane a break draws for `part`, in the order the break draws it.
+CutPlane DrawPlane(eng::Random& random, const PartMesh& part) {
+  BoxBounds box = part.Bounds;
+  box.Expand(0.5f);
+  const eng::Vec3 normal = random.OnUnitSphere();
+  const eng::Vec3 lo = box.Min(), hi = box.Max();
+  const float x = random.Range(lo.x, hi.x);
+  const float y = random.Range(lo.y, hi.y);
+  const float z = random.Range(lo.z, hi.z);
+  return CutPlane::FromNormalAndPoint(normal, {x, y, z});
+}
+
+// All the cutting of a break with `cascades` passes, as the break runs it; returns the parts.
+std::vector<PartMesh> CutCascades(MeshDestroyer& destroyer, const PartMesh& first, int cascades, eng::Random& random) {
+  std::vector<PartMesh> parts;
+  parts.push_back(first);
+  for (int pass = 0; pass < cascades; ++pass) {
+    std::vector<PartMesh> cut;
+    cut.reserve(parts.size() * 2);
+    for (const PartMesh& part : parts) {
+      const CutPlane plane = DrawPlane(random, part);
+      cut.push_back(destroyer.GenerateMesh(part, plane, true));
+      cut.push_back(destroyer.GenerateMesh(part, plane, false));
+    }
+    parts = std::move(cut);
+  }
+  return parts;
+}
+
+// One plane, both halves with their caps: the work of one part in one cascade.
+void BM_CutBothHalves(benchmark::State& state, const BenchMesh& benchMesh) {
+  const eng::MeshPtr mesh = benchMesh.make();
+  const PartMesh source = PartOf(*mesh);
+  eng::Random random(kSeed);
+  const CutPlane plane = DrawPlane(random, source);
   MeshDestroyer destroyer;
+  const PartMesh probeLeft = destroyer.GenerateMesh(source, plane, true);
+  const PartMesh probeRight = destroyer.GenerateMesh(source, plane, false);
+  const auto produced = static_cast<double>(TriangleCount(probeLeft) + TriangleCount(probeRight));
+  // The halves of the previous cut stay alive while the next is made, as a break keeps its
+  // list of parts while it cuts them: freeing everything at once would let the allocator hand
+  // the pages back to the system every iteration and time page faults instead of the cut.
+  PartMesh previous[2];
   for (auto _ : state) {
     PartMesh left = destroyer.GenerateMesh(source, plane, true);
     PartMesh right = destroyer.GenerateMesh(source, plane, false);
     benchmark::DoNotOptimize(left.Vertices.data());
     benchmark::DoNotOptimize(right.Vertices.data());
+    previous[0] = std::move(left);
+    previous[1] = std::move(right);
   }
-  state.counters["triangles"] = static_cast<double>(mesh->GetTriangles(0).size() / 3);
+  state.counters["source_triangles"] = static_cast<double>(TriangleCount(source));
+  state.counters["triangles"] = produced;
+  // Triangles written, caps included: both halves together.
+  state.counters["triangles_per_second"] = benchmark::Counter(produced, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_GenerateMeshBothHalves);
 
-void BM_JustBreak(benchmark::State& state) {
+// The cutting of a whole break as the game ships it (two cascades, four parts): every plane
+// drawn as the break draws it from the same seed.
+void BM_CutShippedCascades(benchmark::State& state, const BenchMesh& benchMesh) {
+  const eng::MeshPtr mesh = benchMesh.make();
+  const PartMesh source = PartOf(*mesh);
+  MeshDestroyer destroyer;
+  double produced = 0;
+  {
+    eng::Random random(kSeed);
+    for (const PartMesh& part : CutCascades(destroyer, source, 1, random)) produced += static_cast<double>(TriangleCount(part));
+    random.Seed(kSeed);
+    for (const PartMesh& part : CutCascades(destroyer, source, kShippedCascades, random)) {
+      produced += static_cast<double>(TriangleCount(part));
+    }
+  }
+  std::vector<PartMesh> previous;  // kept alive across one iteration, as above
+  for (auto _ : state) {
+    eng::Random random(kSeed);
+    std::vector<PartMesh> parts = CutCascades(destroyer, source, kShippedCascades, random);
+    benchmark::DoNotOptimize(parts.data());
+    previous = std::move(parts);
+  }
+  // Every half written in both passes, caps included.
+  state.counters["triangles"] = produced;
+  state.counters["triangles_per_second"] = benchmark::Counter(produced, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// A whole break into physics fragments: cutting, fragment meshes, convex hulls and bodies.
+void BM_JustBreak(benchmark::State& state, const BenchMesh& benchMesh) {
   const int cascades = static_cast<int>(state.range(0));
-  const eng::MeshPtr mesh = FiveHundredTriangles();
-  const std::vector<eng::MaterialPtr> materials{eng::Material::Create(eng::Color::Hex(0x8b5a2b))};
+  const eng::MeshPtr mesh = benchMesh.make();
+  const std::vector<eng::MaterialPtr> materials{eng::Material::Create(eng::Color::Hex(0x8b5a2b)),
+                                                eng::Material::Create(eng::Color::Hex(0x4d9a3a))};
   eng::World world;
+  world.Rng().Seed(kSeed);
   eng::Log::SetConsoleEnabled(false);  // the per-fragment log lines would time the terminal
   for (auto _ : state) {
     state.PauseTiming();
-    eng::Object* branch = world.CreateObject("Branch");
-    branch->AddComponent<eng::MeshRenderer>(mesh, materials);
-    auto* destroyer = branch->AddComponent<MeshDestroyer>();
+    eng::Object* object = world.CreateObject(benchMesh.name);
+    object->AddComponent<eng::MeshRenderer>(mesh, materials);
+    auto* destroyer = object->AddComponent<MeshDestroyer>();
     destroyer->CutCascades = cascades;
     destroyer->ExplodeForce = 20;
     state.ResumeTiming();
@@ -56,8 +167,26 @@ void BM_JustBreak(benchmark::State& state) {
     world.Step();
     state.ResumeTiming();
   }
+  state.counters["source_triangles"] = static_cast<double>(TriangleCount(PartOf(*mesh)));
 }
-BENCHMARK(BM_JustBreak)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+const bool kRegistered = [] {
+  for (const BenchMesh& m : Meshes()) {
+    benchmark::RegisterBenchmark((std::string("BM_CutBothHalves/") + m.name).c_str(), BM_CutBothHalves, m)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  for (const BenchMesh& m : Meshes()) {
+    benchmark::RegisterBenchmark((std::string("BM_CutShippedCascades/") + m.name).c_str(), BM_CutShippedCascades, m)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  for (const BenchMesh& m : Meshes()) {
+    benchmark::RegisterBenchmark((std::string("BM_JustBreak/") + m.name).c_str(), BM_JustBreak, m)
+        ->Arg(1)
+        ->Arg(kShippedCascades)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -59,6 +61,75 @@ PartMesh FirstPart(const eng::Mesh& mesh) {
   part.Bounds = BoxBounds::FromMinMax(mesh.Bounds());
   return part;
 }
+
+// BoxBounds::Encapsulate for a stream of points, giving the very same box: the box is kept as
+// centre and half-extents and re-derived from its corners at every point, which rounds, so a
+// point inside the box may still move it. Only when the box is a fixed point of that rounding
+// does a point inside it leave it as it is, and only then is the point skipped.
+class BoxGrower {
+ public:
+  explicit BoxGrower(const BoxBounds& box) : box_(box) { Refresh(); }
+
+  [[gnu::always_inline]] inline void Encapsulate(eng::Vec3 p) {
+    // std::min and std::max keep the corner unless the point lies strictly past it.
+    const bool inside = !(p.x < lo_.x) && !(p.y < lo_.y) && !(p.z < lo_.z) && !(hi_.x < p.x) &&
+                        !(hi_.y < p.y) && !(hi_.z < p.z);
+    if (inside && stable_) [[likely]] return;
+    Grow(p);
+  }
+
+  const BoxBounds& Box() const { return box_; }
+
+ private:
+  static bool SameBits(eng::Vec3 a, eng::Vec3 b) { return std::memcmp(&a, &b, sizeof(eng::Vec3)) == 0; }
+
+  [[gnu::noinline]] void Grow(eng::Vec3 p) {
+    box_.Encapsulate(p);
+    Refresh();
+  }
+
+  void Refresh() {
+    lo_ = box_.Min();
+    hi_ = box_.Max();
+    BoxBounds again;
+    again.SetMinMax(lo_, hi_);
+    stable_ = SameBits(again.center, box_.center) && SameBits(again.extents, box_.extents);
+  }
+
+  BoxBounds box_;
+  eng::Vec3 lo_{}, hi_{};
+  bool stable_ = false;
+};
+
+// Writes triangles into arrays allocated at their final size, growing the box as
+// PartMesh::AddTriangle does. Inlined into the cutting loop: a call per triangle costs as much
+// as the writing.
+struct TriangleWriter {
+  eng::Vec3* vertex;
+  eng::Vec3* normal;
+  eng::Vec2* uv;
+  BoxGrower bounds;
+
+  [[gnu::always_inline]] inline void operator()(eng::Vec3 v1, eng::Vec3 v2, eng::Vec3 v3, eng::Vec3 n1,
+                                                eng::Vec3 n2, eng::Vec3 n3, eng::Vec2 uv1, eng::Vec2 uv2,
+                                                eng::Vec2 uv3) {
+    vertex[0] = v1;
+    vertex[1] = v2;
+    vertex[2] = v3;
+    normal[0] = n1;
+    normal[1] = n2;
+    normal[2] = n3;
+    uv[0] = uv1;
+    uv[1] = uv2;
+    uv[2] = uv3;
+    vertex += 3;
+    normal += 3;
+    uv += 3;
+    bounds.Encapsulate(v1);
+    bounds.Encapsulate(v2);
+    bounds.Encapsulate(v3);
+  }
+};
 
 }  // namespace
 
@@ -122,67 +193,139 @@ void MeshDestroyer::DestroyMesh(int itype) {
 
 PartMesh MeshDestroyer::GenerateMesh(const PartMesh& original, const CutPlane& plane, bool left) {
   PartMesh partMesh;
-  const std::vector<eng::Vec3>& vertices = original.Vertices;
-  const std::vector<eng::Vec3>& normals = original.Normals;
-  const std::vector<eng::Vec2>& uvs = original.UV;
-  const std::size_t readable = std::min({vertices.size(), normals.size(), uvs.size()});
+  const eng::Vec3* const vertices = original.Vertices.data();
+  const eng::Vec3* const normals = original.Normals.data();
+  const eng::Vec2* const uvs = original.UV.data();
+  const std::size_t readable =
+      std::min({original.Vertices.size(), original.Normals.size(), original.UV.size()});
 
-  for (std::size_t i = 0; i < original.Triangles.size(); ++i) {
+  // Each vertex is tested against the plane once, not once per triangle corner: the source
+  // mesh shares its vertices between triangles.
+  vertexSides.resize(readable);
+  for (std::size_t v = 0; v < readable; ++v) {
+    vertexSides[v] = static_cast<std::uint8_t>(plane.GetSide(vertices[v]) == left);
+  }
+  const std::uint8_t* const sides = vertexSides.data();
+
+  // First pass: how many triangles each sub-mesh of the half gets (whole, clipped and cap
+  // triangles), so that every array is allocated once at its final size.
+  const std::size_t subMeshes = original.Triangles.size();
+  subMeshTriangles.assign(subMeshes, 0);
+  std::size_t total = 0;
+  std::size_t listCount = 0;  // lists exist up to the last sub-mesh that gets a triangle
+  for (std::size_t i = 0; i < subMeshes; ++i) {
     const std::vector<std::uint32_t>& triangles = original.Triangles[i];
-    const int subMesh = static_cast<int>(i);
-    edgeSet = false;
+    const std::uint32_t* const t = triangles.data();
+    std::size_t whole = 0, clipped = 0, extra = 0;
+    for (std::size_t j = 0; j + 2 < triangles.size(); j += 3) {
+      if (t[j] >= readable || t[j + 1] >= readable || t[j + 2] >= readable) continue;
+      const int k = sides[t[j]] + sides[t[j + 1]] + sides[t[j + 2]];
+      whole += k == 3;
+      clipped += k == 1 || k == 2;
+      extra += k == 2;
+    }
+    // The first cut edge of a sub-mesh only anchors its cap; each later one adds a triangle.
+    const std::size_t count = whole + clipped + extra + (clipped > 0 ? clipped - 1 : 0);
+    subMeshTriangles[i] = count;
+    total += count;
+    if (count > 0) listCount = i + 1;
+  }
+
+  partMesh._Verticies.resize(total * 3);
+  partMesh._Normals.resize(total * 3);
+  partMesh._UVs.resize(total * 3);
+  partMesh._Triangles.resize(listCount);
+  {
+    // Every added triangle takes the next three vertices, sub-mesh after sub-mesh.
+    std::uint32_t next = 0;
+    for (std::size_t i = 0; i < listCount; ++i) {
+      std::vector<std::uint32_t>& list = partMesh._Triangles[i];
+      list.resize(subMeshTriangles[i] * 3);
+      for (std::uint32_t& index : list) index = next++;
+    }
+  }
+
+  TriangleWriter emit{partMesh._Verticies.data(), partMesh._Normals.data(), partMesh._UVs.data(),
+                      BoxGrower(partMesh.Bounds)};
+
+  // The cap fan's state lives in locals while the loop runs and is stored back at the end.
+  bool capSet = edgeSet;
+  eng::Vec3 capVertex = edgeVertex;
+  eng::Vec2 capUV = edgeUV;
+  CutPlane capPlane = edgePlane;
+  // The cap faces away from the half it closes.
+  const eng::Vec3 capNormal = left ? -plane.normal : plane.normal;
+
+  for (std::size_t i = 0; i < subMeshes; ++i) {
+    const std::vector<std::uint32_t>& triangles = original.Triangles[i];
+    const std::uint32_t* const tri = triangles.data();
+    capSet = false;
+    if (subMeshTriangles[i] == 0) continue;
 
     for (std::size_t j = 0; j + 2 < triangles.size(); j += 3) {
-      const std::uint32_t t[3] = {triangles[j], triangles[j + 1], triangles[j + 2]};
+      const std::uint32_t t[3] = {tri[j], tri[j + 1], tri[j + 2]};
       if (t[0] >= readable || t[1] >= readable || t[2] >= readable) continue;
-      const bool side[3] = {plane.GetSide(vertices[t[0]]) == left,
-                            plane.GetSide(vertices[t[1]]) == left,
-                            plane.GetSide(vertices[t[2]]) == left};
+      const bool side[3] = {sides[t[0]] != 0, sides[t[1]] != 0, sides[t[2]] != 0};
       const int k = static_cast<int>(side[0]) + static_cast<int>(side[1]) + static_cast<int>(side[2]);
       if (k == 0) continue;
       if (k == 3) {
-        partMesh.AddTriangle(subMesh, vertices[t[0]], vertices[t[1]], vertices[t[2]],
-                             normals[t[0]], normals[t[1]], normals[t[2]], uvs[t[0]], uvs[t[1]],
-                             uvs[t[2]]);
+        emit(vertices[t[0]], vertices[t[1]], vertices[t[2]], normals[t[0]], normals[t[1]], normals[t[2]], uvs[t[0]],
+             uvs[t[1]], uvs[t[2]]);
         continue;
       }
 
       // The lone vertex is the one whose side differs from the other two.
       const int s = side[1] == side[2] ? 0 : (side[0] == side[2] ? 1 : 2);
       const std::uint32_t a = t[s], b = t[(s + 1) % 3], c = t[(s + 2) % 3];
+      const eng::Vec3 va = vertices[a];
 
-      const eng::Vec3 toB = vertices[b] - vertices[a];
-      const eng::Vec3 dirB = CutPlane::Unit(toB);
-      const float e1 = plane.Raycast(vertices[a], dirB);
-      const eng::Vec3 p1 = vertices[a] + dirB * e1;
-      const float f1 = e1 / toB.Length();
+      const eng::Vec3 toB = vertices[b] - va;
+      const float lengthB = toB.Length();
+      const eng::Vec3 dirB = lengthB > 0.0f ? toB / lengthB : eng::Vec3{};
+      const float e1 = plane.Raycast(va, dirB);
+      const eng::Vec3 p1 = va + dirB * e1;
+      const float f1 = e1 / lengthB;
 
-      const eng::Vec3 toC = vertices[c] - vertices[a];
-      const eng::Vec3 dirC = CutPlane::Unit(toC);
-      const float e2 = plane.Raycast(vertices[a], dirC);
-      const eng::Vec3 p2 = vertices[a] + dirC * e2;
-      const float f2 = e2 / toC.Length();
+      const eng::Vec3 toC = vertices[c] - va;
+      const float lengthC = toC.Length();
+      const eng::Vec3 dirC = lengthC > 0.0f ? toC / lengthC : eng::Vec3{};
+      const float e2 = plane.Raycast(va, dirC);
+      const eng::Vec3 p2 = va + dirC * e2;
+      const float f2 = e2 / lengthC;
 
       const eng::Vec2 uvAB = LerpUV(uvs[a], uvs[b], f1);
       const eng::Vec2 uvAC = LerpUV(uvs[a], uvs[c], f2);
       const eng::Vec3 normalAB = eng::Lerp(normals[a], normals[b], f1);
       const eng::Vec3 normalAC = eng::Lerp(normals[a], normals[c], f2);
 
-      // The cap faces away from the half it closes.
-      AddEdge(subMesh, partMesh, left ? -plane.normal : plane.normal, p1, p2, uvAB, uvAC);
+      // The cut edge joins the cap fan, as AddEdge does it.
+      if (!capSet) {
+        capSet = true;
+        capVertex = p1;
+        capUV = uvAB;
+      } else {
+        capPlane = CutPlane::FromPoints(capVertex, p1, p2);
+        if (capPlane.GetSide(capVertex + capNormal)) {
+          emit(capVertex, p1, p2, capNormal, capNormal, capNormal, capUV, uvAB, uvAC);
+        } else {
+          emit(capVertex, p2, p1, capNormal, capNormal, capNormal, capUV, uvAB, uvAC);
+        }
+      }
 
       if (k == 1) {
-        partMesh.AddTriangle(subMesh, vertices[a], p1, p2, normals[a], normalAB, normalAC, uvs[a],
-                             uvAB, uvAC);
+        emit(va, p1, p2, normals[a], normalAB, normalAC, uvs[a], uvAB, uvAC);
       } else {
-        partMesh.AddTriangle(subMesh, p1, vertices[b], vertices[c], normalAB, normals[b],
-                             normals[c], uvAB, uvs[b], uvs[c]);
-        partMesh.AddTriangle(subMesh, p1, vertices[c], p2, normalAB, normals[c], normalAC, uvAB,
-                             uvs[c], uvAC);
+        emit(p1, vertices[b], vertices[c], normalAB, normals[b], normals[c], uvAB, uvs[b], uvs[c]);
+        emit(p1, vertices[c], p2, normalAB, normals[c], normalAC, uvAB, uvs[c], uvAC);
       }
     }
   }
 
+  edgeSet = capSet;
+  edgeVertex = capVertex;
+  edgeUV = capUV;
+  edgePlane = capPlane;
+  partMesh.Bounds = emit.bounds.Box();
   partMesh.FillArrays();
   return partMesh;
 }

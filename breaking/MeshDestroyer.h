@@ -1,6 +1,8 @@
 #pragma once
 /// Breaks its object's mesh into 2^CutCascades flying fragments by random cutting planes.
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "breaking/CutPlane.h"
@@ -45,4 +47,9 @@ class MeshDestroyer : public eng::Component {
   eng::Vec3 edgeVertex{};
   eng::Vec2 edgeUV{};
   CutPlane edgePlane;
+
+  // Scratch of GenerateMesh, kept between cuts so that a break allocates it once: each source
+  // vertex's side (1 on the chosen side) and the triangle count of each sub-mesh of the half.
+  std::vector<std::uint8_t> vertexSides;
+  std::vector<std::size_t> subMeshTriangles;
 };
