@@ -13,6 +13,10 @@
 #include "game/GameEnums.h"
 #include "game/Item.h"
 
+namespace eng {
+class Preferences;
+}  // namespace eng
+
 class DataMgr : public eng::Component {
  public:
   /// The instance, or null before the first DataMgr has been created.
@@ -61,12 +65,38 @@ class DataMgr : public eng::Component {
   /// Writes both stage files from the lists, each replaced atomically; a failed write is logged,
   /// leaves the old file in place and the lists unchanged.
   [[nodiscard]] bool SaveJson();
-  /// Reads the player's saved counters.
-  void LoadGameData();
+  /// The store the player's counters live in. The application opens its file store at start-up
+  /// and hands it over here; until then (tests, tools) a store in memory stands in, so that
+  /// nothing reaches the player's real progress. Null returns to that in-memory store.
+  static void SetPreferences(eng::Preferences* store);
+  /// The store in use (the one set, else the in-memory stand-in).
+  static eng::Preferences& Preferences();
+
+  /// Experience never goes above this below the maximum level (647 under the 32-bit limit).
+  static constexpr std::int32_t kExpCap = 2147483000;
+
+  /// The load at creation: a first launch writes the starting counters, a later one reads them.
+  static void LoadGameData();
+  /// Writes coins, jewels, experience and the best score.
+  static void SaveGameData();
+  /// SaveGameData, unless biGoogleLogin is set.
+  void SaveData();
+  /// Adds to the counters, caps the experience below the maximum level, and shows the totals.
+  void MyGoldJewelExp(std::int32_t money, std::int32_t jewel, std::int32_t exp);
+  /// MyGoldJewelExp, then SaveGameData.
+  void MyGoldJewelExpSaveGPGS(std::int32_t money, std::int32_t jewel, std::int32_t exp);
+  /// Shows the numbers without touching the counters.
+  void JustDisplayGoldJewelExp(std::int32_t money, std::int32_t jewel, std::int32_t exp);
+  /// Applies the experience cap below the maximum level.
+  void GainEXP();
+  /// Shows money, then exp, each with a 0.1 s stretch of its label; values of 0 or less are
+  /// not shown (jewels never are).
+  eng::Routine ScaleNumber(std::int32_t money, std::int32_t jewel, std::int32_t exp);
 
   void OnCreate() override;
   void OnDestroy() override;
 
  private:
   static eng::Ref<DataMgr> _instance;
+  static eng::Preferences* _preferences;
 };

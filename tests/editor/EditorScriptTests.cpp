@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/FileUtil.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/input/InputScript.h"
+#include "engine/scene/World.h"
+#include "engine/storage/UserDir.h"
+#include "engine/ui/EventSystem.h"
+#include "game/DataMgr.h"
+#include "game/GameManager.h"
+#include "game/GameScene.h"
+#include "game/Maptools.h"
+#include "tests/common/TempDir.h"
+
+namespace {
+
+// The game scene driven headless by an input script, as the application runs one: the editor
+// is opened, a stage is added and given a wall height of 140 (which puts new obstacles in the
+// middle of the editor camera's view), and obstacles are made, dragged, changed and deleted.
+constexpr const char* kScript = R"(
+seed 7
+0 ui BtnPlay
+2 ui BtnStageRight
+3 ui BtnStageRight
+4 ui BtnStageRight            # past the last stage: a new one
+5 text inputWallHeight 140
+6 ui BtnWallHeight
+7 ui BtnCreateObstacle 0      # a saw in the middle of the view
+8 press 375 667
+9 move 525 667
+10 release 525 667            # dragged to the right
+11 ui BtnCreateObstacle 1     # a branch in the middle
+12 text inputSawWidth 30
+13 ui BtnSetSawWidth
+14 press 525 667
+15 release 525 667
+16 ui BtnSawReverse
+17 press 525 667
+18 release 525 667
+19 ui BtnDelObstacle
+20 press 375 667              # the branch
+21 release 375 667
+22 ui BtnCreateObstacle 2     # a hand in the middle
+)";
+
+TEST(EditorScript, EditsMadeThroughTheEditorPanelLoadBackIntoTheGame) {
+  wftest::TempDir dir;
+  eng::LogCapture log;
+  wftest::CopyShippedData(dir.Path() / "data");
+  eng::Resources::SetDataDir(dir.Path() / "data");
+  eng::UserDir::SetOverride(dir.Path() / "user");
+  std::string error;
+  const std::optional<eng::InputScript> script = eng::InputScript::Parse(kScript, &error);
+  ASSERT_TRUE(script) << error;
+
+  std::vector<Item> edited;
+  Item2 wall(0, 0);
+  {
+    eng::World world;
+    eng::EventSystem::Of(world);
+    world.SetInputFeeder([&](std::int64_t frame, eng::Input& input) { script->Feed(static_cast<int>(frame - 1), input); });
+    RegisterGameScenes(world);
+    ASSERT_TRUE(world.LoadSceneNow(kGameSceneName));
+    world.Run(script->LastFrame() + 3);
+    EXPECT_FALSE(log.Contains(eng::LogLevel::Error, "")) << "an error was logged";
+
+    DataMgr& data = *DataMgr::Ins();
+    EXPECT_EQ(GameManager::Ins()->iCurStage, 3);
+    ASSERT_EQ(data.ltStage.size(), 4u);
+    edited = data.ltStage[3];
+    wall = data.ltStage2[3];
+    ASSERT_EQ(edited.size(), 2u);
+    const Item& saw = edited[0];
+    EXPECT_EQ(saw.iObstacleType, OBSTACLETYPE::SAW);
+    EXPECT_GT(saw.posX, 5.0);  // dragged to the right
+    EXPECT_NEAR(saw.posY, 140.0, 0.5);
+    EXPECT_EQ(saw.fSawWidth, 30.0);
+    EXPECT_EQ(saw.iReverse, 1);
+    EXPECT_EQ(edited[1], Item(OBSTACLETYPE::HAND, 0, 140, 0, 0, 0));
+    EXPECT_EQ(wall, Item2(3, 140));
+    EXPECT_EQ(data.stageObstacles[3].size(), 2u);
+  }
+
+  // The next launch reads the files the editor wrote.
+  eng::World next;
+  next.RegisterScene("load", [](eng::World& w) { w.CreateObject("DataMgr")->AddComponent<DataMgr>(); });
+  ASSERT_TRUE(next.LoadSceneNow("load"));
+  DataMgr& loaded = *DataMgr::Ins();
+  ASSERT_EQ(loaded.ltStage.size(), 4u);
+  ASSERT_EQ(loaded.ltStage[3].size(), edited.size());
+  for (std::size_t k = 0; k < edited.size(); ++k) {
+    const Item& a = loaded.ltStage[3][k];
+    const Item& b = edited[k];
+    EXPECT_EQ(a.iObstacleType, b.iObstacleType);
+    EXPECT_EQ(a.iObstacleCount, b.iObstacleCount);
+    EXPECT_EQ(a.iReverse, b.iReverse);
+    EXPECT_NEAR(a.posX, b.posX, 1e-5);
+    EXPECT_NEAR(a.posY, b.posY, 1e-5);
+    EXPECT_EQ(a.fSawWidth, b.fSawWidth);
+  }
+  EXPECT_EQ(loaded.ltStage2[3], wall);
+  eng::UserDir::SetOverride({});
+  eng::Resources::SetDataDir("data");
+}
+
+}  // namespace
