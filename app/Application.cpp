@@ -19,6 +19,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
+#include "engine/storage/Preferences.h"
 #include "engine/storage/UserDir.h"
 #include "engine/ui/EventSystem.h"
 #include "game/DataMgr.h"
@@ -68,10 +69,23 @@ bool PrepareSession(const AppOptions& options, Session& session) {
   return true;
 }
 
+/// The player's saved progress, in the user's folder (kept in memory when it cannot be opened).
+eng::Preferences& ProgressStore() {
+  static eng::Preferences store;  // outlives every world of the process
+  static const bool opened = [] {
+    if (auto path = eng::UserDir::PreferencesPath()) return store.Open(*path);
+    eng::Log::Warning("no user folder: progress is kept in memory only");
+    return false;
+  }();
+  (void)opened;
+  return store;
+}
+
 /// Everything a run needs before its first frame, window or not.
 void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, eng::AudioMode audio) {
   eng::Resources::SetDataDir(options.dataDir);
   if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
+  DataMgr::SetPreferences(&ProgressStore());
   eng::Device& device = eng::Device::Of(world);
   if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
     device.SetSimulatedScreen(options.iScreenWidth, options.iScreenHeight);
@@ -97,6 +111,7 @@ void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, 
   RegisterGameScenes(world);
   RegisterDemoScenes(world);
 }
+
 
 /// True when a bot run has played all its stages; sets `stuck` when a stage never ends.
 bool BotDone(const Session& session, const eng::World& world, int stages, bool& stuck) {

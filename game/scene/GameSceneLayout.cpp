@@ -16,6 +16,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "editor/CameraHandler.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
 #include "game/CameraFollow.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
@@ -358,13 +361,23 @@ void BuildGameSceneObjects(eng::World& world) {
   gm->failCamera = MakeCamera(world, "FailCamera", kFailCameraPos, LookAt(kFailCameraPos, kFailCameraLookAt),
                               kFailCameraFov, false);
   tools->maptoolCamera = MakeCamera(world, "MaptoolCamera", kMaptoolCameraPos, {}, kMaptoolCameraFov, false);
+  tools->maptoolCamera->AddComponent<CameraHandler>();  // pan and zoom of the editor view
 
   // User interface
   SceneCanvas::BuildInGame(world, *gm, *data);
-  // The editor panel's other fields (inputs for the wall and the picked obstacle, the picked
-  // obstacle's position, the obstacle counters) are in `editor`, for the editor to take.
+  // The editor panel's other fields: inputs for the wall and the picked obstacle, the picked
+  // obstacle's position, the obstacle counters.
   SceneCanvas::EditorRefs editor;
   gm->canvasEdit = SceneCanvas::BuildEditor(world, *tools, &editor);
+  tools->inputWallHeight = editor.inputWallHeight;
+  tools->inputWallWidth = editor.inputWallWidth;
+  tools->inputObstaclePosX = editor.inputObstaclePosX;
+  tools->inputObstacleHeight = editor.inputObstacleHeight;
+  tools->inputObstacleCount = editor.inputObstacleCount;
+  tools->inputSawWidth = editor.inputSawWidth;
+  tools->txtPosX = editor.txtPosX;
+  tools->txtHeight = editor.txtHeight;
+  for (std::size_t i = 0; i < editor.txtObstacleCount.size(); ++i) tools->txtObstacleCount[i] = editor.txtObstacleCount[i];
 
   world.EndBatch();
 }
