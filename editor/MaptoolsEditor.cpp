@@ -423,22 +423,33 @@ void Maptools::BtnCreateObstacle(int index) {
         eng::Log::Warning("editor: star count \"" + std::string(text) + "\" is not a whole number; using 10");
       }
     }
-    if (obstacle) {
-      obstacle->dummyStars.clear();
-      int taken = 0;
-      for (const auto& ref : dummyStars) {
-        eng::Object* star = ref.Get();
-        if (!star || star->ActiveSelf()) continue;
-        star->SetActive(true);
-        obstacle->dummyStars.push_back(ref);
-        if (++taken == c) break;  // a count of 0 or less takes every free star
-      }
-    }
+    if (obstacle) obstacle_build::TakeStars(*obstacle, dummyStars, c);  // 0 or less: every free star
   }
   eng::Log::Info("icount=" + std::to_string(c));
   lists.records->emplace_back(index, 0.0, static_cast<double>(h), c, index == OBSTACLETYPE::SAW ? 20.0 : 0.0, 0);
   ShowObstacleCount();
   Save();
+}
+
+void Maptools::ShowWallHeight(float height) {
+  if (eng::Object* wall = objWall.Get()) wall->SetLocalScale({wall->LocalScale().x, height, fWallZ});
+  Show(txtWallHeight, Number(height));
+  if (eng::Object* house = objMonsterHouse.Get()) {
+    const eng::Vec3 p = house->Position();
+    house->SetPosition({p.x, height, p.z});
+  }
+}
+
+void Maptools::ShowExistingStage(int stage) {
+  GameManager* gm = GameManager::Ins();
+  DataMgr* data = DataMgr::Ins();
+  gm->SettingObstacles(stage);
+  const float H = stage < static_cast<int>(data->ltStage2.size())
+                      ? static_cast<float>(data->ltStage2[static_cast<std::size_t>(stage)].ltWallHeight)
+                      : 300.0f;
+  ShowWallHeight(H);
+  if (eng::Object* m = gm->monster.Get()) m->SetPosition({gm->vMonsterPos.x, H, gm->vMonsterPos.z});
+  if (eng::Object* hands = gm->monsterHands.Get()) hands->SetPosition({0, H + 100, -1});
 }
 
 void Maptools::BtnStageLeft() {
@@ -455,18 +466,7 @@ void Maptools::BtnStageLeft() {
   t = std::min(t, std::max(static_cast<int>(data->ltStage.size()) - 1, 0));
   gm->iCurStage = t;
   if (eng::InputField* field = inputStage.Get()) field->SetTextWithoutNotify(std::to_string(t));
-  gm->SettingObstacles(t);
-  const float H = t < static_cast<int>(data->ltStage2.size())
-                      ? static_cast<float>(data->ltStage2[static_cast<std::size_t>(t)].ltWallHeight)
-                      : 300.0f;
-  if (eng::Object* wall = objWall.Get()) wall->SetLocalScale({wall->LocalScale().x, H, fWallZ});
-  Show(txtWallHeight, Number(H));
-  if (eng::Object* house = objMonsterHouse.Get()) {
-    const eng::Vec3 p = house->Position();
-    house->SetPosition({p.x, H, p.z});
-  }
-  if (eng::Object* m = gm->monster.Get()) m->SetPosition({gm->vMonsterPos.x, H, gm->vMonsterPos.z});
-  if (eng::Object* hands = gm->monsterHands.Get()) hands->SetPosition({0, H + 100, -1});
+  ShowExistingStage(t);
   ShowObstacleCount();
   Save();
 }
@@ -486,30 +486,13 @@ void Maptools::BtnStageRight() {
   const int t = std::min(gm->iCurStage + 1, count);
   gm->iCurStage = t;
   if (eng::InputField* field = inputStage.Get()) field->SetTextWithoutNotify(std::to_string(t));
-  eng::Object* wall = objWall.Get();
   if (t < count) {
-    gm->SettingObstacles(t);
-    const float H = t < static_cast<int>(data->ltStage2.size())
-                        ? static_cast<float>(data->ltStage2[static_cast<std::size_t>(t)].ltWallHeight)
-                        : 300.0f;
-    if (wall) wall->SetLocalScale({wall->LocalScale().x, H, fWallZ});
-    Show(txtWallHeight, Number(H));
-    if (eng::Object* house = objMonsterHouse.Get()) {
-      const eng::Vec3 p = house->Position();
-      house->SetPosition({p.x, H, p.z});
-    }
-    if (eng::Object* m = gm->monster.Get()) m->SetPosition({gm->vMonsterPos.x, H, gm->vMonsterPos.z});
-    if (eng::Object* hands = gm->monsterHands.Get()) hands->SetPosition({0, H + 100, -1});
+    ShowExistingStage(t);
   } else {
     data->ltStage.emplace_back();
     data->stageObstacles.resize(data->ltStage.size());
     data->ltStage2.emplace_back(t, 300.0);
-    if (wall) wall->SetLocalScale({wall->LocalScale().x, 300.0f, fWallZ});
-    Show(txtWallHeight, "300");
-    if (eng::Object* house = objMonsterHouse.Get()) {
-      const eng::Vec3 p = house->Position();
-      house->SetPosition({p.x, 300.0f, p.z});
-    }
+    ShowWallHeight(300.0f);
   }
   ShowObstacleCount();
   Save();

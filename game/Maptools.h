@@ -111,6 +111,10 @@ class Maptools : public eng::Component {
   static void SawReverse(RepeatMove& move, bool bclick);
 
  private:
+  /// Scales the wall to `height` and shows it; the giant's house goes to the top.
+  void ShowWallHeight(float height);
+  /// Rebuilds an existing stage for the editor and puts the wall, house, giant and hands at its height.
+  void ShowExistingStage(int stage);
   /// Hooks the editor's buttons up by their handler names, and takes the panel's fields and
   /// labels by name where the scene has not set them.
   void BindEditorPanel();
