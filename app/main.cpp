@@ -5,8 +5,10 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Application.h"
+#include "engine/core/Memory.h"
 
 int main(int argc, char** argv) {
+  eng::KeepFreedMemory();
   CLI::App cli{"Wallfall: fall down the wall, dodge the saws, chop the giant's tree."};
   AppOptions options;
   std::uint32_t seed = 0;

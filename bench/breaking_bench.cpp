@@ -3,6 +3,8 @@
 // cascade), the cut of a whole two-cascade break, and a whole break with its physics fragments.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/Memory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -190,4 +192,10 @@ const bool kRegistered = [] {
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  eng::KeepFreedMemory();  // as the game does at start-up
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -200,30 +200,49 @@ PartMesh MeshDestroyer::GenerateMesh(const PartMesh& original, const CutPlane& p
       std::min({original.Vertices.size(), original.Normals.size(), original.UV.size()});
 
   // Each vertex is tested against the plane once, not once per triangle corner: the source
-  // mesh shares its vertices between triangles.
-  vertexSides.resize(readable);
-  for (std::size_t v = 0; v < readable; ++v) {
-    vertexSides[v] = static_cast<std::uint8_t>(plane.GetSide(vertices[v]) == left);
+  // mesh shares its vertices between triangles. The other half of the same cut only negates.
+  const std::size_t subMeshes = original.Triangles.size();
+  const bool otherHalf = cutSource == static_cast<const void*>(vertices) && cutSourceSize == readable &&
+                         cutLeft != left && std::memcmp(&cutNormal, &plane.normal, sizeof(eng::Vec3)) == 0 &&
+                         std::memcmp(&cutDistance, &plane.distance, sizeof(float)) == 0 &&
+                         sideHistograms.size() == subMeshes && vertexSides.size() == readable;
+  if (otherHalf) {
+    for (std::uint8_t& side : vertexSides) side = static_cast<std::uint8_t>(side ^ 1u);
+    for (auto& h : sideHistograms) h = {h[3], h[2], h[1], h[0]};
+    cutSource = nullptr;  // one reuse per cut: the next call starts afresh
+  } else {
+    vertexSides.resize(readable);
+    for (std::size_t v = 0; v < readable; ++v) {
+      vertexSides[v] = static_cast<std::uint8_t>(plane.GetSide(vertices[v]) == left);
+    }
   }
   const std::uint8_t* const sides = vertexSides.data();
 
   // First pass: how many triangles each sub-mesh of the half gets (whole, clipped and cap
   // triangles), so that every array is allocated once at its final size.
-  const std::size_t subMeshes = original.Triangles.size();
+  if (!otherHalf) {
+    sideHistograms.assign(subMeshes, {0, 0, 0, 0});
+    for (std::size_t i = 0; i < subMeshes; ++i) {
+      const std::vector<std::uint32_t>& triangles = original.Triangles[i];
+      const std::uint32_t* const t = triangles.data();
+      std::array<std::size_t, 4>& h = sideHistograms[i];
+      for (std::size_t j = 0; j + 2 < triangles.size(); j += 3) {
+        if (t[j] >= readable || t[j + 1] >= readable || t[j + 2] >= readable) continue;
+        ++h[static_cast<std::size_t>(sides[t[j]] + sides[t[j + 1]] + sides[t[j + 2]])];
+      }
+    }
+  }
+  if (!otherHalf) cutSource = vertices;
+  cutSourceSize = readable;
+  cutNormal = plane.normal;
+  cutDistance = plane.distance;
+  cutLeft = left;
   subMeshTriangles.assign(subMeshes, 0);
   std::size_t total = 0;
   std::size_t listCount = 0;  // lists exist up to the last sub-mesh that gets a triangle
   for (std::size_t i = 0; i < subMeshes; ++i) {
-    const std::vector<std::uint32_t>& triangles = original.Triangles[i];
-    const std::uint32_t* const t = triangles.data();
-    std::size_t whole = 0, clipped = 0, extra = 0;
-    for (std::size_t j = 0; j + 2 < triangles.size(); j += 3) {
-      if (t[j] >= readable || t[j + 1] >= readable || t[j + 2] >= readable) continue;
-      const int k = sides[t[j]] + sides[t[j + 1]] + sides[t[j + 2]];
-      whole += k == 3;
-      clipped += k == 1 || k == 2;
-      extra += k == 2;
-    }
+    const std::array<std::size_t, 4>& h = sideHistograms[i];
+    const std::size_t whole = h[3], clipped = h[1] + h[2], extra = h[2];
     // The first cut edge of a sub-mesh only anchors its cap; each later one adds a triangle.
     const std::size_t count = whole + clipped + extra + (clipped > 0 ? clipped - 1 : 0);
     subMeshTriangles[i] = count;

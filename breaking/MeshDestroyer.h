@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <vector>
 
 #include "breaking/CutPlane.h"
@@ -52,4 +53,13 @@ class MeshDestroyer : public eng::Component {
   // vertex's side (1 on the chosen side) and the triangle count of each sub-mesh of the half.
   std::vector<std::uint8_t> vertexSides;
   std::vector<std::size_t> subMeshTriangles;
+  // The two halves of a cut are made from the same part and plane one after the other: the
+  // second reuses the first's per-vertex sides (negated) and its per-sub-mesh triangle counts
+  // of vertices on the kept side (k = 0..3, mirrored).
+  const void* cutSource = nullptr;
+  std::size_t cutSourceSize = 0;
+  eng::Vec3 cutNormal{};
+  float cutDistance = 0;
+  bool cutLeft = false;
+  std::vector<std::array<std::size_t, 4>> sideHistograms;
 };
