@@ -68,37 +68,52 @@ PartMesh FirstPart(const eng::Mesh& mesh) {
 // does a point inside it leave it as it is, and only then is the point skipped.
 class BoxGrower {
  public:
-  explicit BoxGrower(const BoxBounds& box) : box_(box) { Refresh(); }
+  explicit BoxGrower(const BoxBounds& box) : box_(box) { Corners(); }
 
   [[gnu::always_inline]] inline void Encapsulate(eng::Vec3 p) {
     // std::min and std::max keep the corner unless the point lies strictly past it.
     const bool inside = !(p.x < lo_.x) && !(p.y < lo_.y) && !(p.z < lo_.z) && !(hi_.x < p.x) &&
                         !(hi_.y < p.y) && !(hi_.z < p.z);
-    if (inside && stable_) [[likely]] return;
+    if (inside && Stable()) [[likely]] return;
     Grow(p);
   }
 
   const BoxBounds& Box() const { return box_; }
 
  private:
+  enum class Stability : unsigned char { Unknown, Stable, Unstable };
+
   static bool SameBits(eng::Vec3 a, eng::Vec3 b) { return std::memcmp(&a, &b, sizeof(eng::Vec3)) == 0; }
 
-  [[gnu::noinline]] void Grow(eng::Vec3 p) {
-    box_.Encapsulate(p);
-    Refresh();
+  // Whether re-deriving the box from its corners gives it back bit for bit; asked only when a
+  // point falls inside, and remembered until the box changes.
+  bool Stable() {
+    if (stability_ == Stability::Unknown) {
+      BoxBounds again;
+      again.SetMinMax(lo_, hi_);
+      stability_ = SameBits(again.center, box_.center) && SameBits(again.extents, box_.extents)
+                       ? Stability::Stable
+                       : Stability::Unstable;
+    }
+    return stability_ == Stability::Stable;
   }
 
-  void Refresh() {
+  // BoxBounds::Encapsulate from the corners already at hand (they are the box's Min and Max).
+  [[gnu::noinline]] void Grow(eng::Vec3 p) {
+    box_.SetMinMax({std::min(lo_.x, p.x), std::min(lo_.y, p.y), std::min(lo_.z, p.z)},
+                   {std::max(hi_.x, p.x), std::max(hi_.y, p.y), std::max(hi_.z, p.z)});
+    Corners();
+  }
+
+  void Corners() {
     lo_ = box_.Min();
     hi_ = box_.Max();
-    BoxBounds again;
-    again.SetMinMax(lo_, hi_);
-    stable_ = SameBits(again.center, box_.center) && SameBits(again.extents, box_.extents);
+    stability_ = Stability::Unknown;
   }
 
   BoxBounds box_;
   eng::Vec3 lo_{}, hi_{};
-  bool stable_ = false;
+  Stability stability_ = Stability::Unknown;
 };
 
 // Writes triangles into arrays allocated at their final size, growing the box as
