@@ -112,7 +112,6 @@ void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, 
   RegisterDemoScenes(world);
 }
 
-
 /// True when a bot run has played all its stages; sets `stuck` when a stage never ends.
 bool BotDone(const Session& session, const eng::World& world, int stages, bool& stuck) {
   if (!session.bot) return false;
