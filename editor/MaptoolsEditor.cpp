@@ -452,15 +452,20 @@ void Maptools::ShowExistingStage(int stage) {
   if (eng::Object* hands = gm->monsterHands.Get()) hands->SetPosition({0, H + 100, -1});
 }
 
-void Maptools::BtnStageLeft() {
-  GameManager* gm = GameManager::Ins();
-  DataMgr* data = DataMgr::Ins();
-  if (!gm || !data) return;
-  const StageLists lists = ListsOf(gm->iCurStage);
+void Maptools::HideCurrentStage() {
+  const GameManager* gm = GameManager::Ins();
+  const StageLists lists = ListsOf(gm ? gm->iCurStage : 0);
   if (lists.instances) {
     for (auto& ref : *lists.instances) SetActive(ref, false);
   }
   for (auto& star : dummyStars) SetActive(star, false);
+}
+
+void Maptools::BtnStageLeft() {
+  GameManager* gm = GameManager::Ins();
+  DataMgr* data = DataMgr::Ins();
+  if (!gm || !data) return;
+  HideCurrentStage();
   int t = std::max(gm->iCurStage - 1, 0);
   // A run that counted past the stage files comes back to the last stage there is.
   t = std::min(t, std::max(static_cast<int>(data->ltStage.size()) - 1, 0));
@@ -475,11 +480,7 @@ void Maptools::BtnStageRight() {
   GameManager* gm = GameManager::Ins();
   DataMgr* data = DataMgr::Ins();
   if (!gm || !data) return;
-  const StageLists lists = ListsOf(gm->iCurStage);
-  if (lists.instances) {
-    for (auto& ref : *lists.instances) SetActive(ref, false);
-  }
-  for (auto& star : dummyStars) SetActive(star, false);
+  HideCurrentStage();
   const int count = static_cast<int>(data->ltStage.size());
   // Past the last stage a new one is made; a run that counted further lands on it too, so
   // that stage numbers stay the positions in the lists.

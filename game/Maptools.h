@@ -111,6 +111,8 @@ class Maptools : public eng::Component {
   static void SawReverse(RepeatMove& move, bool bclick);
 
  private:
+  /// Deactivates the current stage's obstacles and the editor's stars.
+  void HideCurrentStage();
   /// Scales the wall to `height` and shows it; the giant's house goes to the top.
   void ShowWallHeight(float height);
   /// Rebuilds an existing stage for the editor and puts the wall, house, giant and hands at its height.
