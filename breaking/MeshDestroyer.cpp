@@ -7,6 +7,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Rigidbody.h"
@@ -62,20 +66,19 @@ PartMesh FirstPart(const eng::Mesh& mesh) {
   return part;
 }
 
-// BoxBounds::Encapsulate for a stream of points, giving the very same box: the box is kept as
-// centre and half-extents and re-derived from its corners at every point, which rounds, so a
-// point inside the box may still move it. Only when the box is a fixed point of that rounding
-// does a point inside it leave it as it is, and only then is the point skipped.
+// BoxBounds::Encapsulate over a run of points in order, giving the very same box: the box is
+// kept as centre and half-extents and re-derived from its corners at every point, which rounds,
+// so a point inside the box may still move it. Only when the box is a fixed point of that
+// rounding does a point inside it leave it as it is, and only then is the point skipped.
 class BoxGrower {
  public:
   explicit BoxGrower(const BoxBounds& box) : box_(box) { Corners(); }
 
-  [[gnu::always_inline]] inline void Encapsulate(eng::Vec3 p) {
-    // std::min and std::max keep the corner unless the point lies strictly past it.
-    const bool inside = !(p.x < lo_.x) && !(p.y < lo_.y) && !(p.z < lo_.z) && !(hi_.x < p.x) &&
-                        !(hi_.y < p.y) && !(hi_.z < p.z);
-    if (inside && Stable()) [[likely]] return;
-    Grow(p);
+  void EncapsulateAll(const eng::Vec3* points, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (Inside(points[i]) && Stable()) [[likely]] continue;
+      Grow(points[i]);
+    }
   }
 
   const BoxBounds& Box() const { return box_; }
@@ -84,6 +87,18 @@ class BoxGrower {
   enum class Stability : unsigned char { Unknown, Stable, Unstable };
 
   static bool SameBits(eng::Vec3 a, eng::Vec3 b) { return std::memcmp(&a, &b, sizeof(eng::Vec3)) == 0; }
+
+  // Not past either corner on any axis (std::min and std::max keep a corner unless the point
+  // lies strictly past it, so a NaN coordinate counts as inside, as it changes nothing).
+  [[gnu::always_inline]] inline bool Inside(const eng::Vec3& p) const {
+#if defined(__SSE2__)
+    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&p.x));
+    const __m128 v = _mm_movelh_ps(xy, _mm_load_ss(&p.z));
+    return _mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(v, lo4_), _mm_cmplt_ps(hi4_, v))) == 0;
+#else
+    return !(p.x < lo_.x) & !(p.y < lo_.y) & !(p.z < lo_.z) & !(hi_.x < p.x) & !(hi_.y < p.y) & !(hi_.z < p.z);
+#endif
+  }
 
   // Whether re-deriving the box from its corners gives it back bit for bit; asked only when a
   // point falls inside, and remembered until the box changes.
@@ -108,22 +123,28 @@ class BoxGrower {
   void Corners() {
     lo_ = box_.Min();
     hi_ = box_.Max();
+#if defined(__SSE2__)
+    // The fourth lane is 0 in the corners and in every loaded point, so it is never outside.
+    lo4_ = _mm_setr_ps(lo_.x, lo_.y, lo_.z, 0.0f);
+    hi4_ = _mm_setr_ps(hi_.x, hi_.y, hi_.z, 0.0f);
+#endif
     stability_ = Stability::Unknown;
   }
 
   BoxBounds box_;
   eng::Vec3 lo_{}, hi_{};
+#if defined(__SSE2__)
+  __m128 lo4_, hi4_;
+#endif
   Stability stability_ = Stability::Unknown;
 };
 
-// Writes triangles into arrays allocated at their final size, growing the box as
-// PartMesh::AddTriangle does. Inlined into the cutting loop: a call per triangle costs as much
-// as the writing.
+// Writes triangles into lists sized once at their final length. Inlined into the cutting loop: a
+// call per triangle costs as much as the writing.
 struct TriangleWriter {
   eng::Vec3* vertex;
   eng::Vec3* normal;
   eng::Vec2* uv;
-  BoxGrower bounds;
 
   [[gnu::always_inline]] inline void operator()(eng::Vec3 v1, eng::Vec3 v2, eng::Vec3 v3, eng::Vec3 n1,
                                                 eng::Vec3 n2, eng::Vec3 n3, eng::Vec2 uv1, eng::Vec2 uv2,
@@ -140,9 +161,6 @@ struct TriangleWriter {
     vertex += 3;
     normal += 3;
     uv += 3;
-    bounds.Encapsulate(v1);
-    bounds.Encapsulate(v2);
-    bounds.Encapsulate(v3);
   }
 };
 
@@ -279,8 +297,7 @@ PartMesh MeshDestroyer::GenerateMesh(const PartMesh& original, const CutPlane& p
     }
   }
 
-  TriangleWriter emit{partMesh._Verticies.data(), partMesh._Normals.data(), partMesh._UVs.data(),
-                      BoxGrower(partMesh.Bounds)};
+  TriangleWriter emit{partMesh._Verticies.data(), partMesh._Normals.data(), partMesh._UVs.data()};
 
   // The cap fan's state lives in locals while the loop runs and is stored back at the end.
   bool capSet = edgeSet;
@@ -359,8 +376,12 @@ PartMesh MeshDestroyer::GenerateMesh(const PartMesh& original, const CutPlane& p
   edgeVertex = capVertex;
   edgeUV = capUV;
   edgePlane = capPlane;
-  partMesh.Bounds = emit.bounds.Box();
-  partMesh.FillArrays();
+  // The box grows over the vertices in the order they were added, as adding them one by one
+  // grows it.
+  BoxGrower bounds(partMesh.Bounds);
+  bounds.EncapsulateAll(partMesh._Verticies.data(), partMesh._Verticies.size());
+  partMesh.Bounds = bounds.Box();
+  partMesh.MoveListsToArrays();
   return partMesh;
 }
 

@@ -28,7 +28,8 @@ class MeshDestroyer : public eng::Component {
   void JustBreak(int itype);
 
   /// The half of `original` on the positive side of `plane` (`left` true) or on the other side,
-  /// points on the plane included (`left` false), with the cut closed by cap triangles.
+  /// points on the plane included (`left` false), with the cut closed by cap triangles. The
+  /// half's triangles are in its arrays; its lists are handed over to them and left empty.
   PartMesh GenerateMesh(const PartMesh& original, const CutPlane& plane, bool left);
 
   /// Feeds one cut edge from `vertex1` to `vertex2` to the cap of sub-mesh `subMesh`: the first

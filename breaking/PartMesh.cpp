@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "breaking/MeshDestroyer.h"
 #include "engine/core/Log.h"
@@ -34,6 +35,17 @@ void PartMesh::FillArrays() {
   Normals = _Normals;
   UV = _UVs;
   Triangles = _Triangles;
+}
+
+void PartMesh::MoveListsToArrays() {
+  Vertices = std::move(_Verticies);
+  Normals = std::move(_Normals);
+  UV = std::move(_UVs);
+  Triangles = std::move(_Triangles);
+  _Verticies.clear();
+  _Normals.clear();
+  _UVs.clear();
+  _Triangles.clear();
 }
 
 void PartMesh::MakeGameobject(MeshDestroyer& original, int itype) {

@@ -13,7 +13,8 @@ class MeshDestroyer;
 
 /// One part of a mesh being broken. Parts built triangle by triangle never share vertices:
 /// every added triangle appends three vertices, normals and texture coordinates of its own.
-/// The growable lists are frozen into the arrays by FillArrays.
+/// The growable lists are frozen into the arrays by FillArrays (or handed over to them by
+/// MoveListsToArrays, as a cut does).
 class PartMesh {
  public:
   std::vector<eng::Vec3> _Verticies;                  // positions, three per added triangle
@@ -39,6 +40,10 @@ class PartMesh {
                    eng::Vec2 uv2, eng::Vec2 uv3);
   /// Freezes the growable lists into Vertices, Normals, UV and Triangles.
   void FillArrays();
+  /// FillArrays for a part whose lists are done with: their storage becomes the arrays, and
+  /// the lists are left empty. A cut writes each fragment's triangles once this way instead of
+  /// twice.
+  void MoveListsToArrays();
   /// Makes the fragment object of this part in the breaking object's world: named, placed,
   /// rotated and scaled like it, tagged "TRASH", drawing a new mesh of this part with the
   /// breaking object's materials, with a convex mesh collider, a physics body and a

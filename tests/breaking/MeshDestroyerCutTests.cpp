@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "breaking/MeshDestroyer.h"
+#include "engine/core/Random.h"
 #include "engine/render/Primitives.h"
 #include "tests/breaking/MeshMetrics.h"
 
@@ -41,6 +44,120 @@ void ExpectNoSharedVertices(const PartMesh& part) {
   EXPECT_EQ(part.Normals.size(), part.Vertices.size());
   EXPECT_EQ(part.UV.size(), part.Vertices.size());
 }
+
+// The cut written plainly, triangle by triangle through AddTriangle and AddEdge: what
+// GenerateMesh's single-pass form must reproduce bit for bit, bounds included.
+PartMesh PlainCut(const PartMesh& original, const CutPlane& plane, bool left) {
+  PartMesh part;
+  const std::vector<Vec3>& vertices = original.Vertices;
+  const std::vector<Vec3>& normals = original.Normals;
+  const std::vector<Vec2>& uvs = original.UV;
+  const std::size_t readable = std::min({vertices.size(), normals.size(), uvs.size()});
+  const auto lerpUV = [](Vec2 a, Vec2 b, float t) { return a + (b - a) * eng::Clamp01(t); };
+  for (std::size_t i = 0; i < original.Triangles.size(); ++i) {
+    const std::vector<std::uint32_t>& triangles = original.Triangles[i];
+    const int subMesh = static_cast<int>(i);
+    // A fresh cap per sub-mesh: AddEdge's first call only anchors it.
+    MeshDestroyer cap;
+    for (std::size_t j = 0; j + 2 < triangles.size(); j += 3) {
+      const std::uint32_t t[3] = {triangles[j], triangles[j + 1], triangles[j + 2]};
+      if (t[0] >= readable || t[1] >= readable || t[2] >= readable) continue;
+      const bool side[3] = {plane.GetSide(vertices[t[0]]) == left, plane.GetSide(vertices[t[1]]) == left,
+                            plane.GetSide(vertices[t[2]]) == left};
+      const int k = int(side[0]) + int(side[1]) + int(side[2]);
+      if (k == 0) continue;
+      if (k == 3) {
+        part.AddTriangle(subMesh, vertices[t[0]], vertices[t[1]], vertices[t[2]], normals[t[0]], normals[t[1]],
+                         normals[t[2]], uvs[t[0]], uvs[t[1]], uvs[t[2]]);
+        continue;
+      }
+      const int s = side[1] == side[2] ? 0 : (side[0] == side[2] ? 1 : 2);
+      const std::uint32_t a = t[s], b = t[(s + 1) % 3], c = t[(s + 2) % 3];
+      const Vec3 toB = vertices[b] - vertices[a];
+      const Vec3 dirB = CutPlane::Unit(toB);
+      const float e1 = plane.Raycast(vertices[a], dirB);
+      const Vec3 p1 = vertices[a] + dirB * e1;
+      const float f1 = e1 / toB.Length();
+      const Vec3 toC = vertices[c] - vertices[a];
+      const Vec3 dirC = CutPlane::Unit(toC);
+      const float e2 = plane.Raycast(vertices[a], dirC);
+      const Vec3 p2 = vertices[a] + dirC * e2;
+      const float f2 = e2 / toC.Length();
+      const Vec2 uvAB = lerpUV(uvs[a], uvs[b], f1);
+      const Vec2 uvAC = lerpUV(uvs[a], uvs[c], f2);
+      const Vec3 normalAB = eng::Lerp(normals[a], normals[b], f1);
+      const Vec3 normalAC = eng::Lerp(normals[a], normals[c], f2);
+      cap.AddEdge(subMesh, part, left ? -plane.normal : plane.normal, p1, p2, uvAB, uvAC);
+      if (k == 1) {
+        part.AddTriangle(subMesh, vertices[a], p1, p2, normals[a], normalAB, normalAC, uvs[a], uvAB, uvAC);
+      } else {
+        part.AddTriangle(subMesh, p1, vertices[b], vertices[c], normalAB, normals[b], normals[c], uvAB, uvs[b], uvs[c]);
+        part.AddTriangle(subMesh, p1, vertices[c], p2, normalAB, normals[c], normalAC, uvAB, uvs[c], uvAC);
+      }
+    }
+  }
+  part.FillArrays();
+  return part;
+}
+
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+void ExpectSameBits(const PartMesh& actual, const PartMesh& expected) {
+  EXPECT_TRUE(SameBits(actual.Vertices, expected.Vertices));
+  EXPECT_TRUE(SameBits(actual.Normals, expected.Normals));
+  EXPECT_TRUE(SameBits(actual.UV, expected.UV));
+  EXPECT_EQ(actual.Triangles, expected.Triangles);
+  EXPECT_TRUE(SameBits(std::vector<Vec3>{actual.Bounds.center, actual.Bounds.extents},
+                       std::vector<Vec3>{expected.Bounds.center, expected.Bounds.extents}));
+}
+
+struct CutSource {
+  const char* name;
+  std::function<eng::MeshPtr()> make;
+  friend void PrintTo(const CutSource& source, std::ostream* out) { *out << source.name; }
+};
+
+class CutMatchesPlainCut : public ::testing::TestWithParam<CutSource> {};
+
+// Two cascades of seeded planes as a break draws them, each half compared with the plain cut;
+// the second cascade cuts parts whose vertices are no longer shared.
+TEST_P(CutMatchesPlainCut, BitForBitOverTwoCascades) {
+  std::vector<PartMesh> parts{PartOf(*GetParam().make())};
+  eng::Random random(99);
+  MeshDestroyer destroyer;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<PartMesh> next;
+    for (const PartMesh& part : parts) {
+      BoxBounds box = part.Bounds;
+      box.Expand(0.5f);
+      const Vec3 normal = random.OnUnitSphere();
+      const Vec3 lo = box.Min(), hi = box.Max();
+      const float x = random.Range(lo.x, hi.x);
+      const float y = random.Range(lo.y, hi.y);
+      const float z = random.Range(lo.z, hi.z);
+      const CutPlane plane = CutPlane::FromNormalAndPoint(normal, {x, y, z});
+      for (const bool left : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass << (left ? " left" : " right"));
+        PartMesh half = destroyer.GenerateMesh(part, plane, left);
+        ExpectSameBits(half, PlainCut(part, plane, left));
+        EXPECT_TRUE(half._Verticies.empty() && half._Triangles.empty());
+        next.push_back(std::move(half));
+      }
+    }
+    parts = std::move(next);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, CutMatchesPlainCut,
+    ::testing::Values(CutSource{"Box", [] { return eng::Primitives::Box({2, 1, 3}); }},
+                      CutSource{"Sphere", [] { return eng::Primitives::Sphere(0.5f, 21, 40); }},
+                      CutSource{"Cylinder", [] { return eng::Primitives::Cylinder(0.4f, 2.0f, 17); }},
+                      CutSource{"SawDisc", [] { return eng::Primitives::SawDisc(2.0f, 1.5f, 18, 0.2f); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct CubeCut {
   const char* name;

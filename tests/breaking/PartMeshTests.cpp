@@ -33,6 +33,15 @@ TEST(PartMesh, AddTriangleGivesEveryTriangleItsOwnVerticesAndPadsSubMeshes) {
   EXPECT_EQ(part.Normals, part._Normals);
   EXPECT_EQ(part.UV, part._UVs);
   EXPECT_EQ(part.Triangles, part._Triangles);
+
+  // Handing the lists over gives the same arrays and leaves nothing behind to add to.
+  const PartMesh filled = part;
+  part.MoveListsToArrays();
+  EXPECT_EQ(part.Vertices, filled.Vertices);
+  EXPECT_EQ(part.Normals, filled.Normals);
+  EXPECT_EQ(part.UV, filled.UV);
+  EXPECT_EQ(part.Triangles, filled.Triangles);
+  EXPECT_TRUE(part._Verticies.empty() && part._Normals.empty() && part._UVs.empty() && part._Triangles.empty());
 }
 
 TEST(PartMesh, NegativeSubMeshIsIgnored) {
