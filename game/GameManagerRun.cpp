@@ -17,6 +17,7 @@
 #include "game/CameraFollow.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
+#include "game/GameUtil.h"
 #include "game/Obstacle.h"
 #include "game/Player.h"
 #include "game/PlayerFSM.h"
@@ -27,17 +28,6 @@ eng::Animator* ModelAnimatorOf(eng::Object* playerObj) {
   Player* p = playerObj ? playerObj->GetComponent<Player>() : nullptr;
   eng::Object* model = p ? p->objCharacter.Get() : nullptr;
   return model ? model->GetComponentInChildren<eng::Animator>(true) : nullptr;
-}
-
-/// A number with group separators and `decimals` places, as "{0:N4}" prints it ("1,234.5000").
-std::string FormatGrouped(double value, int decimals) {
-  std::string digits = fmt::format("{:.{}f}", std::fabs(value), decimals);
-  const std::size_t dot = digits.find('.');
-  std::string whole = digits.substr(0, dot);
-  const std::string frac = dot == std::string::npos ? "" : digits.substr(dot);
-  for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(static_cast<std::size_t>(i), ",");
-  const bool negative = std::signbit(value) && std::fabs(value) * std::pow(10.0, decimals) >= 0.5;
-  return (negative ? "-" : "") + whole + frac;
 }
 
 }  // namespace
@@ -274,7 +264,7 @@ void GameManager::SliderSwipe() {
   eng::Slider* slider = sliderSwipe.Get();
   if (!slider) return;
   fSensity = slider->Value() * 0.004f;
-  if (eng::Label* l = txtSwipe.Get()) l->text = FormatGrouped(fSensity, 4);
+  if (eng::Label* l = txtSwipe.Get()) l->text = game_util::FormatGrouped(fSensity, 4);
   eng::Log::Info(fmt::format("fSensity={}", fSensity));
 }
 

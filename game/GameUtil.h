@@ -1,6 +1,7 @@
 #pragma once
 /// Small helpers shared by the stage flow's components.
 
+#include <string>
 #include <string_view>
 
 #include "engine/core/Handle.h"
@@ -18,5 +19,9 @@ inline void SetActive(const eng::Ref<eng::Object>& object, bool active) {
 inline void PlaySound(std::string_view key) {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key);
 }
+
+/// A number with group separators and `decimals` places, as "{0:N4}" prints it ("1,234.5000");
+/// a negative number that rounds to zero loses its sign.
+std::string FormatGrouped(double value, int decimals);
 
 }  // namespace game_util

@@ -10,11 +10,18 @@ std::string DottedTypeName(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                    std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : type.name();
-  for (std::size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1)) {
-    name.replace(at, 2, ".");
+  const std::string name = status == 0 && demangled ? demangled.get() : type.name();
+  std::string dotted;
+  dotted.reserve(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name.compare(i, 2, "::") == 0) {
+      dotted += '.';
+      ++i;
+    } else {
+      dotted += name[i];
+    }
   }
-  return name;
+  return dotted;
 }
 
 }  // namespace Tallwick::Utility
