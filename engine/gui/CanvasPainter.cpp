@@ -162,7 +162,7 @@ class Painter {
     st.outline = label.outline;
     st.outlineColor = label.outlineColor;
     st.outlineOffset = ImVec2(label.outlineDistance.x * map_.unitsX, -label.outlineDistance.y * map_.unitsY);
-    DrawText(dl_, Font(st.size, label.text), min, max, label.text, st);
+    DrawText(dl_, Font(st.size, label.text, label.font.get()), min, max, label.text, st);
   }
 
   void DrawField(const InputField& field, UiRect rect) {
@@ -200,11 +200,13 @@ class Painter {
     st.outline = label.outline;
     st.outlineColor = label.outlineColor;
     st.outlineOffset = ImVec2(std::max(1.0f, st.size / 24), std::max(1.0f, st.size / 24));
-    DrawText(dl_, Font(st.size, label.text), at, at, label.text, st);
+    DrawText(dl_, Font(st.size, label.text, label.font.get()), at, at, label.text, st);
   }
 
  private:
-  ImFont* Font(float points, std::string_view text) const { return fonts_.Pick(points * map_.vp.fPixelScale, text); }
+  ImFont* Font(float points, std::string_view text, const eng::Font* typeface = nullptr) const {
+    return fonts_.Pick(points * map_.vp.fPixelScale, text, typeface);
+  }
 
   GuiFonts& fonts_;
   ImDrawList& dl_;
@@ -231,7 +233,7 @@ void CanvasPainter::RequireGlyphs(World& world) {
     for (const UiElement& e : elements) {
       for (const auto& c : e.object->Components()) {
         if (!c->IsActiveAndEnabled()) continue;
-        if (auto* label = dynamic_cast<eng::Label*>(c.get())) fonts_.Require(label->text);
+        if (auto* label = dynamic_cast<eng::Label*>(c.get())) fonts_.Require(label->text, label->font.get());
         else if (auto* img = dynamic_cast<eng::Image*>(c.get())) fonts_.Require(img->sprite.glyphs);
         else if (auto* field = dynamic_cast<InputField*>(c.get())) {
           fonts_.Require(field->Text());
@@ -240,7 +242,7 @@ void CanvasPainter::RequireGlyphs(World& world) {
       }
     }
   }
-  for (TextMeshLabel* label : world.FindAllActive<TextMeshLabel>()) fonts_.Require(label->text);
+  for (TextMeshLabel* label : world.FindAllActive<TextMeshLabel>()) fonts_.Require(label->text, label->font.get());
 }
 
 int CanvasPainter::Paint(World& world, ImDrawList& drawList, const GuiViewport& viewport, int* vertices) {

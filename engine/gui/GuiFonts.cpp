@@ -7,6 +7,7 @@
 
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Font.h"
 
 namespace eng {
 namespace {
@@ -68,7 +69,20 @@ GuiFonts::GuiFonts() : ltNeeded(0x10000, false) {
   ltLatinRanges = RangesOf(latin);
 }
 
-void GuiFonts::Require(std::string_view utf8) {
+const GuiFonts::Family* GuiFonts::FamilyOf(const Font* font) const {
+  if (!font) return nullptr;
+  const std::string file = font->File().string();
+  for (const Family& family : families_) {
+    if (family.file == file) return &family;
+  }
+  return nullptr;
+}
+
+void GuiFonts::Require(std::string_view utf8, const Font* font) {
+  if (font && !FamilyOf(font)) {
+    families_.push_back({font->File().string(), {}, false, {}});
+    bDirty = true;
+  }
   for (std::size_t i = 0; i < utf8.size();) {
     const unsigned cp = NextCodePoint(utf8, i);
     // Outside the 16-bit range the atlas cannot hold it; a line break is no glyph.
@@ -121,18 +135,48 @@ bool GuiFonts::Build(ImFontAtlas& atlas) {
     if (ImFont* f = addFont(size, ltRanges.data())) fonts_.push_back(f);
   }
   bigLatin_ = addFont(kBigLatinSize, ltLatinRanges.data());
+  for (Family& family : families_) {
+    family.fonts.clear();
+    if (!family.loaded) {
+      family.loaded = true;
+      if (auto data = ReadTextFile(family.file)) family.data = std::move(*data);
+      else Log::Warning("gui: font " + family.file + " not found; its texts use the default font");
+    }
+    if (family.data.empty()) continue;
+    for (float size : kSizes) {
+      ImFontConfig own;
+      own.FontDataOwnedByAtlas = false;
+      ImFont* font = atlas.AddFontFromMemoryTTF(family.data.data(), static_cast<int>(family.data.size()), size, &own,
+                                                ltRanges.data());
+      if (font && !cjkData.empty()) {
+        ImFontConfig merge;
+        merge.FontDataOwnedByAtlas = false;
+        merge.MergeMode = true;
+        atlas.AddFontFromMemoryTTF(cjkData.data(), static_cast<int>(cjkData.size()), size, &merge, ltRanges.data());
+      }
+      if (font) family.fonts.push_back(font);
+    }
+    if (family.fonts.size() != kSizes.size()) family.fonts.clear();
+  }
   if (fonts_.empty() || !atlas.Build()) {
     Log::Error("gui: building the font atlas failed");
     fonts_.clear();
     bigLatin_ = nullptr;
+    for (Family& family : families_) family.fonts.clear();
     return false;
   }
   bDirty = false;
   return true;
 }
 
-ImFont* GuiFonts::Pick(float pixels, std::string_view utf8) const {
+ImFont* GuiFonts::Pick(float pixels, std::string_view utf8, const Font* font) const {
   if (fonts_.empty()) return nullptr;
+  if (const Family* family = FamilyOf(font); family && !family->fonts.empty()) {
+    for (std::size_t i = 0; i < kSizes.size(); ++i) {
+      if (pixels <= kSizes[i]) return family->fonts[i];
+    }
+    return family->fonts.back();
+  }
   if (pixels > kSizes.back() && bigLatin_) {
     bool latinOnly = true;
     for (unsigned char c : utf8) latinOnly = latinOnly && c >= 0x20 && c < 0x7F;

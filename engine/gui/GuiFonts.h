@@ -11,6 +11,8 @@ struct ImFontAtlas;
 
 namespace eng {
 
+class Font;
+
 /// Font files and the set of characters (Basic Multilingual Plane) the atlas holds.
 class GuiFonts {
  public:
@@ -21,8 +23,9 @@ class GuiFonts {
   /// Needs Latin-1 and a few symbols; nothing is built yet.
   GuiFonts();
 
-  /// Marks the characters of `utf8` as needed; those the atlas lacks make `NeedsRebuild` true.
-  void Require(std::string_view utf8);
+  /// Marks the characters of `utf8` as needed, in the typeface `font` (the default ones when
+  /// null); characters or a typeface the atlas lacks make `NeedsRebuild` true.
+  void Require(std::string_view utf8, const Font* font = nullptr);
   /// True when a needed character is not in the atlas (or it was never built).
   bool NeedsRebuild() const { return bDirty; }
   /// Builds `atlas` with every needed character at every size. Reads the font files on the
@@ -30,13 +33,24 @@ class GuiFonts {
   /// leaves those characters out (each logged once as a warning). False when building failed.
   [[nodiscard]] bool Build(ImFontAtlas& atlas);
 
-  /// The font baked closest above `pixels` (else the largest) that holds the text: the Latin
-  /// only 128-pixel font is picked only for texts without other characters.
-  ImFont* Pick(float pixels, std::string_view utf8) const;
+  /// The font baked closest above `pixels` (else the largest) that holds the text, in the
+  /// typeface `font` once the atlas has it (the default ones until then, or when its file could
+  /// not be read): the Latin-only 128-pixel default font is picked only for texts without other
+  /// characters.
+  ImFont* Pick(float pixels, std::string_view utf8, const Font* font = nullptr) const;
   /// The font of the immediate-mode panels.
   ImFont* Default() const { return fonts_.empty() ? nullptr : fonts_.front(); }
 
  private:
+  // A typeface that a text asked for, by file.
+  struct Family {
+    std::string file;
+    std::string data;  // empty when the file could not be read
+    bool loaded = false;
+    std::vector<ImFont*> fonts;  // one per size in kSizes, once built
+  };
+  const Family* FamilyOf(const Font* font) const;
+
   bool LoadFiles();
   std::vector<bool> ltNeeded;   // by code point, 0 to 0xFFFF
   std::vector<unsigned short> ltRanges;  // ImGui glyph ranges of the last build; must outlive it
@@ -46,6 +60,7 @@ class GuiFonts {
   bool bDirty = true;
   std::vector<ImFont*> fonts_;  // one per size in kSizes
   ImFont* bigLatin_ = nullptr;
+  std::vector<Family> families_;  // in the order first asked for
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextAnchor.h"
 
@@ -16,6 +17,7 @@ class Label : public Graphic {
   Label() { color = Color(0.196f, 0.196f, 0.196f, 1); }
 
   std::string text;                                 // = ""  // UTF-8
+  FontPtr font;                                     // = none  // the default typefaces
   float fontSize = 48;                              // = 48  // line height in canvas units: large type by default
   TextAnchor alignment = TextAnchor::UpperLeft;     // = UpperLeft
   bool wrap = true;                                 // = true  // break lines at the rectangle's width

@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/TextAnchor.h"
 
 namespace eng {
@@ -15,6 +16,7 @@ namespace eng {
 class TextMeshLabel : public Component {
  public:
   std::string text;                               // = ""  // UTF-8
+  FontPtr font;                                   // = none  // the default typefaces
   float fontSize = 36;                            // = 36  // reference pixels
   Color color{1, 1, 1, 1};                        // = white
   TextAnchor alignment = TextAnchor::MiddleCenter;  // = MiddleCenter  // relative to the projected point

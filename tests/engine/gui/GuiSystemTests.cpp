@@ -10,10 +10,12 @@
 
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
@@ -172,6 +174,38 @@ TEST_F(GuiDrawTest, AtlasIsRebuiltOnlyForCharactersItLacks) {
   label->text = "높이";
   Frame();
   EXPECT_EQ(gui->Stats().iAtlasBuilds, 3);  // the added glyphs, once
+  Frame();
+  EXPECT_EQ(gui->Stats().iAtlasBuilds, 3);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GuiDrawTest, ALabelDrawsInItsOwnTypefaceOnceTheAtlasHasIt) {
+  Label* label = BuildSmokeCanvas(*world, "WMW");
+  const auto ink = [](const Bitmap& picture) {
+    int lit = 0;
+    for (int y = picture.Height() / 2; y < picture.Height(); ++y) {
+      for (int x = picture.Width() / 2; x < picture.Width(); ++x) {
+        int r = 0, g = 0, b = 0;
+        picture.Rgb(x, y, &r, &g, &b);
+        lit += r > 128 && g > 128 && b > 128;
+      }
+    }
+    return lit;
+  };
+  const int regular = ink(Frame());
+  ASSERT_TRUE(gui->Attached());
+  label->font = Font::FromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  const int bold = ink(Frame());
+  EXPECT_EQ(gui->Stats().iAtlasBuilds, 2);  // the typeface joined the atlas
+  EXPECT_GT(bold, regular * 11 / 10);       // heavier strokes
+  Frame();
+  EXPECT_EQ(gui->Stats().iAtlasBuilds, 2);
+
+  // A typeface whose file is missing draws in the default one.
+  LogCapture log;
+  label->font = Font::FromFile("/nonexistent/Missing.ttf");
+  EXPECT_EQ(ink(Frame()), regular);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "/nonexistent/Missing.ttf not found"));
   Frame();
   EXPECT_EQ(gui->Stats().iAtlasBuilds, 3);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
