@@ -1,55 +1,70 @@
 #pragma once
-/// A parameterless handler that knows which operation on which object it calls, so that two
-/// handlers made from the same operation and object compare equal (for unregistering).
+/// Handlers that know which operation on which object they call, so that two handlers made from
+/// the same operation and object compare equal (for unregistering).
 
 #include <array>
 #include <cstring>
 #include <functional>
 #include <type_traits>
 
+#include "engine/core/Handle.h"
+
 namespace Tallwick::Utility {
 
-/// A handler: an operation bound to an object, or a plain callable (which equals only itself).
-class Action {
+/// A handler taking `Args`: an operation bound to an object, or a plain callable (which equals
+/// only its copies). An operation of a scene object or component is held by a weak handle: once
+/// its target is destroyed, calling the handler does nothing.
+template <class... Args>
+class Delegate {
  public:
-  Action() = default;
+  Delegate() = default;
 
-  /// Binds `method` on `target`.
+  /// Binds `method` on `target` (virtual operations dispatch as usual).
   template <class C>
-  static Action Of(C* target, void (C::*method)()) {
-    Action a;
-    if (!target || !method) return a;
-    a.target_ = target;
-    static_assert(sizeof(method) <= sizeof(a.method_), "member pointer too large");
-    std::memcpy(a.method_.data(), &method, sizeof(method));
-    a.fn_ = [target, method] { (target->*method)(); };
-    return a;
+  static Delegate Of(C* target, void (C::*method)(Args...)) {
+    Delegate d;
+    if (!target || !method) return d;
+    d.target_ = target;
+    static_assert(sizeof(method) <= sizeof(d.method_), "member pointer too large");
+    std::memcpy(d.method_.data(), &method, sizeof(method));
+    if constexpr (std::is_base_of_v<eng::Trackable, C>) {
+      const eng::Ref<C> ref(target);
+      d.fn_ = [ref, method](Args... args) {
+        if (C* alive = ref.Get()) (alive->*method)(args...);
+      };
+    } else {
+      d.fn_ = [target, method](Args... args) { (target->*method)(args...); };
+    }
+    return d;
   }
-  /// Wraps a callable; such an action equals only its copies.
-  static Action From(std::function<void()> fn) {
-    Action a;
-    if (!fn) return a;
+  /// Wraps a callable; such a handler equals only its copies.
+  static Delegate From(std::function<void(Args...)> fn) {
+    Delegate d;
+    if (!fn) return d;
     static int counter = 0;
-    a.target_ = &counter;
+    d.target_ = &counter;
     const auto id = ++counter;
-    std::memcpy(a.method_.data(), &id, sizeof(id));
-    a.fn_ = std::move(fn);
-    return a;
+    std::memcpy(d.method_.data(), &id, sizeof(id));
+    d.fn_ = std::move(fn);
+    return d;
   }
 
   /// True when it holds a handler.
   explicit operator bool() const { return static_cast<bool>(fn_); }
-  /// Calls the handler (nothing for an empty action).
-  void operator()() const {
-    if (fn_) fn_();
+  /// Calls the handler (nothing for an empty one).
+  void operator()(Args... args) const {
+    if (fn_) fn_(args...);
   }
   /// Same operation on the same object.
-  bool operator==(const Action& o) const { return target_ == o.target_ && method_ == o.method_; }
+  bool operator==(const Delegate& o) const { return target_ == o.target_ && method_ == o.method_; }
 
  private:
   const void* target_ = nullptr;
   std::array<unsigned char, 2 * sizeof(void*)> method_{};
-  std::function<void()> fn_;
+  std::function<void(Args...)> fn_;
 };
+
+/// A parameterless handler.
+using Action = Delegate<>;
 
 }  // namespace Tallwick::Utility
