@@ -263,7 +263,7 @@ int RunApp(const AppOptions& options) {
   Session session;
   if (!PrepareSession(options, session)) return 2;
   if (!options.demo.empty() && !DemoSceneName(options.demo)) {
-    eng::Log::Error("unknown demo: " + options.demo + " (known: platform, sound)");
+    eng::Log::Error("unknown demo: " + options.demo + " (known: platform, sound, localization)");
     return 2;
   }
   return options.bHeadless ? RunHeadless(options, session) : RunWindowed(options, session);

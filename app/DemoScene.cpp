@@ -21,6 +21,9 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TextMeshLabel.h"
+#include "framework/localization/LocalizationManager.h"
+#include "framework/localization/LocalizationText.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundTestUI.h"
 
@@ -243,15 +246,80 @@ void BuildSoundDemo(eng::World& w) {
             });
 }
 
+namespace loc = Tallwick::Localization;
+
+/// Loads the demonstration's string file as the scene starts, before its texts show.
+class DemoStrings : public eng::Component {
+ public:
+  void OnCreate() override {
+    if (loc::LocalizationManager* m = loc::LocalizationManager::Instance()) m->LoadStringAsset("Strings/demo");
+  }
+};
+
+/// A localized text of string `id` on `label`.
+loc::LocalizationText* Localize(eng::Label* label, int id, std::vector<std::string> params = {}) {
+  auto* text = label->GetObject().AddComponent<loc::LocalizationText>();
+  text->StringNumber = id;
+  text->_stringParamLength = static_cast<int>(params.size());
+  text->_stringParam = std::move(params);
+  return text;
+}
+
+/// Texts from the string table in Korean, Japanese or English, switched by three buttons: a
+/// greeting, a text with parameters, a line with a typeface per language and a label in the
+/// scene.
+void BuildLocalizationDemo(eng::World& w) {
+  w.CreateObject("LocalizationManager")->AddComponent<loc::LocalizationManager>();
+  w.CreateObject("Strings")->AddComponent<DemoStrings>();
+  eng::Object* camera = w.CreateObject("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->SetPosition({0, 1.5f, -8});
+  camera->AddComponent<eng::Camera>()->SetFieldOfView(50);
+  eng::Object* box = MeshObject(w, "Box", eng::Primitives::Box({1.4f, 1.4f, 1.4f}), eng::Color::Hex(0x43A047), {0, 0.6f, 0});
+  box->SetEulerAngles({20, 35, 0});
+  eng::Object* sign = w.CreateObject("Sign");
+  sign->SetPosition({0, 1.9f, 0});
+  auto* signLabel = sign->AddComponent<eng::TextMeshLabel>();
+  signLabel->fontSize = 44;
+  sign->AddComponent<loc::TMP_LocalizationText>()->StringNumber = 4;
+
+  eng::Object* canvas = w.CreateObject("Canvas");
+  canvas->SetLayer(5);
+  canvas->AddComponent<eng::CanvasScaler>();
+  canvas->AddComponent<eng::Canvas>();
+  Localize(AddLabel(w, canvas, "Greeting", "", {0.5f, 1}, {0, -150}, {700, 90}, 64), 1);
+  Localize(AddLabel(w, canvas, "Stage", "", {0.5f, 1}, {0, -250}, {700, 70}, 44), 2, {"3", "5"});
+  auto* typeface = Localize(AddLabel(w, canvas, "Typeface", "", {0.5f, 1}, {0, -340}, {700, 70}, 40), 3);
+  const std::string fonts = "/usr/share/fonts/truetype/dejavu/";
+  typeface->_fonts[static_cast<int>(loc::LanguageType::jp)] = eng::Font::FromFile(fonts + "DejaVuSansMono.ttf");
+  typeface->_fonts[static_cast<int>(loc::LanguageType::en)] = eng::Font::FromFile(fonts + "DejaVuSerif-Bold.ttf");
+  Localize(AddLabel(w, canvas, "Current", "", {0.5f, 0}, {0, 300}, {700, 60}, 36), 5);
+
+  const struct {
+    const char* handler;
+    const char* text;
+    const char* code;
+  } languages[] = {{"BtnKorean", "한국어", "kr"}, {"BtnJapanese", "日本語", "jp"}, {"BtnEnglish", "English", "en"}};
+  for (std::size_t i = 0; i < std::size(languages); ++i) {
+    const std::string code = languages[i].code;
+    AddButton(w, canvas, languages[i].handler, languages[i].text, {0.5f, 0}, {-230.0f + 230.0f * static_cast<float>(i), 170},
+              {210, 90}, eng::Color::Hex(0x1E88E5), [code] {
+                if (loc::LocalizationManager* m = loc::LocalizationManager::Instance()) m->SetLanguage(code);
+              });
+  }
+}
+
 }  // namespace
 
 void RegisterDemoScenes(eng::World& world) {
   world.RegisterScene(kPlatformScene, BuildPlatformDemo);
   world.RegisterScene("demo-sound", BuildSoundDemo);
+  world.RegisterScene("demo-localization", BuildLocalizationDemo);
 }
 
 const char* DemoSceneName(std::string_view demo) {
   if (demo == "platform") return kPlatformScene;
   if (demo == "sound") return "demo-sound";
+  if (demo == "localization") return "demo-localization";
   return nullptr;
 }

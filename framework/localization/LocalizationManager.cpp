@@ -128,6 +128,10 @@ bool LocalizationManager::ReadStringAsset(const std::string& assetPath) {
     }
     const auto value = record.find(language);
     const bool missing = value == record.end() || !value->is_string() || value->get_ref<const std::string&>().empty();
+    if (missing) {
+      eng::Log::Warning("localization json = " + assetPath + ": string " + std::to_string(id) + " has no \"" + language +
+                        "\" text");
+    }
     stringDic.emplace(id, missing ? Empty(id) : value->get<std::string>());
   }
   eng::Log::Info("Finish Load localization json = " + assetPath);

@@ -53,7 +53,7 @@ class LocalizationManager : public Utility::Singleton<LocalizationManager> {
   bool Init() const { return _init; }
 
   /// Loads the string file at resource path `assetPath` into the table, once per path. The
-  /// first text of an id wins; a missing text shows as "<id> is empty". A file that is missing
+  /// first text of an id wins; a missing text shows as "<id> is empty" (with a warning). A file that is missing
   /// or does not read changes nothing and may be tried again.
   void LoadStringAsset(const std::string& assetPath);
   /// The text of `stringNumber`, or "<id> is empty" for an id not in the table.

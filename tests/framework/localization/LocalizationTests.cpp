@@ -77,6 +77,7 @@ TEST_F(LocalizationFixture, TheTableKeepsTheFirstTextOfAnIdAndShowsGaps) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "1 is Already Used."));
   EXPECT_EQ(m.GetString(2), "{0}단계 {1}별");  // an id given as text
   EXPECT_EQ(m.GetString(3), "3 is empty");     // no Korean text
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Strings/menu: string 3 has no \"kr\" text"));
   EXPECT_EQ(m.GetString(0), "글자");            // an id that is not a number counts as 0
   EXPECT_EQ(m.GetString(99), "99 is empty");   // never loaded
 }
