@@ -22,6 +22,7 @@
 #include "engine/storage/Preferences.h"
 #include "engine/storage/UserDir.h"
 #include "engine/ui/EventSystem.h"
+#include "framework/scenes/LoadingScene.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/GameScene.h"
@@ -110,6 +111,7 @@ void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, 
   }
   RegisterGameScenes(world);
   RegisterDemoScenes(world);
+  Tallwick::RegisterLoadingScene(world);  // the scene that scene changes pass through
 }
 
 /// True when a bot run has played all its stages; sets `stuck` when a stage never ends.

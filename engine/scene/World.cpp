@@ -321,6 +321,52 @@ void World::DoLoadScene(const std::string& name) {
   EndBatch();
 }
 
+std::shared_ptr<SceneLoad> World::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+  if (!HasScene(name)) {
+    Log::Error("unknown scene: " + std::string(name));
+    return nullptr;
+  }
+  auto load = std::make_shared<SceneLoad>();
+  load->name_ = std::string(name);
+  load->mode_ = mode;
+  sceneLoads_.push_back(load);
+  return load;
+}
+
+void World::DoAddScene(const std::string& name) {
+  // The added scene's objects belong to it; the active scene stays the one loaded last in
+  // single mode, and objects made later belong to that one.
+  const int active = activeSceneId_;
+  activeSceneId_ = nextSceneId_++;
+  SceneBuilder builder = scenes_.find(name)->second;
+  BeginBatch();
+  builder(*this);
+  EndBatch();
+  activeSceneId_ = active;
+}
+
+void World::AdvanceSceneLoads() {
+  // A load made here may request others (a scene's builder, a creation hook): those wait for
+  // the next frame's end.
+  std::vector<std::shared_ptr<SceneLoad>> loads;
+  loads.swap(sceneLoads_);
+  for (std::size_t i = 0; i < loads.size(); ++i) {
+    SceneLoad& load = *loads[i];
+    if (!load.allowSceneActivation) {
+      load.progress_ = 0.9f;
+      sceneLoads_.push_back(loads[i]);
+      continue;
+    }
+    if (load.mode_ == LoadSceneMode::Single) {
+      DoLoadScene(load.name_);
+    } else {
+      DoAddScene(load.name_);
+    }
+    load.progress_ = 1;
+    load.done_ = true;
+  }
+}
+
 void World::Post(std::function<void()> work) {
   std::lock_guard lock(postedMutex_);
   posted_.push_back(std::move(work));
@@ -390,6 +436,7 @@ void World::Step(float dt) {
     pendingScene_.clear();
     DoLoadScene(name);
   }
+  if (!sceneLoads_.empty()) AdvanceSceneLoads();
   ForEachSystem([](System& s) { s.OnFrameEnd(); });
   ForEachSystem([](System& s) { s.OnRender(); });          // 11
 }

@@ -43,6 +43,34 @@ class System {
 /// whole scene exists, before any first-frame hook).
 using SceneBuilder = std::function<void(World&)>;
 
+/// How a scene load treats the scenes already loaded.
+enum class LoadSceneMode {
+  Single,    ///< everything not kept alive is destroyed first
+  Additive,  ///< the scene joins the loaded ones
+};
+
+/// A scene loading in the background, started by World::LoadSceneAsync. Its contents are made
+/// at the end of a frame: the frame of the request, or, while activation is held back, the
+/// first frame that ends with `allowSceneActivation` set. Until then the progress stands at 0.9.
+class SceneLoad {
+ public:
+  /// Whether the scene may be made as soon as it is ready; clear it to hold the load at 0.9.
+  bool allowSceneActivation = true;
+  /// 0 when requested, 0.9 once ready and waiting for activation, 1 when made.
+  float Progress() const { return progress_; }
+  /// True once the scene has been made.
+  bool IsDone() const { return done_; }
+  const std::string& SceneName() const { return name_; }
+  LoadSceneMode Mode() const { return mode_; }
+
+ private:
+  friend class World;
+  std::string name_;
+  LoadSceneMode mode_ = LoadSceneMode::Single;
+  float progress_ = 0;
+  bool done_ = false;
+};
+
 /// Settings of a world.
 struct WorldSettings {
   float fixedFrameTime = 1.0f / 60.0f;  // frame time headless (or when no clock is given)
@@ -101,6 +129,9 @@ class World {
   bool LoadScene(std::string_view name);
   /// Loads a scene at once (between frames; used at start-up and by tests).
   bool LoadSceneNow(std::string_view name);
+  /// Loads a scene in the background (see SceneLoad); loads requested in one frame are made in
+  /// request order. Null, with an error log line, for an unknown name.
+  std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   /// Name of the scene loaded last (empty before the first).
   const std::string& ActiveSceneName() const { return activeSceneName_; }
   /// Identifier of the current scene; objects made now belong to it.
@@ -172,6 +203,8 @@ class World {
   void RunSteps();
   void RunLateSteps();
   void DoLoadScene(const std::string& name);
+  void DoAddScene(const std::string& name);
+  void AdvanceSceneLoads();
   void DrainPosted();
   /// Calls `fn` on every system; systems added meanwhile join in this pass (index loop).
   template <class Fn>
@@ -193,6 +226,7 @@ class World {
   std::map<std::string, SceneBuilder, std::less<>> scenes_;
   std::string activeSceneName_;
   std::string pendingScene_;
+  std::vector<std::shared_ptr<SceneLoad>> sceneLoads_;  // in request order
   std::function<void(std::int64_t, Input&)> inputFeeder_;
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
 
 namespace {
@@ -193,6 +194,54 @@ TEST(World, KeptAliveObjectSurvivesSceneLoadOthersAreDestroyed) {
   EXPECT_FALSE(local);
   EXPECT_NE(world.Find("other"), nullptr);
   EXPECT_FALSE(world.LoadScene("missing"));
+}
+
+TEST(World, BackgroundLoadsAreMadeAtTheEndOfTheFrameOrWhenActivationIsAllowed) {
+  World world;
+  world.RegisterScene("one", [](World& w) {
+    w.KeepAlive(w.CreateObject("keeper"));
+    w.CreateObject("local");
+  });
+  world.RegisterScene("two", [](World& w) { w.CreateObject("other"); });
+  world.RegisterScene("extra", [](World& w) { w.CreateObject("added"); });
+  world.LoadSceneNow("one");
+  eng::Ref<Object> keeper = world.Find("keeper");
+  eng::Ref<Object> local = world.Find("local");
+
+  // Held back, an additive load waits at 0.9 and leaves the loaded scenes alone.
+  const std::shared_ptr<eng::SceneLoad> extra = world.LoadSceneAsync("extra", eng::LoadSceneMode::Additive);
+  ASSERT_NE(extra, nullptr);
+  extra->allowSceneActivation = false;
+  EXPECT_EQ(extra->Progress(), 0.0f);
+  world.Step();
+  world.Step();
+  EXPECT_EQ(extra->Progress(), 0.9f);
+  EXPECT_FALSE(extra->IsDone());
+  EXPECT_EQ(world.Find("added"), nullptr);
+  extra->allowSceneActivation = true;
+  world.Step();
+  EXPECT_TRUE(extra->IsDone());
+  EXPECT_EQ(extra->Progress(), 1.0f);
+  eng::Ref<Object> added = world.Find("added");
+  EXPECT_TRUE(added && local);
+  EXPECT_EQ(world.ActiveSceneName(), "one");
+  EXPECT_NE(added->SceneId(), local->SceneId());
+
+  // A single load replaces everything not kept alive, at the end of the frame it was asked in.
+  const std::shared_ptr<eng::SceneLoad> two = world.LoadSceneAsync("two");
+  EXPECT_FALSE(two->IsDone());
+  EXPECT_TRUE(local);
+  world.Step();
+  EXPECT_TRUE(two->IsDone());
+  EXPECT_TRUE(keeper);
+  EXPECT_FALSE(local);
+  EXPECT_FALSE(added);
+  EXPECT_NE(world.Find("other"), nullptr);
+  EXPECT_EQ(world.ActiveSceneName(), "two");
+
+  eng::LogCapture log;
+  EXPECT_EQ(world.LoadSceneAsync("missing"), nullptr);
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "unknown scene: missing"));
 }
 
 TEST(World, PostedWorkRunsAtTheStartOfTheNextFrame) {
