@@ -195,6 +195,17 @@ bool GuiSystem::Attached() const { return impl_->attached; }
 
 const GuiFrameStats& GuiSystem::Stats() const { return impl_->stats; }
 
+GuiScreenMapping GuiSystem::ScreenMapping() const {
+  GuiScreenMapping mapping;
+  if (!impl_->attached) return mapping;
+  ContextScope scope(impl_->context);
+  const GuiViewport vp = impl_->Viewport();
+  mapping.fLeft = vp.fLeft;
+  mapping.fTop = vp.fTop;
+  mapping.fPointsPerPixel = vp.vScreen.x > 0 ? vp.fWidth / vp.vScreen.x : 1.0f;
+  return mapping;
+}
+
 bool GuiSystem::Attach() {
   Impl& d = *impl_;
   if (d.attached) return true;

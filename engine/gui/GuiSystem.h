@@ -21,6 +21,13 @@ struct GuiFrameStats {
   int iAtlasBuilds = 0;     ///< font atlas builds since attaching
 };
 
+/// Where the game screen lies in ImGui's coordinates: its top-left corner in points and the
+/// points per screen pixel, for panels laid out in screen pixels.
+struct GuiScreenMapping {
+  float fLeft = 0, fTop = 0;
+  float fPointsPerPixel = 1;
+};
+
 /// One per world (`Of`). Headless it only keeps the registered panels and makes no ImGui call
 /// at all. Once the world has a RenderSystem (a window), the first frame end attaches: it makes
 /// the world's own ImGui context with the SDL2 and OpenGL 3 backends, builds the font atlas,
@@ -66,6 +73,9 @@ class GuiSystem : public System {
   bool Attached() const;
   /// What the last drawn frame held.
   const GuiFrameStats& Stats() const;
+  /// The game screen in ImGui's coordinates now (one point per pixel at the origin when not
+  /// attached).
+  GuiScreenMapping ScreenMapping() const;
 
   void OnFrameEnd() override;
   void OnShutdown() override;

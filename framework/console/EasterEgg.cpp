@@ -1,0 +1,147 @@
+#include "framework/console/EasterEgg.h"
+
+#include "engine/device/Device.h"
+#include "engine/gui/GuiSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/console/DebugLogSystem.h"
+#include "framework/console/ImGuiConsoleGui.h"
+
+namespace Tallwick::EasterEgg {
+
+void EasterEgg::OnCreate() {
+  if (eng::Canvas* canvas = GetObject().GetComponentInParent<eng::Canvas>()) {
+    eng::Object* lock = GetWorld().CreateObject("TouchLock", &canvas->GetObject());
+    lock->SetLayer(canvas->GetObject().Layer());
+    lock->SetLocalPosition({0, 0, 0});
+    lock->SetLocalScale({1, 1, 1});
+    auto* rect = lock->AddComponent<eng::RectTransform>();
+    rect->anchoredPosition = {0, 0};
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->sizeDelta = {0, 0};
+    auto* image = lock->AddComponent<eng::Image>();
+    image->color = eng::Color(0, 0, 0, 0);
+    image->SetEnabled(false);
+    _touchLockImage = image;
+  }
+  if (eng::Object* button = easterButton.Get()) {
+    if (auto* clickable = button->GetComponent<eng::Button>(); clickable && clickable->onClick.ListenerCount() == 0) {
+      const eng::Ref<EasterEgg> self(this);
+      clickable->onClick.AddListener([self] {
+        if (EasterEgg* egg = self.Get()) egg->ShowEasterEggButton();
+      });
+    }
+    if (auto* image = button->GetComponent<eng::Image>(); image && onAwakeHideButton) image->color = eng::Color(0, 0, 0, 0);
+  }
+  _errorStyle = customSkin.label;
+  _errorStyle.color = errorMsgColor;
+  _warningStyle = customSkin.label;
+  _warningStyle.color = warningMsgColor;
+  SetGUIArea();
+  if (DebugLogSystem* logs = DebugLogSystem::Instance()) {
+    logs->customSkin = customSkin;
+    logs->SetGUIArea();
+  }
+}
+
+void EasterEgg::OnEnable() {
+  const eng::Ref<EasterEgg> self(this);
+  eng::World& world = GetWorld();
+  panelId_ = eng::GuiSystem::Of(world).AddPanel([self, &world] {
+    EasterEgg* egg = self.Get();
+    if (!egg || !egg->IsOpen()) return;
+    ImGuiConsoleGui gui(eng::GuiSystem::Of(world).ScreenMapping(), "##EasterEgg");
+    egg->OnGUI(gui);
+  });
+}
+
+void EasterEgg::OnDisable() {
+  if (eng::GuiSystem* gui = GetWorld().GetSystem<eng::GuiSystem>()) gui->RemovePanel(panelId_);
+  panelId_ = -1;
+}
+
+void EasterEgg::SetGUIArea() {
+  const eng::Camera* camera = eng::Camera::Main(GetWorld());
+  if (!camera) return;
+  const eng::Device& device = eng::Device::Of(GetWorld());
+  if (layout_.Update(camera->Rect(), static_cast<float>(device.ScreenWidth()), static_cast<float>(device.ScreenHeight()))) {
+    _scrollViewHeight = layout_._guiArea.height - 480 - bannerHeight;
+  }
+}
+
+void EasterEgg::ShowEasterEggButton() {
+  if (_isEasterEggPopup) return;
+  if (eng::Object* button = easterButton.Get()) button->SetActive(false);
+  if (eng::Image* lock = _touchLockImage.Get()) lock->SetEnabled(true);
+  SetGUIArea();
+  _isEasterEggPopup = true;
+  if (DebugLogSystem* logs = DebugLogSystem::Instance()) logs->showDebugLog = false;
+}
+
+void EasterEgg::HideEasterEggButton() {
+  if (!_isEasterEggPopup) return;
+  if (eng::Object* button = easterButton.Get()) button->SetActive(true);
+  if (eng::Image* lock = _touchLockImage.Get()) lock->SetEnabled(false);
+  _isEasterEggPopup = false;
+}
+
+void EasterEgg::ShowDebugLog() {
+  if (DebugLogSystem* logs = DebugLogSystem::Instance()) logs->showDebugLog = true;
+  HideEasterEggButton();
+}
+
+void EasterEgg::OnGUI(ConsoleGui& gui) {
+  if (!_isEasterEggPopup) return;
+  gui_ = &gui;
+  gui.BeginArea(layout_._guiArea, layout_._guiMatrix, customSkin);
+  gui.BeginHorizontal(true);
+  gui.Space(10);
+  gui.BeginVertical();
+
+  gui.BeginHorizontal(true);
+  gui.Space(10);
+  gui.Label("Input", customSkin.label, 200);
+  gui.TextField(_stringToEdit, 330);
+  if (gui.Button("CLOSE")) HideEasterEggButton();
+  gui.EndHorizontal();
+
+  gui.BeginScrollView(_msgScrollPosition, 720, 375);
+  for (auto message = _msgList.rbegin(); message != _msgList.rend(); ++message) {
+    const GuiLabelStyle& style = message->first == MsgType::Error     ? _errorStyle
+                                 : message->first == MsgType::Warning ? _warningStyle
+                                                                      : customSkin.label;
+    gui.Label(message->second, style);
+  }
+  gui.EndScrollView();
+
+  gui.BeginScrollView(_btnScrollPosition, 720, _scrollViewHeight);
+  SetEasterEggButtons();
+  gui.EndScrollView();
+  gui.Space(10);
+
+  gui.EndVertical();
+  gui.Space(10);
+  gui.EndHorizontal();
+  gui.EndArea();
+  gui_ = nullptr;
+}
+
+void EasterEgg::AddButton(const std::string& title, const std::function<void()>& onClick) {
+  if (gui_ && gui_->Button(title) && onClick) onClick();
+}
+
+void EasterEgg::AddTextFieldButton(const std::string& title, const std::function<void(const std::string&)>& onClick) {
+  if (!gui_ || !gui_->Button(title)) return;
+  if (onClick) onClick(_stringToEdit);
+  _stringToEdit.clear();
+}
+
+void EasterEgg::AddMessage(const std::string& text, MsgType type) {
+  _msgList.emplace_back(type, text);
+  while (_msgList.size() > MAX_MSG_COUNT) _msgList.pop_front();
+}
+
+}  // namespace Tallwick::EasterEgg
