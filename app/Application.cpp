@@ -265,7 +265,7 @@ int RunApp(const AppOptions& options) {
   Session session;
   if (!PrepareSession(options, session)) return 2;
   if (!options.demo.empty() && !DemoSceneName(options.demo)) {
-    eng::Log::Error("unknown demo: " + options.demo + " (known: platform, sound, localization)");
+    eng::Log::Error("unknown demo: " + options.demo + " (known: platform, sound, localization, console, pool)");
     return 2;
   }
   return options.bHeadless ? RunHeadless(options, session) : RunWindowed(options, session);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "app/ConsoleDemo.h"
+#include "app/PoolDemo.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Resources.h"
@@ -315,11 +317,15 @@ void RegisterDemoScenes(eng::World& world) {
   world.RegisterScene(kPlatformScene, BuildPlatformDemo);
   world.RegisterScene("demo-sound", BuildSoundDemo);
   world.RegisterScene("demo-localization", BuildLocalizationDemo);
+  world.RegisterScene("demo-console", BuildConsoleDemo);
+  world.RegisterScene("demo-pool", BuildPoolDemo);
 }
 
 const char* DemoSceneName(std::string_view demo) {
   if (demo == "platform") return kPlatformScene;
   if (demo == "sound") return "demo-sound";
   if (demo == "localization") return "demo-localization";
+  if (demo == "console") return "demo-console";
+  if (demo == "pool") return "demo-pool";
   return nullptr;
 }

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--autoplay", options.bAutoplay, "Let the bot play (it uses the same input a person does)");
   cli.add_option("--stages", options.iStages, "Stages the bot plays (headless default 3)")->check(CLI::NonNegativeNumber);
   cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame (use with --frames)");
-  cli.add_option("--demo", options.demo, "Run a demonstration scene instead of the game: platform, sound (the sound test panel), or localization");
+  cli.add_option("--demo", options.demo, "Run a demonstration scene instead of the game: platform, sound (the sound test panel), localization, console (the debug console), or pool (the pool demonstration panel)");
   cli.add_option("--screen", screen, "Simulated phone screen, WxH pixels");
   cli.add_option("--safe-area", safeArea, "Simulated safe area, X,Y,W,H pixels");
   CLI11_PARSE(cli, argc, argv);
