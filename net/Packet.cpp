@@ -1,0 +1,136 @@
+#include "net/Packet.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <string_view>
+
+#include "net/RawDeflate.h"
+
+namespace {
+
+constexpr std::size_t kCompressionOffset = Packet::packet_t::command;
+constexpr std::size_t kLengthOffset = kCompressionOffset + Packet::packet_t::compression;
+
+bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+// Inserts the group separators into the integer part of a fixed-point number text.
+std::string GroupThousands(std::string_view fixed) {
+  std::string out;
+  std::size_t start = 0;
+  if (!fixed.empty() && fixed[0] == '-') {
+    out += '-';
+    start = 1;
+  }
+  const std::size_t point = fixed.find('.');
+  const std::size_t end = point == std::string_view::npos ? fixed.size() : point;
+  for (std::size_t i = start; i < end; ++i) {
+    if (i > start && (end - i) % 3 == 0) out += ',';
+    out += fixed[i];
+  }
+  out += fixed.substr(end);
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Packet::MakePacket(Command command, Compression compression,
+                                             std::span<const std::uint8_t> data) {
+  // An empty payload is never compressed: raw deflate of nothing is still a few bytes.
+  const auto flag = data.empty() ? Compression::NonCompression : compression;
+  std::vector<std::uint8_t> deflated;
+  if (flag == Compression::Compression) {
+    if (data.size() > MaxInflatedSize || !RawDeflate::Compress(data, deflated)) return {};
+    data = deflated;
+  }
+  if (data.size() > MaxPayloadSize) return {};
+
+  const std::string length = fmt::format("{:<5}", data.size());
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(HeaderSize + data.size());
+  bytes.push_back(static_cast<std::uint8_t>(command));
+  bytes.push_back(static_cast<std::uint8_t>(flag));
+  bytes.insert(bytes.end(), length.begin(), length.end());
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  return bytes;
+}
+
+int Packet::ReadLength(std::span<const std::uint8_t> buffer) {
+  if (buffer.size() < HeaderSize) return -1;
+  const auto field = buffer.subspan(kLengthOffset, packet_t::length);
+  std::size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  if (i == field.size() || !IsDigit(field[i])) return -1;
+  int value = 0;
+  for (; i < field.size() && IsDigit(field[i]); ++i) value = value * 10 + (field[i] - '0');
+  while (i < field.size() && field[i] == ' ') ++i;
+  return i == field.size() ? value : -1;
+}
+
+std::string Packet::DescribeLengthField(std::span<const std::uint8_t> buffer) {
+  std::string out;
+  for (std::size_t i = kLengthOffset; i < HeaderSize && i < buffer.size(); ++i) {
+    const std::uint8_t c = buffer[i];
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      out += fmt::format("\\x{:02x}", c);
+    }
+  }
+  return out;
+}
+
+Packet::ReadResult Packet::ReadPacket(std::span<const std::uint8_t> buffer, Command& command) {
+  ReadResult result;
+  if (buffer.size() < HeaderSize) {
+    result.error = fmt::format("packet header is cut short: {} of {} bytes", buffer.size(), HeaderSize);
+    return result;
+  }
+  command = static_cast<Command>(buffer[0]);
+  const int length = ReadLength(buffer);
+  if (length < 0) {
+    result.error = fmt::format("packet length field '{}' is not a decimal number", DescribeLengthField(buffer));
+    return result;
+  }
+  const std::size_t size = static_cast<std::size_t>(length);
+  if (size > buffer.size() - HeaderSize) {
+    result.error = fmt::format("packet payload of {} bytes reaches past the {} bytes after the header", size,
+                               buffer.size() - HeaderSize);
+    return result;
+  }
+  const auto payload = buffer.subspan(HeaderSize, size);
+  // Only a compression byte of exactly 0 means compressed; any other value is "as is".
+  if (buffer[kCompressionOffset] != static_cast<std::uint8_t>(Compression::Compression)) {
+    result.data.assign(payload.begin(), payload.end());
+    return result;
+  }
+  if (payload.empty()) return result;  // nothing was compressed, so nothing inflates
+  std::string reason;
+  if (!RawDeflate::Inflate(payload, MaxInflatedSize, result.data, reason)) {
+    result.error = "compressed packet payload " + reason;
+  }
+  return result;
+}
+
+std::string Packet::MakeFormat(int digit) { return "{0,-" + std::to_string(digit) + "}"; }
+
+std::string Packet::MakeString(double value, int digit) {
+  std::string text;
+  if (std::isnan(value)) {
+    text = "NaN";
+  } else if (std::isinf(value)) {
+    text = value > 0 ? "Infinity" : "-Infinity";
+  } else {
+    // The fixed-point formatter rounds an exact half to even; the number format rounds it away
+    // from zero. Exact halves at the third decimal are the fractions 1/8, 3/8, 5/8 and 7/8.
+    const double magnitude = std::fabs(value);
+    const double eighths = (magnitude - std::floor(magnitude)) * 8;
+    if (eighths == std::floor(eighths) && static_cast<long long>(eighths) % 2 == 1) {
+      value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
+    }
+    text = GroupThousands(fmt::format("{:.2f}", value));
+  }
+  if (digit <= 0) return {};
+  if (text.size() > static_cast<std::size_t>(digit)) text.resize(static_cast<std::size_t>(digit));
+  return text;
+}
