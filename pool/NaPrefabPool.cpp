@@ -1,0 +1,155 @@
+#include "pool/NaPrefabPool.h"
+
+#include <algorithm>
+
+#include "engine/scene/World.h"
+#include "pool/NaSpawnPool.h"
+
+namespace Tallwick::PoolManager {
+namespace {
+
+const std::vector<eng::Ref<eng::Object>> kNoInstances;
+
+// Anything queued for destruction is gone by the end of the frame: never hand it out.
+bool IsGone(const eng::Ref<eng::Object>& ref) {
+  const eng::Object* o = ref.Get();
+  return !o || o->IsDestroying();
+}
+
+}  // namespace
+
+NaPrefabPool::NaPrefabPool(const eng::Template* prefab) {
+  if (!prefab) return;
+  _prefab = *prefab;
+  _prefabName = prefab->name;
+}
+
+int NaPrefabPool::TotalCount() const {
+  return static_cast<int>(DespawnedPool().size() + SpawnedPool().size());
+}
+
+const std::vector<eng::Ref<eng::Object>>& NaPrefabPool::DespawnedPool() const {
+  return despawnedPool ? *despawnedPool : kNoInstances;
+}
+
+const std::vector<eng::Ref<eng::Object>>& NaPrefabPool::SpawnedPool() const {
+  return spawnedPool ? *spawnedPool : kNoInstances;
+}
+
+void NaPrefabPool::Attach(NaSpawnPool& owner) {
+  spawnPool = &owner;
+  despawnedPool.emplace();
+  spawnedPool.emplace();
+}
+
+eng::Object* NaPrefabPool::SpawnNew() {
+  NaSpawnPool* owner = spawnPool.Get();
+  if (!owner || !_prefab || !despawnedPool) return nullptr;
+  eng::Object* instance = owner->GetWorld().Instantiate(*_prefab, &owner->GetObject());
+  despawnedPool->push_back(instance);
+  return instance;
+}
+
+void NaPrefabPool::PreloadPrefabs(int count) {
+  for (int i = 0; i < count; ++i) {
+    eng::Object* instance = SpawnNew();
+    if (!instance) return;
+    instance->SetActive(false);
+  }
+}
+
+eng::Object* NaPrefabPool::Spawn(bool& isFIFO) {
+  isFIFO = false;
+  if (!despawnedPool || !spawnedPool) return nullptr;
+  eng::Ref<eng::Object> taken;
+  if (!despawnedPool->empty()) {
+    taken = despawnedPool->front();
+    despawnedPool->erase(despawnedPool->begin());
+  } else if (limitInstances && static_cast<int>(spawnedPool->size()) >= limitAmount) {
+    if (!limitFIFO || spawnedPool->empty()) return nullptr;
+    isFIFO = true;
+    taken = spawnedPool->front();
+    spawnedPool->erase(spawnedPool->begin());
+  } else {
+    eng::Object* made = SpawnNew();
+    if (!made) return nullptr;
+    taken = made;
+    despawnedPool->pop_back();
+  }
+  // A destroyed instance is dropped, and no other one is tried in its place.
+  if (IsGone(taken)) return nullptr;
+  eng::Object* instance = taken.Get();
+  instance->SetActive(true);
+  // The activation hooks may have destroyed it or despawned something; look it up again.
+  if (IsGone(taken)) return nullptr;
+  spawnedPool->push_back(taken);
+  return instance;
+}
+
+void NaPrefabPool::Despawn(eng::Object* go) {
+  if (!go || !spawnedPool || !despawnedPool) return;
+  auto it = std::find_if(spawnedPool->begin(), spawnedPool->end(),
+                         [go](const eng::Ref<eng::Object>& ref) { return ref.Get() == go; });
+  if (it == spawnedPool->end()) return;
+  spawnedPool->erase(it);
+  // Local position, rotation and scale are kept under the pool's object, not the world pose.
+  if (NaSpawnPool* owner = spawnPool.Get()) go->SetParent(&owner->GetObject(), false);
+  eng::Ref<eng::Object> keep = go;
+  go->SetActive(false);
+  despawnedPool->push_back(keep);
+}
+
+void NaPrefabPool::DestroyDespawnPrefabs(int count) {
+  if (!despawnedPool || count < 1) return;
+  const std::size_t n = std::min(static_cast<std::size_t>(count), despawnedPool->size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (eng::Object* o = (*despawnedPool)[i].Get()) o->GetWorld().Destroy(o);
+  }
+  despawnedPool->erase(despawnedPool->begin(), despawnedPool->begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void NaPrefabPool::DestroyPrefabsAll() {
+  for (auto* list : {&despawnedPool, &spawnedPool}) {
+    if (!*list) continue;
+    // Moved out first: a destroy hook that reaches back into the pool finds an empty list.
+    std::vector<eng::Ref<eng::Object>> doomed = std::move(**list);
+    (*list)->clear();
+    for (const eng::Ref<eng::Object>& ref : doomed) {
+      if (eng::Object* o = ref.Get()) o->GetWorld().Destroy(o);
+    }
+  }
+}
+
+eng::Routine NaPrefabPool::PreloadRoutine(std::shared_ptr<NaPrefabPool> pool) {
+  if (pool->preloadAmount < 1) co_return;
+  if (!pool->preloadTime) {
+    pool->PreloadPrefabs(pool->preloadAmount);
+    co_return;
+  }
+  co_await eng::Seconds(pool->preloadDelay);
+  if (pool->preloadFrames < 1) {
+    pool->PreloadPrefabs(pool->preloadAmount);
+    co_return;
+  }
+  // The quotient is rounded down and the loop runs exactly preloadFrames times, so a remainder
+  // is never made (10 over 3 frames makes 9); pools in scenes are tuned with that in mind.
+  const int perFrame = std::max(1, pool->preloadAmount / pool->preloadFrames);
+  int remaining = pool->preloadAmount;
+  for (int frame = 0; frame < pool->preloadFrames; ++frame) {
+    const int n = std::min(perFrame, remaining);
+    pool->PreloadPrefabs(n);
+    remaining -= n;
+    co_await eng::NextFrame();
+  }
+}
+
+eng::Routine NaPrefabPool::CullRoutine(std::shared_ptr<NaPrefabPool> pool) {
+  pool->cullingInstances = true;
+  while (pool->TotalCount() > pool->cullAbove) {
+    co_await eng::Seconds(pool->cullDelay);
+    pool->DestroyDespawnPrefabs(std::min(pool->cullMaxPerPass, pool->TotalCount() - pool->cullAbove));
+  }
+  pool->cullingInstances = false;
+}
+
+}  // namespace Tallwick::PoolManager
