@@ -1,6 +1,7 @@
 #pragma once
 /// The outside services the stage flow reports to: game analytics and install attribution.
-/// The default does nothing; the reporting layer installs the real one.
+/// By default they reach the platform's reporting (`AnalyticsSdk`, `AdjustHelper`); another
+/// implementation can be installed in their place.
 
 #include <memory>
 #include <string_view>
@@ -9,18 +10,15 @@ class GameServices {
  public:
   virtual ~GameServices() = default;
 
-  /// The services in use (a do-nothing one until another is installed).
+  /// The services in use (the platform's reporting until another is installed).
   static GameServices& Get();
-  /// Installs `services` (null restores the do-nothing one).
+  /// Installs `services` (null restores the platform's reporting).
   static void Install(std::unique_ptr<GameServices> services);
 
   /// Starts the game-analytics reporting (the first frame of the game scene).
-  virtual void InitializeAnalytics() {}
+  virtual void InitializeAnalytics();
   /// True once the attribution reporting has been started.
-  virtual bool IsAttributionInitialized() const { return bAttributionInitialized; }
+  virtual bool IsAttributionInitialized() const;
   /// Starts the install-attribution reporting with the build's app token, production phase.
-  virtual void InitializeAttribution() { bAttributionInitialized = true; }
-
- protected:
-  bool bAttributionInitialized = false;
+  virtual void InitializeAttribution();
 };

@@ -1,0 +1,25 @@
+#include "platform/native/NativePluginDemo.h"
+
+#include <cstdint>
+#include <string>
+
+#include "platform/native/TWNative.h"
+
+void NativePluginDemo::GetNeedCOPPA() {
+  const std::optional<std::string> code = TWNative::GetSimIsoCountryCode();
+  std::string upper = code.value_or("");
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  // The check reads the country afresh, as it does for every caller.
+  std::int32_t ageGate = 0;
+  std::string message;
+  if (!TWNative::Is_COPPA_GDPR_Country(ageGate)) {
+    message = "Sim Iso Country Code is " + upper + ". Is Not COPPA GDPR Country.";
+  } else if (upper.empty()) {
+    message = "Sim Iso Country Code is Null. Is COPPA/GDPR Country. = " + std::to_string(ageGate);
+  } else {
+    message = "Sim Iso Country Code is " + upper + ". Is COPPA/GDPR Country. = " + std::to_string(ageGate);
+  }
+  TWNative::ShowAlert("COPPA", message);
+}
