@@ -13,21 +13,9 @@
 
 namespace {
 
-constexpr int kUiLayer = 5;
-
-eng::Object* Element(eng::World& w, eng::Object* parent, const char* name, eng::Vec2 anchor, eng::Vec2 at, eng::Vec2 size) {
-  eng::Object* o = w.CreateObject(name, parent);
-  o->SetLayer(kUiLayer);
-  auto* rect = o->AddComponent<eng::RectTransform>();
-  rect->SetAnchors(anchor, anchor);
-  rect->anchoredPosition = at;
-  rect->sizeDelta = size;
-  return o;
-}
-
 eng::Label* Text(eng::World& w, eng::Object* parent, const char* name, const char* text, eng::Vec2 anchor, eng::Vec2 at,
                  float size) {
-  auto* label = Element(w, parent, name, anchor, at, {700, size * 1.6f})->AddComponent<eng::Label>();
+  auto* label = eng::CreateUiElement(w, parent, name, anchor, at, {700, size * 1.6f})->AddComponent<eng::Label>();
   label->text = text;
   label->fontSize = size;
   label->alignment = eng::TextAnchor::MiddleCenter;
@@ -43,18 +31,18 @@ void BuildConsoleDemo(eng::World& w) {
   camera->AddComponent<eng::Camera>();
 
   eng::Object* canvas = w.CreateObject("Canvas");
-  canvas->SetLayer(kUiLayer);
+  canvas->SetLayer(eng::World::NameToLayer("UI"));
   canvas->AddComponent<eng::CanvasScaler>();
   canvas->AddComponent<eng::Canvas>();
   Text(w, canvas, "Hint", "Tap the top-right corner\nto open the console", {0.5f, 0.5f}, {0, 80}, 44);
   auto* fps = Text(w, canvas, "Fps", "", {0.5f, 0}, {0, 60}, 32);
 
   // The hidden button: a 160-unit square in the corner, made invisible by the console.
-  eng::Object* hidden = Element(w, canvas, "BtnEasterEgg", {1, 1}, {-80, -80}, {160, 160});
+  eng::Object* hidden = eng::CreateUiElement(w, canvas, "BtnEasterEgg", {1, 1}, {-80, -80}, {160, 160});
   hidden->AddComponent<eng::Image>()->color = eng::Color::Hex(0xFFFFFF);
   hidden->AddComponent<eng::Button>()->handler = "BtnEasterEgg";
 
-  auto* console = Element(w, canvas, "Console", {0.5f, 0.5f}, {0, 0}, {0, 0})->AddComponent<Tallwick::EasterEgg::EasterEggDemo>();
+  auto* console = eng::CreateUiElement(w, canvas, "Console", {0.5f, 0.5f}, {0, 0}, {0, 0})->AddComponent<Tallwick::EasterEgg::EasterEggDemo>();
   console->easterButton = hidden;
   w.CreateObject("FpsViewer")->AddComponent<Tallwick::EasterEgg::NaFPSViewer>()->text = fps;
   Tallwick::EasterEgg::DebugLogSystem::Instance()->AddLog("The log overlay lists plain texts, newest on top.");

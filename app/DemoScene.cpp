@@ -67,20 +67,9 @@ eng::Object* MeshObject(eng::World& w, const std::string& name, eng::MeshPtr mes
   return o;
 }
 
-eng::Object* UiElement(eng::World& w, eng::Object* parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 at,
-                       eng::Vec2 size) {
-  eng::Object* o = w.CreateObject(name, parent);
-  o->SetLayer(5);
-  auto* rt = o->AddComponent<eng::RectTransform>();
-  rt->SetAnchors(anchor, anchor);
-  rt->anchoredPosition = at;
-  rt->sizeDelta = size;
-  return o;
-}
-
 eng::Label* AddLabel(eng::World& w, eng::Object* parent, const std::string& name, const std::string& text,
                      eng::Vec2 anchor, eng::Vec2 at, eng::Vec2 size, float fontSize) {
-  auto* label = UiElement(w, parent, name, anchor, at, size)->AddComponent<eng::Label>();
+  auto* label = eng::CreateUiElement(w, parent, name, anchor, at, size)->AddComponent<eng::Label>();
   label->text = text;
   label->fontSize = fontSize;
   label->alignment = eng::TextAnchor::MiddleCenter;
@@ -129,12 +118,12 @@ void BuildPlatformDemo(eng::World& w) {
   demo->Drop();
 
   eng::Object* canvas = w.CreateObject("Canvas");
-  canvas->SetLayer(5);
+  canvas->SetLayer(eng::World::NameToLayer("UI"));
   canvas->AddComponent<eng::CanvasScaler>();
   canvas->AddComponent<eng::Canvas>();
   AddLabel(w, canvas, "Greeting", "Hello · 안녕하세요 · こんにちは", {0.5f, 1}, {0, -160}, {700, 80}, 52);
 
-  eng::Object* buttonObj = UiElement(w, canvas, "BtnDrop", {0.5f, 0}, {0, 260}, {420, 110});
+  eng::Object* buttonObj = eng::CreateUiElement(w, canvas, "BtnDrop", {0.5f, 0}, {0, 260}, {420, 110});
   buttonObj->AddComponent<eng::Image>()->color = eng::Color::Hex(0x1E88E5);
   auto* button = buttonObj->AddComponent<eng::Button>();
   button->handler = "BtnDrop";
@@ -148,9 +137,9 @@ void BuildPlatformDemo(eng::World& w) {
   });
   AddLabel(w, buttonObj, "Text", "Drop again", {0.5f, 0.5f}, {0, 0}, {400, 100}, 48);
 
-  eng::Object* sliderObj = UiElement(w, canvas, "SliderSize", {0.5f, 0}, {0, 120}, {560, 50});
+  eng::Object* sliderObj = eng::CreateUiElement(w, canvas, "SliderSize", {0.5f, 0}, {0, 120}, {560, 50});
   sliderObj->AddComponent<eng::Image>()->color = eng::Color::Hex(0x37474F);
-  eng::Object* fill = UiElement(w, sliderObj, "Fill", {0, 0}, {0, 0}, {0, 0});
+  eng::Object* fill = eng::CreateUiElement(w, sliderObj, "Fill", {0, 0}, {0, 0}, {0, 0});
   fill->GetComponent<eng::RectTransform>()->Stretch();
   fill->AddComponent<eng::Image>()->color = eng::Color::Hex(0xFFB300);
   auto* slider = sliderObj->AddComponent<eng::Slider>();
@@ -173,7 +162,7 @@ void BuildPlatformDemo(eng::World& w) {
 /// A button with a label that calls `onClick`.
 eng::Button* AddButton(eng::World& w, eng::Object* parent, const std::string& handler, const std::string& text,
                        eng::Vec2 anchor, eng::Vec2 at, eng::Vec2 size, eng::Color color, std::function<void()> onClick) {
-  eng::Object* o = UiElement(w, parent, handler, anchor, at, size);
+  eng::Object* o = eng::CreateUiElement(w, parent, handler, anchor, at, size);
   o->AddComponent<eng::Image>()->color = color;
   auto* button = o->AddComponent<eng::Button>();
   button->handler = handler;
@@ -200,7 +189,7 @@ void BuildSoundDemo(eng::World& w) {
   soundObject->AddComponent<SoundManager>();
 
   eng::Object* canvas = w.CreateObject("Canvas");
-  canvas->SetLayer(5);
+  canvas->SetLayer(eng::World::NameToLayer("UI"));
   canvas->AddComponent<eng::CanvasScaler>();
   canvas->AddComponent<eng::Canvas>();
   auto* panel = canvas->AddComponent<SoundTestUI>();
@@ -286,7 +275,7 @@ void BuildLocalizationDemo(eng::World& w) {
   sign->AddComponent<loc::TMP_LocalizationText>()->StringNumber = 4;
 
   eng::Object* canvas = w.CreateObject("Canvas");
-  canvas->SetLayer(5);
+  canvas->SetLayer(eng::World::NameToLayer("UI"));
   canvas->AddComponent<eng::CanvasScaler>();
   canvas->AddComponent<eng::Canvas>();
   Localize(AddLabel(w, canvas, "Greeting", "", {0.5f, 1}, {0, -150}, {700, 90}, 64), 1);

@@ -60,33 +60,10 @@ std::size_t TriangleCount(const PartMesh& part) {
   return count;
 }
 
-// The plane a break draws for `part`, in the order the break draws it.
-CutPlane DrawPlane(eng::Random& random, const PartMesh& part) {
-  BoxBounds box = part.Bounds;
-  box.Expand(0.5f);
-  const eng::Vec3 normal = random.OnUnitSphere();
-  const eng::Vec3 lo = box.Min(), hi = box.Max();
-  const float x = random.Range(lo.x, hi.x);
-  const float y = random.Range(lo.y, hi.y);
-  const float z = random.Range(lo.z, hi.z);
-  return CutPlane::FromNormalAndPoint(normal, {x, y, z});
-}
-
 // All the cutting of a break with `cascades` passes, as the break runs it; returns the parts.
 std::vector<PartMesh> CutCascades(MeshDestroyer& destroyer, const PartMesh& first, int cascades, eng::Random& random) {
-  std::vector<PartMesh> parts;
-  parts.push_back(first);
-  for (int pass = 0; pass < cascades; ++pass) {
-    std::vector<PartMesh> cut;
-    cut.reserve(parts.size() * 2);
-    for (const PartMesh& part : parts) {
-      const CutPlane plane = DrawPlane(random, part);
-      cut.push_back(destroyer.GenerateMesh(part, plane, true));
-      cut.push_back(destroyer.GenerateMesh(part, plane, false));
-    }
-    parts = std::move(cut);
-  }
-  return parts;
+  destroyer.CutCascades = cascades;
+  return destroyer.CutIntoParts(first, random);
 }
 
 // One plane, both halves with their caps: the work of one part in one cascade.
@@ -94,7 +71,7 @@ void BM_CutBothHalves(benchmark::State& state, const BenchMesh& benchMesh) {
   const eng::MeshPtr mesh = benchMesh.make();
   const PartMesh source = PartOf(*mesh);
   eng::Random random(kSeed);
-  const CutPlane plane = DrawPlane(random, source);
+  const CutPlane plane = MeshDestroyer::DrawCutPlane(random, source);
   MeshDestroyer destroyer;
   const PartMesh probeLeft = destroyer.GenerateMesh(source, plane, true);
   const PartMesh probeRight = destroyer.GenerateMesh(source, plane, false);

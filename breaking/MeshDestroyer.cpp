@@ -185,28 +185,7 @@ void MeshDestroyer::DestroyMesh(int itype) {
 
   self.SendMessageUpwards("Breaked");
 
-  std::vector<PartMesh> parts;
-  parts.push_back(FirstPart(*mesh));
-
-  eng::Random& random = GetWorld().Rng();
-  for (int pass = 0; pass < CutCascades; ++pass) {
-    std::vector<PartMesh> cut;
-    cut.reserve(parts.size() * 2);
-    for (const PartMesh& part : parts) {
-      BoxBounds box = part.Bounds;
-      box.Expand(0.5f);
-      const eng::Vec3 normal = random.OnUnitSphere();
-      const eng::Vec3 lo = box.Min(), hi = box.Max();
-      // Drawn one after the other so that a seed always gives the same planes.
-      const float x = random.Range(lo.x, hi.x);
-      const float y = random.Range(lo.y, hi.y);
-      const float z = random.Range(lo.z, hi.z);
-      const CutPlane plane = CutPlane::FromNormalAndPoint(normal, {x, y, z});
-      cut.push_back(GenerateMesh(part, plane, true));
-      cut.push_back(GenerateMesh(part, plane, false));
-    }
-    parts = std::move(cut);
-  }
+  std::vector<PartMesh> parts = CutIntoParts(FirstPart(*mesh), GetWorld().Rng());
 
   for (PartMesh& part : parts) {
     part.MakeGameobject(*this, itype);
@@ -222,6 +201,34 @@ void MeshDestroyer::DestroyMesh(int itype) {
   }
 
   GetWorld().Destroy(&self);
+}
+
+std::vector<PartMesh> MeshDestroyer::CutIntoParts(PartMesh whole, eng::Random& random) {
+  std::vector<PartMesh> parts;
+  parts.push_back(std::move(whole));
+  for (int pass = 0; pass < CutCascades; ++pass) {
+    std::vector<PartMesh> cut;
+    cut.reserve(parts.size() * 2);
+    for (const PartMesh& part : parts) {
+      const CutPlane plane = DrawCutPlane(random, part);
+      cut.push_back(GenerateMesh(part, plane, true));
+      cut.push_back(GenerateMesh(part, plane, false));
+    }
+    parts = std::move(cut);
+  }
+  return parts;
+}
+
+CutPlane MeshDestroyer::DrawCutPlane(eng::Random& random, const PartMesh& part) {
+  BoxBounds box = part.Bounds;
+  box.Expand(0.5f);
+  const eng::Vec3 normal = random.OnUnitSphere();
+  const eng::Vec3 lo = box.Min(), hi = box.Max();
+  // Drawn one after the other so that a seed always gives the same planes.
+  const float x = random.Range(lo.x, hi.x);
+  const float y = random.Range(lo.y, hi.y);
+  const float z = random.Range(lo.z, hi.z);
+  return CutPlane::FromNormalAndPoint(normal, {x, y, z});
 }
 
 PartMesh MeshDestroyer::GenerateMesh(const PartMesh& original, const CutPlane& plane, bool left) {

@@ -9,6 +9,7 @@
 #include "breaking/CutPlane.h"
 #include "breaking/PartMesh.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/scene/Component.h"
 
 /// Sits on a breakable object that draws a mesh with a MeshRenderer. A break cuts the mesh by
@@ -31,6 +32,14 @@ class MeshDestroyer : public eng::Component {
   /// points on the plane included (`left` false), with the cut closed by cap triangles. The
   /// half's triangles are in its arrays; its lists are handed over to them and left empty.
   PartMesh GenerateMesh(const PartMesh& original, const CutPlane& plane, bool left);
+
+  /// The parts a break makes of `whole`: CutCascades passes, each cutting every part in two by
+  /// a plane from DrawCutPlane (2^CutCascades parts, `whole` alone for 0 passes).
+  std::vector<PartMesh> CutIntoParts(PartMesh whole, eng::Random& random);
+
+  /// A random cutting plane for `part`: a direction on the unit sphere through a point drawn
+  /// inside the part's bounds grown by 0.5 on every side, drawn in that order.
+  static CutPlane DrawCutPlane(eng::Random& random, const PartMesh& part);
 
   /// Feeds one cut edge from `vertex1` to `vertex2` to the cap of sub-mesh `subMesh`: the first
   /// edge of a sub-mesh only sets the cap's anchor, every later one adds a triangle from the

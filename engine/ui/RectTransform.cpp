@@ -1,10 +1,23 @@
 #include "engine/ui/RectTransform.h"
 
+#include <utility>
+
 #include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiLayout.h"
 
 namespace eng {
+
+Object* CreateUiElement(World& world, Object* parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size) {
+  Object* o = world.CreateObject(std::move(name), parent);
+  o->SetLayer(World::NameToLayer("UI"));
+  auto* rect = o->AddComponent<RectTransform>();
+  rect->SetAnchors(anchor, anchor);
+  rect->anchoredPosition = position;
+  rect->sizeDelta = size;
+  return o;
+}
 
 void RectTransform::Stretch() {
   anchorMin = {0, 0};

@@ -2,6 +2,8 @@
 /// The rectangle of a user-interface element, laid out inside its parent's rectangle by anchors,
 /// an anchored position, a size delta and a pivot.
 
+#include <string>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/UiRect.h"
@@ -9,6 +11,8 @@
 namespace eng {
 
 class Canvas;
+class Object;
+class World;
 
 /// Layout of one element. The anchors are fractions of the parent's rectangle (0 to 1 from its
 /// bottom-left corner); the element's pivot sits at the pivot-weighted point between the two
@@ -41,5 +45,9 @@ class RectTransform : public Component {
   /// The root canvas this element is laid out in, or null.
   Canvas* GetCanvas() const;
 };
+
+/// A new element under `parent` on the "UI" layer: both anchors at `anchor`, its pivot (the centre)
+/// `position` away from there, `size` big.
+Object* CreateUiElement(World& world, Object* parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size);
 
 }  // namespace eng

@@ -11,38 +11,26 @@
 namespace Tallwick {
 namespace {
 
-constexpr int kUiLayer = 5;
-
-eng::Object* Element(eng::World& w, eng::Object* parent, const char* name, eng::Vec2 anchor, eng::Vec2 at, eng::Vec2 size) {
-  eng::Object* o = w.CreateObject(name, parent);
-  o->SetLayer(kUiLayer);
-  auto* rect = o->AddComponent<eng::RectTransform>();
-  rect->SetAnchors(anchor, anchor);
-  rect->anchoredPosition = at;
-  rect->sizeDelta = size;
-  return o;
-}
-
 void BuildLoadingScene(eng::World& w) {
   w.CreateObject("Loading Camera")->AddComponent<eng::Camera>();
   eng::Object* canvas = w.CreateObject("CanvasLoading");
-  canvas->SetLayer(kUiLayer);
+  canvas->SetLayer(eng::World::NameToLayer("UI"));
   canvas->AddComponent<eng::CanvasScaler>();
   canvas->AddComponent<eng::Canvas>();
 
-  eng::Object* back = Element(w, canvas, "Background", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  eng::Object* back = eng::CreateUiElement(w, canvas, "Background", {0.5f, 0.5f}, {0, 0}, {0, 0});
   back->GetComponent<eng::RectTransform>()->Stretch();
   back->AddComponent<eng::Image>()->color = eng::Color::Hex(0x263238);
 
-  auto* label = Element(w, canvas, "TxtLoading", {0.5f, 0}, {0, 260}, {600, 80})->AddComponent<eng::Label>();
+  auto* label = eng::CreateUiElement(w, canvas, "TxtLoading", {0.5f, 0}, {0, 260}, {600, 80})->AddComponent<eng::Label>();
   label->text = "Loading";
   label->fontSize = 52;
   label->alignment = eng::TextAnchor::MiddleCenter;
   label->color = eng::Color::Hex(0xECEFF1);
 
-  eng::Object* frame = Element(w, canvas, "ProgressFrame", {0.5f, 0}, {0, 180}, {600, 36});
+  eng::Object* frame = eng::CreateUiElement(w, canvas, "ProgressFrame", {0.5f, 0}, {0, 180}, {600, 36});
   frame->AddComponent<eng::Image>()->color = eng::Color::Hex(0x455A64);
-  eng::Object* fill = Element(w, frame, "ProgressBar", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  eng::Object* fill = eng::CreateUiElement(w, frame, "ProgressBar", {0.5f, 0.5f}, {0, 0}, {0, 0});
   fill->GetComponent<eng::RectTransform>()->Stretch();
   auto* bar = fill->AddComponent<eng::Image>();
   bar->color = eng::Color::Hex(0xFFB300);
