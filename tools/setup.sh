@@ -4,10 +4,10 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config ccache clang-14 libclang-rt-14-dev
+  cmake ninja-build g++ pkg-config ccache
   libbullet-dev libsdl2-dev libepoxy-dev libimgui-dev libfreetype-dev libstb-dev
-  libopenal-dev libsqlite3-dev libasio-dev libcurl4-openssl-dev libcpp-httplib-dev
-  zlib1g-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libssl-dev
+  libopenal-dev libsqlite3-dev libasio-dev libcurl4-openssl-dev
+  zlib1g-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0
   fonts-dejavu-core fonts-wqy-microhei
