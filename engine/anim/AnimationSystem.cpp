@@ -8,8 +8,7 @@
 namespace eng {
 
 AnimationSystem& AnimationSystem::Of(World& world) {
-  if (auto* s = world.GetSystem<AnimationSystem>()) return *s;
-  return world.AddSystem<AnimationSystem>();
+  return world.SystemOf<AnimationSystem>();
 }
 
 void AnimationSystem::Add(Animator* animator) { animators_.emplace_back(animator); }
@@ -25,15 +24,15 @@ void AnimationSystem::Remove(LegacyAnimation* animation) {
 }
 
 void AnimationSystem::OnAnimate(float dt) {
-  // Copies: a pose may enable or disable animations; one disabled by an earlier pose of this
-  // phase does not advance.
-  std::vector<Ref<Animator>> current = animators_;
-  for (auto& ref : current) {
+  // Snapshots: a pose may enable or disable animations; one disabled by an earlier pose of this
+  // phase does not advance. The scratch vectors keep their capacity from frame to frame.
+  animatorScratch_.assign(animators_.begin(), animators_.end());
+  for (auto& ref : animatorScratch_) {
     Animator* a = ref.Get();
     if (a && a->IsActiveAndEnabled()) a->Advance(dt);
   }
-  std::vector<Ref<LegacyAnimation>> legacy = legacy_;
-  for (auto& ref : legacy) {
+  legacyScratch_.assign(legacy_.begin(), legacy_.end());
+  for (auto& ref : legacyScratch_) {
     LegacyAnimation* a = ref.Get();
     if (a && a->IsActiveAndEnabled()) a->Advance(dt);
   }

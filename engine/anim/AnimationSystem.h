@@ -28,6 +28,8 @@ class AnimationSystem : public System {
  private:
   std::vector<Ref<Animator>> animators_;
   std::vector<Ref<LegacyAnimation>> legacy_;
+  std::vector<Ref<Animator>> animatorScratch_;        // this phase's snapshot of animators_
+  std::vector<Ref<LegacyAnimation>> legacyScratch_;  // this phase's snapshot of legacy_
 };
 
 }  // namespace eng

@@ -2,12 +2,13 @@
 
 #include <atomic>
 #include <cassert>
-#include <fstream>
 #include <limits>
-#include <system_error>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
+
+#include "engine/core/FileUtil.h"
 
 namespace eng {
 namespace {
@@ -153,22 +154,18 @@ AudioClip AudioClip::FromSamples(std::string name, int sampleRate, std::vector<s
 double AudioClip::Length() const { return static_cast<double>(Frames()) / static_cast<double>(sampleRate_); }
 
 std::optional<AudioClip> AudioClip::LoadWav(const std::filesystem::path& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = fmt::format("{}: cannot open the file", path.string());
+  const std::optional<std::string> bytes = ReadTextFile(path);
+  if (!bytes) {
+    error = fmt::format("{}: cannot open or read the file", path.string());
     return std::nullopt;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = fmt::format("{}: read failed", path.string());
-    return std::nullopt;
-  }
-  std::optional<AudioClip> clip = ParseWav(path.stem().string(), bytes, error);
+  std::optional<AudioClip> clip = ParseWav(
+      path.stem().string(), std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), error);
   if (!clip) error = fmt::format("{}: {}", path.string(), error);
   return clip;
 }
 
-std::optional<AudioClip> AudioClip::ParseWav(std::string name, const std::vector<std::uint8_t>& bytes,
+std::optional<AudioClip> AudioClip::ParseWav(std::string name, std::span<const std::uint8_t> bytes,
                                              std::string& error) {
   const std::uint8_t* data = bytes.data();
   const std::uint64_t size = bytes.size();
@@ -276,29 +273,9 @@ bool AudioClip::SaveWav(const std::filesystem::path& path, std::string& error) c
   PutU32(out, static_cast<std::uint32_t>(dataBytes));
   for (std::int16_t s : samples_) PutU16(out, static_cast<std::uint16_t>(s));
 
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      error = fmt::format("{}: cannot create the file", temp.string());
-      return false;
-    }
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    file.close();
-    if (!file) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      error = fmt::format("{}: write failed", temp.string());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    error = fmt::format("{}: cannot replace the file: {}", path.string(), ec.message());
+  std::string why;
+  if (!WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()), &why)) {
+    error = std::move(why);
     return false;
   }
   return true;

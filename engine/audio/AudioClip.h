@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,11 @@ class AudioClip {
   [[nodiscard]] static std::optional<AudioClip> LoadWav(const std::filesystem::path& path, std::string& error);
 
   /// Parses a RIFF/WAVE image held in memory; same rules as `LoadWav`.
-  [[nodiscard]] static std::optional<AudioClip> ParseWav(std::string name, const std::vector<std::uint8_t>& bytes,
+  [[nodiscard]] static std::optional<AudioClip> ParseWav(std::string name, std::span<const std::uint8_t> bytes,
                                                          std::string& error);
 
-  /// Writes the clip as a 16-bit PCM WAV file. The file is written beside `path` and then
-  /// renamed over it, so a failed write leaves an existing file intact. Sets `error` on failure.
+  /// Writes the clip as a 16-bit PCM WAV file through `WriteFileAtomic`, so a failed write leaves
+  /// an existing file intact and missing folders are made. Sets `error` on failure.
   [[nodiscard]] bool SaveWav(const std::filesystem::path& path, std::string& error) const;
 
   /// The clip's name (the sound key the game addresses it by).

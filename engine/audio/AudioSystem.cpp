@@ -33,16 +33,14 @@ bool IsWav(const fs::path& path) {
 }  // namespace
 
 AudioSystem& AudioSystem::Of(World& world) {
-  if (auto* s = world.GetSystem<AudioSystem>()) return *s;
-  return world.AddSystem<AudioSystem>(world, AudioMode::Silent);
+  return world.SystemOf<AudioSystem>(world, AudioMode::Silent);
 }
 
 AudioSystem& AudioSystem::Of(World& world, AudioMode mode) {
-  if (auto* s = world.GetSystem<AudioSystem>()) {
-    (void)s->Configure(mode);
-    return *s;
-  }
-  return world.AddSystem<AudioSystem>(world, mode);
+  // A system made here already runs in `mode`, so configuring it again changes nothing.
+  AudioSystem& system = world.SystemOf<AudioSystem>(world, mode);
+  (void)system.Configure(mode);
+  return system;
 }
 
 AudioSystem::AudioSystem(World& world, AudioMode mode) : world_(world), mode_(mode) {}

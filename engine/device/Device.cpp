@@ -13,8 +13,7 @@
 namespace eng {
 
 Device& Device::Of(World& world) {
-  if (Device* d = world.GetSystem<Device>()) return *d;
-  return world.AddSystem<Device>(world);
+  return world.SystemOf<Device>(world);
 }
 
 Device::Device(World& world) : world_(&world) { SyncInput(); }

@@ -48,6 +48,7 @@ void InputRecorder::Begin(std::uint32_t seed) {
   text = "# Wallfall input recording\nseed " + std::to_string(seed) + "\n";
   bBegun = true;
   iLastFrame = -1;
+  iLastWrittenFrame = -1;
   bHasDt = false;
   fLastDt = 0;
   ltKeysHeld.clear();
@@ -61,17 +62,18 @@ void InputRecorder::RecordFrame(int frame, double dt, std::span<const InputEvent
     return;
   }
   iLastFrame = frame;
-  const std::string prefix = std::to_string(frame) + " ";
+  // Many events write no line (key releases, auto-repeats, skipped events): only a line in the
+  // text marks the frame as written, or End would leave a replay one frame short.
+  const std::size_t sizeBefore = text.size();
   if (!(std::isfinite(dt) && dt > 0)) {
     Skip(frame, "frame time " + Number(dt));
   } else if (!bHasDt || dt != fLastDt) {
-    text += prefix + "dt " + Number(dt) + "\n";
+    text += std::to_string(frame) + " dt " + Number(dt) + "\n";
     bHasDt = true;
     fLastDt = dt;
-    iLastWrittenFrame = frame;
   }
   for (const InputEvent& e : events) RecordEvent(frame, e);
-  if (!events.empty()) iLastWrittenFrame = frame;
+  if (text.size() != sizeBefore) iLastWrittenFrame = frame;
 }
 
 void InputRecorder::End(int lastFrame) {

@@ -9,7 +9,7 @@ constexpr double kTimeEpsilon = 1e-6;
 
 void TimerQueue::Add(const void* owner, std::string name, double dueTime, float interval,
                      std::function<void()> fn) {
-  timers_.push_back({owner, std::move(name), dueTime, interval, std::move(fn), nextId_++});
+  timers_.push_back({owner, std::move(name), dueTime, interval, std::move(fn)});
 }
 
 void TimerQueue::Cancel(const void* owner, std::string_view name) {
@@ -36,7 +36,6 @@ std::size_t TimerQueue::Count() const {
 }
 
 void TimerQueue::RunDue(double time) {
-  firing_ = true;
   // Timers added while firing wait for their own due time; a zero delay set now fires in the
   // next timer phase at the earliest, so the loop covers only the timers that existed before.
   const std::size_t count = timers_.size();
@@ -54,7 +53,6 @@ void TimerQueue::RunDue(double time) {
     }
     if (fn) fn();
   }
-  firing_ = false;
   std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
 }
 

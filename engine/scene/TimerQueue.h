@@ -2,7 +2,7 @@
 /// Repeating timers by name: a component's operation called after a first delay and then at a
 /// fixed interval, until cancelled by name or until the component is destroyed.
 
-#include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,12 +33,9 @@ class TimerQueue {
     double dueTime;
     float interval;
     std::function<void()> fn;
-    std::uint64_t id;
     bool cancelled = false;
   };
   std::vector<Timer> timers_;
-  std::uint64_t nextId_ = 1;
-  bool firing_ = false;
 };
 
 }  // namespace eng

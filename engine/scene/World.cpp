@@ -140,11 +140,7 @@ void World::Register(Component* component) {
 void World::Refresh(Component& c) {
   Object& o = c.GetObject();
   if (!o.ActiveInHierarchy()) {
-    if (c.live_) {
-      c.live_ = false;
-      routines_.StopOwner(&c);
-      c.OnDisable();
-    }
+    Deactivate(c);
     return;
   }
   if (!c.created_) {
@@ -156,10 +152,8 @@ void World::Refresh(Component& c) {
   if (shouldLive && !c.live_) {
     c.live_ = true;
     c.OnEnable();
-  } else if (!shouldLive && c.live_) {
-    c.live_ = false;
-    routines_.StopOwner(&c);
-    c.OnDisable();
+  } else if (!shouldLive) {
+    Deactivate(c);
   }
 }
 
@@ -175,6 +169,21 @@ void World::RefreshTree(Object& root) {
   for (auto& ref : comps) {
     if (Component* c = ref.Get()) Refresh(*c);
   }
+}
+
+void World::Deactivate(Component& c) {
+  if (!c.live_) return;
+  c.live_ = false;
+  routines_.StopOwner(&c);
+  c.OnDisable();
+}
+
+void World::Finish(Component& c) {
+  // Stopped here too: a disable hook, or a component that was never live, may own routines.
+  routines_.StopOwner(&c);
+  timers_.CancelAll(&c);
+  if (c.created_) c.OnDestroy();
+  c.Invalidate();
 }
 
 void World::Destroy(Object* object) {
@@ -220,20 +229,12 @@ void World::DestroyNow(Object& root) {
   for (Object* o : tree) {
     for (auto& c : o->components_) comps.push_back(c.get());
   }
+  // Every component of the tree is disabled before any is destroyed.
   for (Component* c : comps) {
     c->destroying_ = true;
-    if (c->live_) {
-      c->live_ = false;
-      routines_.StopOwner(c);
-      c->OnDisable();
-    }
+    Deactivate(*c);
   }
-  for (Component* c : comps) {
-    routines_.StopOwner(c);
-    timers_.CancelAll(c);
-    if (c->created_) c->OnDestroy();
-    c->Invalidate();
-  }
+  for (Component* c : comps) Finish(*c);
   for (Object* o : tree) o->Invalidate();
   if (root.parent_) std::erase(root.parent_->children_, &root);
   root.parent_ = nullptr;
@@ -241,7 +242,6 @@ void World::DestroyNow(Object& root) {
 }
 
 void World::FlushDestroyed() {
-  bool any = false;
   for (int round = 0; !destroyQueue_.empty() || !componentDestroyQueue_.empty(); ++round) {
     if (round == kMaxDestroyRounds) {
       Log::Error("deferred destruction stopped: destroy hooks keep destroying objects");
@@ -249,21 +249,13 @@ void World::FlushDestroyed() {
       componentDestroyQueue_.clear();
       break;
     }
-    any = true;
     std::vector<Ref<Component>> comps;
     comps.swap(componentDestroyQueue_);
     for (auto& ref : comps) {
       Component* c = ref.Get();
       if (!c) continue;
-      if (c->live_) {
-        c->live_ = false;
-        routines_.StopOwner(c);
-        c->OnDisable();
-      }
-      routines_.StopOwner(c);
-      timers_.CancelAll(c);
-      if (c->created_) c->OnDestroy();
-      c->Invalidate();
+      Deactivate(*c);
+      Finish(*c);
       componentsDirty_ = true;
     }
     std::vector<Ref<Object>> objs;
@@ -272,7 +264,6 @@ void World::FlushDestroyed() {
       if (Object* o = ref.Get()) DestroyNow(*o);
     }
   }
-  if (!any && !componentsDirty_) return;
   if (componentsDirty_) {
     // Invalidated entries are exactly the destroyed ones: drop them, then free them.
     std::erase_if(components_, [](Component* c) { return !c->Alive(); });

@@ -174,6 +174,9 @@ class World {
   T& AddSystem(Args&&... args);
   template <class T>
   T* GetSystem() const;
+  /// The system of type T, added with `args` when the world has none yet.
+  template <class T, class... Args>
+  T& SystemOf(Args&&... args);
   /// Hook called with every frame's input before it is latched (scripts, window events).
   void SetInputFeeder(std::function<void(std::int64_t frame, Input&)> feeder) { inputFeeder_ = std::move(feeder); }
 
@@ -196,6 +199,11 @@ class World {
   // Lifecycle bookkeeping.
   void Register(Component* component);
   void Refresh(Component& component);
+  /// Disables a live component: stops its routines, then fires its disable hook.
+  void Deactivate(Component& component);
+  /// Ends a component: stops its routines and timers, fires its destroy hook when it was
+  /// created, and invalidates its handles.
+  void Finish(Component& component);
   void RefreshTree(Object& root);
   void FlushDestroyed();
   void DestroyNow(Object& object);
@@ -277,6 +285,12 @@ T* World::GetSystem() const {
     if (auto* t = dynamic_cast<T*>(s.get())) return t;
   }
   return nullptr;
+}
+
+template <class T, class... Args>
+T& World::SystemOf(Args&&... args) {
+  if (T* existing = GetSystem<T>()) return *existing;
+  return AddSystem<T>(std::forward<Args>(args)...);
 }
 
 }  // namespace eng

@@ -27,8 +27,7 @@ Vec3 Stray(Random& rng, Vec3 axis, float maxDegrees) {
 }  // namespace
 
 Tweens& Tweens::Of(World& world) {
-  if (auto* s = world.GetSystem<Tweens>()) return *s;
-  return world.AddSystem<Tweens>(world);
+  return world.SystemOf<Tweens>(world);
 }
 
 Tweens::Tweens(World& world) : world_(world) {}

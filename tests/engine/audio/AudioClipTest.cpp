@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/core/FileUtil.h"
 #include "tests/common/TempDir.h"
 
 namespace eng {
@@ -255,11 +257,13 @@ TEST(AudioClipWav, FailedSaveLeavesTheExistingFileIntact) {
   std::string error;
   ASSERT_TRUE(AudioClip::FromSamples("keep", 8000, {1, 2, 3}).SaveWav(path, error)) << error;
   const auto before = fs::file_size(path);
-  // A directory where the temporary file would go makes the write fail before the rename.
-  fs::create_directory(dir.Path() / "keep.wav.tmp");
+  // The new file is written in full, then the rename over the old one fails.
+  ScopedFileFaults faults(FileFaults{.bFailRename = true});
   EXPECT_FALSE(AudioClip::FromSamples("keep", 8000, std::vector<std::int16_t>(100)).SaveWav(path, error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(fs::file_size(path), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1)
+      << "the temporary file is removed";
 }
 
 TEST(AudioClipWav, CopiesShareTheBufferIdentityAndMovedFromClipsDoNot) {

@@ -122,6 +122,34 @@ TEST(InputRecorderTest, UnwritableEventsAreWarnedAboutAndCannotInjectLines) {
   EXPECT_EQ(f0[1], InputEvent::Text("inputNote", "see"));
 }
 
+// A last frame whose events write no line still needs its closing frame time, or the replay
+// stops early.
+TEST(InputRecorderTest, EndMakesTheReplayRunEveryRecordedFrame) {
+  struct Case {
+    const char* what;
+    std::vector<InputEvent> lastFrame;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", {}},
+      {"a key release", {InputEvent::Key("Escape", false)}},
+      {"an auto-repeat of a held key", {InputEvent::Key("Space", true)}},
+      {"a press at a position that is not finite", {InputEvent::Press({NAN, 1})}},
+      {"a ui action that is not one word", {InputEvent::Ui("Btn A")}},
+      {"a stationary finger", {InputEvent::TouchAt(0, TouchPhase::Stationary, {1, 1})}},
+  };
+  LogCapture log;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputRecorder rec;
+    rec.Begin(1);
+    rec.RecordFrame(0, 0.02, std::vector<InputEvent>{InputEvent::Key("Space", true)});
+    rec.RecordFrame(1, 0.02, {});
+    rec.RecordFrame(2, 0.02, c.lastFrame);
+    rec.End(2);
+    EXPECT_EQ(Reparse(rec).LastFrame(), 2) << rec.Text();
+  }
+}
+
 TEST(InputRecorderTest, SaveReportsAFailure) {
   wftest::TempDir dir;
   InputRecorder rec;
