@@ -19,6 +19,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/TextMeshLabel.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/Utf8.h"
 
 namespace eng {
 namespace {
@@ -50,10 +51,11 @@ struct TextStyle {
   ImVec2 outlineOffset{1, 1};  // points, y down
 };
 
+// The bytes of the character at `p`: its sequence's length by the lead byte (a byte that
+// starts none counts alone), cut at `end`.
 std::size_t Utf8Length(const char* p, const char* end) {
-  const auto b = static_cast<unsigned char>(*p);
-  std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-  return std::min<std::size_t>(n, static_cast<std::size_t>(end - p));
+  const std::size_t n = Utf8LeadLength(static_cast<unsigned char>(*p));
+  return std::min<std::size_t>(n == 0 ? 1 : n, static_cast<std::size_t>(end - p));
 }
 
 // Lays out `text` in lines (wrapped at the rectangle's width when asked) and draws them aligned
@@ -224,13 +226,23 @@ Mapper MapperFor(const Canvas& canvas, const GuiViewport& vp) {
 
 }  // namespace
 
-void CanvasPainter::RequireGlyphs(World& world) {
-  const EventSystem* events = world.GetSystem<EventSystem>();
-  std::vector<UiElement> elements;
-  for (Canvas* canvas : events ? events->CanvasesInDrawOrder() : std::vector<Canvas*>()) {
-    elements.clear();
-    UiLayout::Collect(*canvas, elements);
-    for (const UiElement& e : elements) {
+GuiScene CanvasPainter::Gather(World& world) {
+  GuiScene scene;
+  // Drawing runs inside the frame's system passes: look the event system up, never add it.
+  if (const EventSystem* events = world.GetSystem<EventSystem>()) {
+    for (Canvas* canvas : events->CanvasesInDrawOrder()) {
+      GuiScene::CanvasElements& entry = scene.canvases.emplace_back();
+      entry.canvas = canvas;
+      UiLayout::Collect(*canvas, entry.elements);
+    }
+  }
+  scene.worldLabels = world.FindAllActive<TextMeshLabel>();
+  return scene;
+}
+
+void CanvasPainter::RequireGlyphs(const GuiScene& scene) {
+  for (const GuiScene::CanvasElements& canvas : scene.canvases) {
+    for (const UiElement& e : canvas.elements) {
       for (const auto& c : e.object->Components()) {
         if (!c->IsActiveAndEnabled()) continue;
         if (auto* label = dynamic_cast<eng::Label*>(c.get())) fonts_.Require(label->text, label->font.get());
@@ -242,10 +254,11 @@ void CanvasPainter::RequireGlyphs(World& world) {
       }
     }
   }
-  for (TextMeshLabel* label : world.FindAllActive<TextMeshLabel>()) fonts_.Require(label->text, label->font.get());
+  for (const TextMeshLabel* label : scene.worldLabels) fonts_.Require(label->text, label->font.get());
 }
 
-int CanvasPainter::Paint(World& world, ImDrawList& drawList, const GuiViewport& viewport, int* vertices) {
+int CanvasPainter::Paint(World& world, const GuiScene& scene, ImDrawList& drawList, const GuiViewport& viewport,
+                         int* vertices) {
   const int before = drawList.VtxBuffer.Size;
   int canvases = 0;
   // Nothing spills into the bars around the game viewport.
@@ -254,7 +267,7 @@ int CanvasPainter::Paint(World& world, ImDrawList& drawList, const GuiViewport& 
   // Labels in the 3D scene first: they belong to the cameras' picture, under every canvas. They
   // sit where the main camera sees them, sized with the screen's width like a canvas that
   // matches width.
-  const std::vector<TextMeshLabel*> worldLabels = world.FindAllActive<TextMeshLabel>();
+  const std::vector<TextMeshLabel*>& worldLabels = scene.worldLabels;
   Camera* camera = worldLabels.empty() ? nullptr : Camera::Main(world);
   if (camera && viewport.vScreen.x > 0 && viewport.vScreen.y > 0) {
     Mapper map;
@@ -270,15 +283,10 @@ int CanvasPainter::Paint(World& world, ImDrawList& drawList, const GuiViewport& 
       painter.DrawWorldLabel(*label, map.Point({screen.x, screen.y}), pointsPerReferencePixel);
     }
   }
-  // Drawing runs inside the frame's system passes: look the event system up, never add it.
-  const EventSystem* events = world.GetSystem<EventSystem>();
-  std::vector<UiElement> elements;
-  for (Canvas* canvas : events ? events->CanvasesInDrawOrder() : std::vector<Canvas*>()) {
-    const Mapper map = MapperFor(*canvas, viewport);
+  for (const GuiScene::CanvasElements& canvas : scene.canvases) {
+    const Mapper map = MapperFor(*canvas.canvas, viewport);
     Painter painter(fonts_, drawList, map);
-    elements.clear();
-    UiLayout::Collect(*canvas, elements);
-    for (const UiElement& e : elements) {
+    for (const UiElement& e : canvas.elements) {
       for (const auto& c : e.object->Components()) {
         if (!c->IsActiveAndEnabled()) continue;
         if (auto* img = dynamic_cast<eng::Image*>(c.get())) painter.DrawImage(*img, e.rect);

@@ -8,6 +8,7 @@
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Utf8.h"
 
 namespace eng {
 namespace {
@@ -19,22 +20,15 @@ constexpr float kBigLatinSize = 128;
 
 // Decodes the next code point of well-formed UTF-8; malformed bytes read as one replacement.
 unsigned NextCodePoint(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  int n = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-  if (n == 0 || i + static_cast<std::size_t>(n) > s.size()) {
+  const std::size_t n = Utf8SequenceLength(s, i);
+  if (n == 0) {
     ++i;
     return 0xFFFD;
   }
-  unsigned cp = n == 1 ? b0 : b0 & (0x7F >> n);
-  for (int k = 1; k < n; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  i += static_cast<std::size_t>(n);
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  unsigned cp = n == 1 ? b0 : b0 & (0x7Fu >> n);
+  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  i += n;
   return cp;
 }
 
@@ -113,28 +107,30 @@ bool GuiFonts::Build(ImFontAtlas& atlas) {
   atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
   ltRanges = RangesOf(ltNeeded);
 
-  auto addFont = [&](float size, const unsigned short* ranges) -> ImFont* {
-    ImFontConfig latin;
-    latin.FontDataOwnedByAtlas = false;  // the bytes stay in this object, read once
+  // One size of a typeface from the bytes of its file (ImGui's built-in font when there are
+  // none), with the CJK glyphs merged in.
+  auto addFont = [&](std::string& data, float size, const unsigned short* ranges) -> ImFont* {
+    ImFontConfig own;
+    own.FontDataOwnedByAtlas = false;  // the bytes stay in this object, read once
     ImFont* font = nullptr;
-    if (!latinData.empty()) {
-      font = atlas.AddFontFromMemoryTTF(latinData.data(), static_cast<int>(latinData.size()), size, &latin, ranges);
+    if (!data.empty()) {
+      font = atlas.AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), size, &own, ranges);
     } else {
-      latin.SizePixels = size;
-      font = atlas.AddFontDefault(&latin);
+      own.SizePixels = size;
+      font = atlas.AddFontDefault(&own);
     }
     if (font && !cjkData.empty()) {
       ImFontConfig merge;
       merge.FontDataOwnedByAtlas = false;
-      merge.MergeMode = true;  // only the characters the Latin font lacks come from here
+      merge.MergeMode = true;  // only the characters the typeface lacks come from here
       atlas.AddFontFromMemoryTTF(cjkData.data(), static_cast<int>(cjkData.size()), size, &merge, ranges);
     }
     return font;
   };
   for (float size : kSizes) {
-    if (ImFont* f = addFont(size, ltRanges.data())) fonts_.push_back(f);
+    if (ImFont* f = addFont(latinData, size, ltRanges.data())) fonts_.push_back(f);
   }
-  bigLatin_ = addFont(kBigLatinSize, ltLatinRanges.data());
+  bigLatin_ = addFont(latinData, kBigLatinSize, ltLatinRanges.data());
   for (Family& family : families_) {
     family.fonts.clear();
     if (!family.loaded) {
@@ -144,17 +140,7 @@ bool GuiFonts::Build(ImFontAtlas& atlas) {
     }
     if (family.data.empty()) continue;
     for (float size : kSizes) {
-      ImFontConfig own;
-      own.FontDataOwnedByAtlas = false;
-      ImFont* font = atlas.AddFontFromMemoryTTF(family.data.data(), static_cast<int>(family.data.size()), size, &own,
-                                                ltRanges.data());
-      if (font && !cjkData.empty()) {
-        ImFontConfig merge;
-        merge.FontDataOwnedByAtlas = false;
-        merge.MergeMode = true;
-        atlas.AddFontFromMemoryTTF(cjkData.data(), static_cast<int>(cjkData.size()), size, &merge, ltRanges.data());
-      }
-      if (font) family.fonts.push_back(font);
+      if (ImFont* font = addFont(family.data, size, ltRanges.data())) family.fonts.push_back(font);
     }
     if (family.fonts.size() != kSizes.size()) family.fonts.clear();
   }

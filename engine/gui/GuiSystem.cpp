@@ -12,18 +12,15 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/device/Device.h"
 #include "engine/gui/CanvasPainter.h"
 #include "engine/gui/GuiFonts.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 
 namespace eng {
 namespace {
-
-// After the cameras and any other overlay of the 3D picture: the GUI is drawn last.
-constexpr int kOverlayOrder = 1000;
 
 // Makes `context` current for a scope and restores the previous one: every world has its own.
 class ContextScope {
@@ -106,19 +103,17 @@ struct GuiSystem::Impl {
     vp.fWidth = static_cast<float>(game.width) / sx;
     vp.fHeight = static_cast<float>(game.height) / sy;
     vp.fPixelScale = sy;
-    if (const Device* device = world.GetSystem<Device>()) {
-      vp.vScreen = {static_cast<float>(device->ScreenWidth()), static_cast<float>(device->ScreenHeight())};
-    } else {
-      vp.vScreen = {static_cast<float>(world.GetInput().ScreenWidth()), static_cast<float>(world.GetInput().ScreenHeight())};
-    }
+    vp.vScreen = Canvas::ScreenSizeOf(world);
     return vp;
   }
 
   void Frame() {
     if (!attached) return;
     ContextScope scope(context);
+    // What the user interface shows, for the glyphs and the drawing alike.
+    const GuiScene scene = CanvasPainter::Gather(world);
     // New characters are added to the atlas between frames, never inside one.
-    painter.RequireGlyphs(world);
+    painter.RequireGlyphs(scene);
     if (fonts.NeedsRebuild() && BuildFonts() && stats.iFrames > 0) {
       ImGui_ImplOpenGL3_DestroyFontsTexture();
       ImGui_ImplOpenGL3_CreateFontsTexture();
@@ -128,7 +123,7 @@ struct GuiSystem::Impl {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    stats.iCanvases = painter.Paint(world, *ImGui::GetBackgroundDrawList(), Viewport(), &stats.iCanvasVertices);
+    stats.iCanvases = painter.Paint(world, scene, *ImGui::GetBackgroundDrawList(), Viewport(), &stats.iCanvasVertices);
 
     const auto current = panels;  // a panel may add or remove panels
     stats.iPanels = 0;
@@ -223,7 +218,8 @@ bool GuiSystem::Attach() {
     io.IniFilename = nullptr;  // panel positions are not saved next to the executable
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
-    d.painter.RequireGlyphs(d.world);  // the texts already on screen: no rebuild in the first frame
+    // The texts already on screen: no rebuild in the first frame.
+    d.painter.RequireGlyphs(CanvasPainter::Gather(d.world));
     d.sdlBackend = ImGui_ImplSDL2_InitForOpenGL(window.Handle(), SDL_GL_GetCurrentContext());
     d.glBackend = d.sdlBackend && ImGui_ImplOpenGL3_Init("#version 330");
     ok = d.glBackend && d.BuildFonts();
@@ -242,7 +238,7 @@ bool GuiSystem::Attach() {
   d.listenerId = window.AddEventListener([weak](const SDL_Event& e) {
     if (auto p = weak.lock()) p->OnEvent(e);
   });
-  d.overlayId = render->AddOverlay(kOverlayOrder, [weak] {
+  d.overlayId = render->AddOverlay(RenderSystem::kGuiOverlay, [weak] {
     if (auto p = weak.lock()) p->Frame();
   });
   if (EventSystem* events = d.world.GetSystem<EventSystem>()) {

@@ -9,24 +9,10 @@
 
 namespace eng {
 
-namespace {
-
-// Bullet's box keeps its margin inside the box; a flat or empty box still needs some thickness
-// for the narrow phase to stay stable.
-constexpr float kMinHalfExtent = 0.0005f;
-
-}  // namespace
-
 void BoxCollider::SetSize(Vec3 size) {
   size = {std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};
   if (size == size_) return;
   size_ = size;
-  ShapeChanged();
-}
-
-void BoxCollider::SetCenter(Vec3 center) {
-  if (center == center_) return;
-  center_ = center;
   ShapeChanged();
 }
 
@@ -41,9 +27,10 @@ void BoxCollider::FitTo(const Mesh& mesh) {
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(Vec3 scale) const {
+  // Bullet's box keeps its margin inside the box.
   const Vec3 half = Scale(size_, scale) * 0.5f;
-  return std::make_unique<btBoxShape>(btVector3(std::max(half.x, kMinHalfExtent), std::max(half.y, kMinHalfExtent),
-                                                std::max(half.z, kMinHalfExtent)));
+  return std::make_unique<btBoxShape>(btVector3(std::max(half.x, kMinExtent), std::max(half.y, kMinExtent),
+                                                std::max(half.z, kMinExtent)));
 }
 
 }  // namespace eng

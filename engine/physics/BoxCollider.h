@@ -9,31 +9,25 @@ class Mesh;
 
 /// An axis-aligned box in the object's local space. The size may change at any time (the game
 /// resizes a hand trap's box every frame it is active); a change takes effect at once.
-class BoxCollider : public Collider {
+class BoxCollider : public CenteredCollider {
  public:
   /// A unit box at the object's origin.
   BoxCollider() = default;
   /// A box of `size` centred at `center`.
-  explicit BoxCollider(Vec3 size, Vec3 center = {}) : size_(size), center_(center) {}
+  explicit BoxCollider(Vec3 size, Vec3 center = {}) : CenteredCollider(center), size_(size) {}
 
   /// Edge lengths in local units.
   Vec3 Size() const { return size_; }
   /// Sets the edge lengths (negative lengths read as their magnitude); no-op when unchanged.
   void SetSize(Vec3 size);
-  /// Centre in local space.
-  Vec3 Center() const { return center_; }
-  /// Sets the centre; no-op when unchanged.
-  void SetCenter(Vec3 center);
   /// Fits the box to the bounds of a mesh (vertices in the object's local space).
   void FitTo(const Mesh& mesh);
 
  protected:
   std::unique_ptr<btCollisionShape> BuildShape(Vec3 scale) const override;
-  Vec3 LocalCenter() const override { return center_; }
 
  private:
   Vec3 size_ = Vec3::One();
-  Vec3 center_;
 };
 
 }  // namespace eng

@@ -7,12 +7,6 @@
 
 namespace eng {
 
-namespace {
-
-constexpr float kMinRadius = 0.0005f;
-
-}  // namespace
-
 void CapsuleCollider::SetRadius(float radius) {
   radius = std::fabs(radius);
   if (radius == radius_) return;
@@ -34,17 +28,11 @@ void CapsuleCollider::SetDirection(int direction) {
   ShapeChanged();
 }
 
-void CapsuleCollider::SetCenter(Vec3 center) {
-  if (center == center_) return;
-  center_ = center;
-  ShapeChanged();
-}
-
 std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(Vec3 scale) const {
   const int axis = std::clamp(direction_, 0, 2);
   const float along = scale[axis];
   const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
-  const float radius = std::max(radius_ * across, kMinRadius);
+  const float radius = std::max(radius_ * across, kMinExtent);
   // Bullet's height is the straight part between the two caps.
   const float straight = std::max(0.0f, height_ * along - 2.0f * radius);
   switch (axis) {

@@ -8,13 +8,13 @@ namespace eng {
 /// A capsule along a local axis (0 = x, 1 = y, 2 = z). The height is the total length, caps
 /// included, scaled by the scale along the axis; the radius is scaled by the larger of the other
 /// two. A height below twice the radius gives a sphere.
-class CapsuleCollider : public Collider {
+class CapsuleCollider : public CenteredCollider {
  public:
   /// Radius 0.5, height 2, along y.
   CapsuleCollider() = default;
   /// A capsule of `radius` and total `height` along `direction`, centred at `center`.
   CapsuleCollider(float radius, float height, int direction = 1, Vec3 center = {})
-      : radius_(radius), height_(height), direction_(direction), center_(center) {}
+      : CenteredCollider(center), radius_(radius), height_(height), direction_(direction) {}
 
   /// Radius in local units.
   float Radius() const { return radius_; }
@@ -28,20 +28,14 @@ class CapsuleCollider : public Collider {
   int Direction() const { return direction_; }
   /// Sets the axis; values outside 0..2 are clamped.
   void SetDirection(int direction);
-  /// Centre in local space.
-  Vec3 Center() const { return center_; }
-  /// Sets the centre; no-op when unchanged.
-  void SetCenter(Vec3 center);
 
  protected:
   std::unique_ptr<btCollisionShape> BuildShape(Vec3 scale) const override;
-  Vec3 LocalCenter() const override { return center_; }
 
  private:
   float radius_ = 0.5f;
   float height_ = 2.0f;
   int direction_ = 1;
-  Vec3 center_;
 };
 
 }  // namespace eng

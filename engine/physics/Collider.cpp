@@ -42,6 +42,12 @@ void Collider::ShapeChanged() {
   if (inWorld_) PhysicsWorld::Of(GetWorld()).RefreshCollider(*this);
 }
 
+void CenteredCollider::SetCenter(Vec3 center) {
+  if (center == center_) return;
+  center_ = center;
+  ShapeChanged();
+}
+
 void Collider::OnEnable() { PhysicsWorld::Of(GetWorld()).AddCollider(*this); }
 
 void Collider::OnDisable() {

@@ -76,4 +76,24 @@ class Collider : public Component {
   Rigidbody* body_ = nullptr;
 };
 
+/// The base of the primitive colliders (sphere, box, capsule): a shape placed at a centre in
+/// the object's local space.
+class CenteredCollider : public Collider {
+ public:
+  /// Centre in local space.
+  Vec3 Center() const { return center_; }
+  /// Sets the centre; no-op when unchanged.
+  void SetCenter(Vec3 center);
+
+ protected:
+  /// The smallest radius or half extent a shape is built with: a flat or empty shape still
+  /// needs some thickness for the narrow phase to stay stable.
+  static constexpr float kMinExtent = 0.0005f;
+
+  explicit CenteredCollider(Vec3 center = {}) : center_(center) {}
+  Vec3 LocalCenter() const override { return center_; }
+
+  Vec3 center_;
+};
+
 }  // namespace eng

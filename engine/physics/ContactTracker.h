@@ -45,8 +45,6 @@ class ContactTracker {
   /// Forgets every pair of a collider that leaves the simulation, so that it fires again when
   /// it comes back.
   void Forget(const Collider& collider);
-  /// Number of pairs touching after the last step.
-  std::size_t TouchingCount() const { return touching_.size(); }
 
  private:
   // Two touching colliders, by their keys (lo < hi).

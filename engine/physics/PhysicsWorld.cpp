@@ -71,6 +71,19 @@ btVector3 AngularFactor(RigidbodyConstraints c) {
           HasAll(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
 }
 
+// Where a collider's shape lies in the world: its object's pose, moved to the shape's centre
+// (`center`, in the object's local space).
+btTransform ColliderPose(const Object& object, Vec3 center) {
+  const Vec3 p = center == Vec3{} ? object.Position() : object.TransformPoint(center);
+  return ToBt(p, object.Rotation());
+}
+
+// Where a part of a body lies in the body's compound shape: the pose of the collider on
+// `object` with its shape centred at `center`, relative to the body's object `body`.
+btTransform ChildLocalTransform(const Object& body, const Object& object, Vec3 center) {
+  return ToBt(body.Position(), body.Rotation()).inverse() * ColliderPose(object, center);
+}
+
 // The nearest body in the simulation on the collider's object or an ancestor.
 Rigidbody* FindBody(const Collider& c) {
   for (const Object* o = &c.GetObject(); o; o = o->Parent()) {
@@ -85,8 +98,7 @@ Rigidbody* FindBody(const Collider& c) {
 }  // namespace
 
 PhysicsWorld& PhysicsWorld::Of(World& world) {
-  if (auto* p = world.GetSystem<PhysicsWorld>()) return *p;
-  return world.AddSystem<PhysicsWorld>();
+  return world.SystemOf<PhysicsWorld>();
 }
 
 std::uint32_t PhysicsWorld::LayerMask(std::initializer_list<std::string_view> layerNames) {
@@ -311,10 +323,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
       if (&object == &b.GetObject()) {
         local = btTransform(btQuaternion::getIdentity(), ToBt(Scale(c->LocalCenter(), object.LossyScale())));
       } else {
-        const btTransform bodyPose = ToBt(b.GetObject().Position(), b.GetObject().Rotation());
-        const Vec3 center = c->LocalCenter();
-        const Vec3 p = center == Vec3{} ? object.Position() : object.TransformPoint(center);
-        local = bodyPose.inverse() * ToBt(p, object.Rotation());
+        local = ChildLocalTransform(b.GetObject(), object, c->LocalCenter());
       }
       compound->addChildShape(local, c->shape_.get());
     }
@@ -376,10 +385,7 @@ void PhysicsWorld::ApplyDamping(Rigidbody& b) {
 }
 
 void PhysicsWorld::MoveOwnObject(Collider& c) {
-  const Object& object = c.GetObject();
-  const Vec3 center = c.LocalCenter();
-  const Vec3 p = center == Vec3{} ? object.Position() : object.TransformPoint(center);
-  c.object_->setWorldTransform(ToBt(p, object.Rotation()));
+  c.object_->setWorldTransform(ColliderPose(c.GetObject(), c.LocalCenter()));
   c.object_->setInterpolationWorldTransform(c.object_->getWorldTransform());
   if (c.object_->getBroadphaseHandle()) world_->updateSingleAabb(c.object_.get());
 }
@@ -387,11 +393,8 @@ void PhysicsWorld::MoveOwnObject(Collider& c) {
 void PhysicsWorld::PlaceChild(Rigidbody& b, Collider& c) {
   const auto it = std::find(b.children_.begin(), b.children_.end(), &c);
   if (it == b.children_.end() || b.body_->getCollisionShape() != b.compound_.get()) return;
-  const Object& object = c.GetObject();
-  const btTransform bodyPose = ToBt(b.GetObject().Position(), b.GetObject().Rotation());
-  const Vec3 center = c.LocalCenter();
-  const Vec3 p = center == Vec3{} ? object.Position() : object.TransformPoint(center);
-  b.compound_->updateChildTransform(static_cast<int>(it - b.children_.begin()), bodyPose.inverse() * ToBt(p, object.Rotation()));
+  b.compound_->updateChildTransform(static_cast<int>(it - b.children_.begin()),
+                                    ChildLocalTransform(b.GetObject(), c.GetObject(), c.LocalCenter()));
   if (b.body_->getBroadphaseHandle()) world_->updateSingleAabb(b.body_.get());
 }
 

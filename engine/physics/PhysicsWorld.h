@@ -87,8 +87,6 @@ class PhysicsWorld : public System {
 
   /// Number of objects in the simulation (bodies, static colliders and triggers of bodies).
   int SimulatedObjectCount() const;
-  /// Number of pairs of colliders that are touching now.
-  std::size_t TouchingPairCount() const { return contacts_.TouchingCount(); }
 
  private:
   friend class Collider;

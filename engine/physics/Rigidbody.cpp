@@ -136,24 +136,10 @@ void Rigidbody::MovePosition(Vec3 position) {
   }
 }
 
-void Rigidbody::MoveRotation(Quat rotation) {
-  if (!hasMoveTarget_) movePosition_ = Position();
-  moveRotation_ = rotation.Normalized();
-  hasMoveTarget_ = true;
-  if (!inWorld_) {
-    GetObject().SetRotation(rotation);
-    hasMoveTarget_ = false;
-  }
-}
-
 Vec3 Rigidbody::Position() const {
   // A move of the object by game code wins until the next step takes it over.
   if (!inWorld_ || !stamp_.Matches(GetObject())) return GetObject().Position();
   return FromBt(body_->getWorldTransform().getOrigin());
-}
-
-bool Rigidbody::IsSleeping() const {
-  return inWorld_ && !kinematic_ && body_->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::WakeUp() {

@@ -111,13 +111,9 @@ class Rigidbody : public Component {
   /// Moves a kinematic body to `position` over the next fixed step, so that it pushes what lies
   /// in the way; a dynamic body is teleported.
   void MovePosition(Vec3 position);
-  /// Turns a kinematic body to `rotation` over the next fixed step; a dynamic body is teleported.
-  void MoveRotation(Quat rotation);
 
   /// The body's world position as simulated (its object's position once written back).
   Vec3 Position() const;
-  /// True while a dynamic body rests and is not simulated.
-  bool IsSleeping() const;
   /// Wakes a resting body.
   void WakeUp();
   /// True while the body takes part in the simulation.

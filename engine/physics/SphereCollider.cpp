@@ -7,12 +7,6 @@
 
 namespace eng {
 
-namespace {
-
-constexpr float kMinRadius = 0.0005f;
-
-}  // namespace
-
 void SphereCollider::SetRadius(float radius) {
   radius = std::fabs(radius);
   if (radius == radius_) return;
@@ -20,15 +14,9 @@ void SphereCollider::SetRadius(float radius) {
   ShapeChanged();
 }
 
-void SphereCollider::SetCenter(Vec3 center) {
-  if (center == center_) return;
-  center_ = center;
-  ShapeChanged();
-}
-
 std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(Vec3 scale) const {
   const float s = std::max({scale.x, scale.y, scale.z});
-  return std::make_unique<btSphereShape>(std::max(radius_ * s, kMinRadius));
+  return std::make_unique<btSphereShape>(std::max(radius_ * s, kMinExtent));
 }
 
 }  // namespace eng

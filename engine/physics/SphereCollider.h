@@ -6,29 +6,23 @@
 namespace eng {
 
 /// A sphere. Its radius is scaled by the largest axis of the object's lossy scale.
-class SphereCollider : public Collider {
+class SphereCollider : public CenteredCollider {
  public:
   /// A sphere of radius 0.5 at the object's origin.
   SphereCollider() = default;
   /// A sphere of `radius` centred at `center`.
-  explicit SphereCollider(float radius, Vec3 center = {}) : radius_(radius), center_(center) {}
+  explicit SphereCollider(float radius, Vec3 center = {}) : CenteredCollider(center), radius_(radius) {}
 
   /// Radius in local units.
   float Radius() const { return radius_; }
   /// Sets the radius (a negative radius reads as its magnitude).
   void SetRadius(float radius);
-  /// Centre in local space.
-  Vec3 Center() const { return center_; }
-  /// Sets the centre; no-op when unchanged.
-  void SetCenter(Vec3 center);
 
  protected:
   std::unique_ptr<btCollisionShape> BuildShape(Vec3 scale) const override;
-  Vec3 LocalCenter() const override { return center_; }
 
  private:
   float radius_ = 0.5f;
-  Vec3 center_;
 };
 
 }  // namespace eng

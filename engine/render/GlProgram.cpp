@@ -5,6 +5,16 @@
 namespace eng {
 namespace {
 
+// The driver's log of a shader or program object, read with the matching pair of queries
+// (glGetShaderiv and glGetShaderInfoLog, or glGetProgramiv and glGetProgramInfoLog).
+std::string InfoLog(GLuint object, PFNGLGETSHADERIVPROC getiv, PFNGLGETSHADERINFOLOGPROC getLog) {
+  GLint length = 0;
+  getiv(object, GL_INFO_LOG_LENGTH, &length);
+  std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+  getLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+  return log.data();
+}
+
 GLuint Compile(GLenum type, const char* source, std::string* error) {
   GLuint shader = glCreateShader(type);
   glShaderSource(shader, 1, &source, nullptr);
@@ -12,11 +22,10 @@ GLuint Compile(GLenum type, const char* source, std::string* error) {
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    if (error) *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+    if (error) {
+      *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " +
+               InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+    }
     glDeleteShader(shader);
     return 0;
   }
@@ -50,11 +59,7 @@ bool GlProgram::Build(const char* vertexSource, const char* fragmentSource, std:
   GLint ok = 0;
   glGetProgramiv(program_, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint length = 0;
-    glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(program_, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    if (error) *error = std::string("shader link: ") + log.data();
+    if (error) *error = "shader link: " + InfoLog(program_, glGetProgramiv, glGetProgramInfoLog);
     Release();
     return false;
   }

@@ -46,8 +46,6 @@ class GpuMeshCache {
   void Release();
   /// Forgets everything without deleting (the context is already gone).
   void Abandon() { entries_.clear(); }
-  /// Number of meshes held.
-  std::size_t Size() const { return entries_.size(); }
 
  private:
   struct Entry {

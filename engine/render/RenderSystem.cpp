@@ -197,7 +197,6 @@ void RenderSystem::RenderFrame(bool swap) {
   if (!window_) return;
   const PixelRect drawable = window_->Drawable();
   const PixelRect vp = window_->GameViewport();
-  iLastDraws = 0;
 
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawable.width, drawable.height);
@@ -212,7 +211,15 @@ void RenderSystem::RenderFrame(bool swap) {
       if (c->IsActiveAndEnabled()) cameras.push_back(c);
     }
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
-    for (Camera* c : cameras) DrawCamera(*c, vp);
+    // What can be drawn is the same for every camera: one walk over the world per frame.
+    Drawables drawables;
+    for (Renderer* r : world_->FindAllActive<Renderer>()) {
+      if (r->IsActiveAndEnabled() && r->SharedMesh()) drawables.renderers.push_back(r);
+    }
+    for (ParticleEmitter* e : world_->FindAllActive<ParticleEmitter>()) {
+      if (e->IsActiveAndEnabled()) drawables.emitters.push_back(e);
+    }
+    for (Camera* c : cameras) DrawCamera(*c, vp, drawables);
   }
 
   RestoreState(drawable);
@@ -246,7 +253,7 @@ void RenderSystem::RestoreState(PixelRect drawable) {
   glViewport(0, 0, drawable.width, drawable.height);
 }
 
-void RenderSystem::DrawCamera(Camera& camera, PixelRect gameViewport) {
+void RenderSystem::DrawCamera(Camera& camera, PixelRect gameViewport, const Drawables& drawables) {
   const PixelRect px = CameraPixels(camera, gameViewport);
   if (px.width <= 0 || px.height <= 0) return;
   glViewport(px.x, px.y, px.width, px.height);
@@ -307,43 +314,41 @@ void RenderSystem::DrawCamera(Camera& camera, PixelRect gameViewport) {
   Uniform(m.fogColor, camera.BackgroundColor());
   glUniform1f(m.fogDensity, settings_.fFogDensity);
 
-  DrawMeshes(camera, cameraPos, false);
+  std::vector<MeshItem> opaque, transparent;
+  SortMeshes(camera, cameraPos, drawables.renderers, opaque, transparent);
+  DrawMeshes(opaque);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  DrawBlobShadows(camera, viewProjection);
+  DrawBlobShadows(camera, viewProjection, drawables.renderers);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  DrawMeshes(camera, cameraPos, true);
-  DrawParticles(camera, viewProjection);
+  DrawMeshes(transparent);
+  DrawParticles(camera, viewProjection, drawables.emitters);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
 
-void RenderSystem::DrawMeshes(Camera& camera, Vec3 cameraPos, bool transparentPass) {
-  struct Item {
-    Renderer* renderer;
-    int subMesh;
-    const Material* material;
-    float distance;
-  };
-  std::vector<Item> items;
-  for (Renderer* r : world_->FindAllActive<Renderer>()) {
-    if (!r->IsActiveAndEnabled() || !r->SharedMesh() || !camera.SeesLayer(r->GetObject().Layer())) continue;
+void RenderSystem::SortMeshes(const Camera& camera, Vec3 cameraPos, const std::vector<Renderer*>& renderers,
+                              std::vector<MeshItem>& opaque, std::vector<MeshItem>& transparent) {
+  for (Renderer* r : renderers) {
+    if (!camera.SeesLayer(r->GetObject().Layer())) continue;
     const Mesh& mesh = *r->SharedMesh();
     for (int s = 0; s < mesh.SubMeshCount(); ++s) {
       const MaterialPtr mp = r->MaterialFor(s);
       const Material* mat = mp ? mp.get() : &FallbackMaterial();
-      if ((mat->color.a < 1.0f) != transparentPass) continue;
-      items.push_back({r, s, mat, transparentPass ? Distance(r->GetObject().Position(), cameraPos) : 0.0f});
+      if (mat->color.a < 1.0f) transparent.push_back({r, s, mat, Distance(r->GetObject().Position(), cameraPos)});
+      else opaque.push_back({r, s, mat, 0.0f});
     }
   }
   // Blended surfaces go back to front.
-  if (transparentPass) {
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
-  }
+  std::stable_sort(transparent.begin(), transparent.end(),
+                   [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
+}
+
+void RenderSystem::DrawMeshes(const std::vector<MeshItem>& items) {
   const auto& u = gl_->m;
   const Renderer* current = nullptr;
   const GpuMesh* gpu = nullptr;
-  for (const Item& it : items) {
+  for (const MeshItem& it : items) {
     if (it.renderer != current) {
       current = it.renderer;
       gpu = &gl_->meshes.Get(it.renderer->SharedMesh());
@@ -372,7 +377,6 @@ void RenderSystem::DrawMeshes(Camera& camera, Vec3 cameraPos, bool transparentPa
     glUniform1f(u.specular, mat.fSpecular);
     glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<std::size_t>(range.offset) * sizeof(std::uint32_t)));
-    ++iLastDraws;
   }
   glFrontFace(GL_CW);
 }
@@ -389,10 +393,10 @@ void RenderSystem::DrawBillboards(const std::vector<float>& data, bool additive)
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(data.size() / kBillboardFloats));
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-  ++iLastDraws;
 }
 
-void RenderSystem::DrawParticles(Camera& camera, const Mat4& viewProjection) {
+void RenderSystem::DrawParticles(const Camera& camera, const Mat4& viewProjection,
+                                 const std::vector<ParticleEmitter*>& emitters) {
   const Vec3 right = camera.GetObject().Right();
   const Vec3 up = camera.GetObject().Up();
   glDisable(GL_CULL_FACE);
@@ -402,8 +406,8 @@ void RenderSystem::DrawParticles(Camera& camera, const Mat4& viewProjection) {
   for (bool additive : {false, true}) {
     auto& data = gl_->particleData;
     data.clear();
-    for (ParticleEmitter* e : world_->FindAllActive<ParticleEmitter>()) {
-      if (!e->IsActiveAndEnabled() || e->bAdditive != additive || !camera.SeesLayer(e->GetObject().Layer())) continue;
+    for (const ParticleEmitter* e : emitters) {
+      if (e->bAdditive != additive || !camera.SeesLayer(e->GetObject().Layer())) continue;
       for (const Particle& p : e->Particles()) {
         const float h = e->SizeOf(p) * 0.5f;
         AppendBillboard(data, e->WorldPosition(p), right * h, up * h, e->ColorOf(p));
@@ -413,12 +417,13 @@ void RenderSystem::DrawParticles(Camera& camera, const Mat4& viewProjection) {
   }
 }
 
-void RenderSystem::DrawBlobShadows(Camera& camera, const Mat4& viewProjection) {
+void RenderSystem::DrawBlobShadows(const Camera& camera, const Mat4& viewProjection,
+                                   const std::vector<Renderer*>& renderers) {
   if (settings_.fBlobShadowStrength <= 0) return;
   std::vector<std::pair<Vec3, Vec3>> receivers;
   std::vector<const Renderer*> casters;
-  for (const Renderer* r : world_->FindAllActive<Renderer>()) {
-    if (!r->IsActiveAndEnabled() || !r->SharedMesh() || !camera.SeesLayer(r->GetObject().Layer())) continue;
+  for (const Renderer* r : renderers) {
+    if (!camera.SeesLayer(r->GetObject().Layer())) continue;
     if (r->bReceiveBlobShadow) receivers.push_back(r->WorldBounds());
     if (r->bCastBlobShadow) casters.push_back(r);
   }

@@ -15,6 +15,9 @@
 namespace eng {
 
 class Camera;
+class Material;
+class ParticleEmitter;
+class Renderer;
 class Window;
 
 /// The world's drawing. Exists only when a window exists (add it with the window's context
@@ -27,10 +30,9 @@ class Window;
 /// blending off, depth writes on, no program, vertex array or buffers bound, texture unit 0.
 class RenderSystem : public System {
  public:
-  /// Overlay order of the user interface (canvases).
-  static constexpr int kUserInterfaceOverlay = 0;
-  /// Overlay order of the immediate-mode GUI, drawn last.
-  static constexpr int kImmediateGuiOverlay = 100;
+  /// Overlay order of the GUI (the user interface's canvases and the immediate-mode panels):
+  /// after the cameras and any other overlay of the 3D picture.
+  static constexpr int kGuiOverlay = 1000;
 
   /// The world's render system, or null (headless).
   static RenderSystem* Of(World& world);
@@ -64,8 +66,6 @@ class RenderSystem : public System {
 
   /// Draws one frame; `swap` false leaves it in the back buffer (to read it back).
   void RenderFrame(bool swap = true);
-  /// Number of meshes drawn in the last frame (draw calls of sub-meshes).
-  int LastDrawCount() const { return iLastDraws; }
 
   void OnRender() override { RenderFrame(true); }
   void OnShutdown() override;
@@ -78,10 +78,28 @@ class RenderSystem : public System {
     std::function<void()> draw;
   };
 
-  void DrawCamera(Camera& camera, PixelRect gameViewport);
-  void DrawMeshes(Camera& camera, Vec3 cameraPos, bool transparentPass);
-  void DrawParticles(Camera& camera, const Mat4& viewProjection);
-  void DrawBlobShadows(Camera& camera, const Mat4& viewProjection);
+  // What a frame can draw, gathered once for all its cameras: the enabled renderers that have a
+  // mesh and the enabled emitters, on active objects.
+  struct Drawables {
+    std::vector<Renderer*> renderers;
+    std::vector<ParticleEmitter*> emitters;
+  };
+  // One sub-mesh to draw with its material; `distance` from the camera orders blended ones.
+  struct MeshItem {
+    Renderer* renderer;
+    int subMesh;
+    const Material* material;
+    float distance;
+  };
+
+  void DrawCamera(Camera& camera, PixelRect gameViewport, const Drawables& drawables);
+  // Splits what the camera sees into opaque sub-meshes (in renderer order) and blended ones
+  // (back to front).
+  static void SortMeshes(const Camera& camera, Vec3 cameraPos, const std::vector<Renderer*>& renderers,
+                         std::vector<MeshItem>& opaque, std::vector<MeshItem>& transparent);
+  void DrawMeshes(const std::vector<MeshItem>& items);
+  void DrawParticles(const Camera& camera, const Mat4& viewProjection, const std::vector<ParticleEmitter*>& emitters);
+  void DrawBlobShadows(const Camera& camera, const Mat4& viewProjection, const std::vector<Renderer*>& renderers);
   void DrawBillboards(const std::vector<float>& data, bool additive);
   void RestoreState(PixelRect drawable);
   void ReleaseGl();
@@ -93,7 +111,6 @@ class RenderSystem : public System {
   std::vector<Overlay> ltOverlays;
   std::vector<std::function<void(const Bitmap&)>> ltCaptures;
   int iNextOverlayId = 1;
-  int iLastDraws = 0;
   bool bReady = false;
 };
 

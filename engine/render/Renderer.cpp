@@ -15,7 +15,11 @@ MaterialPtr Renderer::MaterialFor(int subMesh) const {
 std::pair<Vec3, Vec3> Renderer::WorldBounds() const {
   const Object& o = GetObject();
   if (!mesh_ || mesh_->vertices.empty()) return {o.Position(), o.Position()};
-  const auto [lo, hi] = mesh_->Bounds();
+  if (boundsVersion_ != mesh_->Version()) {
+    meshBounds_ = mesh_->Bounds();
+    boundsVersion_ = mesh_->Version();
+  }
+  const auto [lo, hi] = meshBounds_;
   const Mat4 m = o.LocalToWorldMatrix();
   Vec3 wlo = m.MultiplyPoint(lo), whi = wlo;
   for (int corner = 0; corner < 8; ++corner) {

@@ -3,6 +3,7 @@
 /// sub-mesh. Drawn by the render system while enabled on an active object, on its object's
 /// layer; headless nothing is drawn and the data stays plain.
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,10 @@ class Renderer : public Component {
   /// The mesh drawn (shared with colliders and other renderers); may be null.
   const MeshPtr& SharedMesh() const { return mesh_; }
   /// Sets the mesh drawn.
-  void SetSharedMesh(MeshPtr mesh) { mesh_ = std::move(mesh); }
+  void SetSharedMesh(MeshPtr mesh) {
+    mesh_ = std::move(mesh);
+    boundsVersion_ = 0;
+  }
 
   /// The materials, one per sub-mesh in order.
   const std::vector<MaterialPtr>& Materials() const { return materials_; }
@@ -33,6 +37,8 @@ class Renderer : public Component {
   MaterialPtr MaterialFor(int subMesh) const;
 
   /// The world-space axis-aligned bounds of the mesh (the object's position when it has none).
+  /// The mesh's own bounds are taken again only when its version changes: direct edits of its
+  /// vectors need `Mesh::MarkChanged`, as they do to be drawn.
   std::pair<Vec3, Vec3> WorldBounds() const;
 
   /// Casts a soft round shadow along the light onto the nearest shadow receiver.
@@ -47,6 +53,10 @@ class Renderer : public Component {
  private:
   MeshPtr mesh_;
   std::vector<MaterialPtr> materials_;
+  // The mesh's own bounds as of its version `boundsVersion_` (0: none yet; a mesh counts from
+  // 1): a walk over every vertex otherwise, for each shadow caster and receiver each frame.
+  mutable std::pair<Vec3, Vec3> meshBounds_;
+  mutable std::uint64_t boundsVersion_ = 0;
 };
 
 }  // namespace eng

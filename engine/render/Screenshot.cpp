@@ -31,11 +31,6 @@ std::optional<Bitmap> CaptureGameViewport(std::string* error) {
   return ReadBackBuffer(vp);
 }
 
-bool SaveScreenshot(const std::string& path, std::string* error) {
-  std::optional<Bitmap> image = CaptureGameViewport(error);
-  return image && image->SavePng(path, error);
-}
-
 bool IsBlankBitmap(const Bitmap& image) { return image.Empty() || image.IsSingleColour(); }
 
 }  // namespace eng

@@ -1,8 +1,8 @@
 #pragma once
-/// Reading back what the current window drew: the game viewport as an image or a PNG file.
-/// Both read the back buffer, so call them after drawing a frame and before swapping it
-/// (`RenderSystem::RenderFrame(false)`), or use `RenderSystem::RequestScreenshot`, which does
-/// this at the right moment of a frame.
+/// Reading back what the current window drew: the game viewport as an image. Reading takes the
+/// back buffer, so call it after drawing a frame and before swapping it
+/// (`RenderSystem::RenderFrame(false)`), or use `RenderSystem::RequestScreenshot`, which writes
+/// a PNG at the right moment of a frame.
 
 #include <optional>
 #include <string>
@@ -18,9 +18,6 @@ Bitmap ReadBackBuffer(PixelRect rect);
 /// The game viewport of the current window's back buffer; none with `*error` set when no
 /// window is open.
 [[nodiscard]] std::optional<Bitmap> CaptureGameViewport(std::string* error);
-
-/// Writes the game viewport of the current window's back buffer to a PNG at `path`.
-[[nodiscard]] bool SaveScreenshot(const std::string& path, std::string* error);
 
 /// True when the image is blank: empty, or every pixel the same colour (a picture that drew
 /// nothing). For tests and CI checks of screenshots.

@@ -16,13 +16,15 @@ float Canvas::ScaleFactor() const {
   return 1.0f;
 }
 
-Vec2 Canvas::ScreenSize() const {
+Vec2 Canvas::ScreenSize() const { return ScreenSizeOf(GetWorld()); }
+
+Vec2 Canvas::ScreenSizeOf(World& world) {
   // The device's screen (the window's game viewport, or the simulated phone) when the world has
   // one, as the cameras use; otherwise the input's screen. Never adds the device: this runs
   // inside the frame's system passes.
-  if (const Device* device = GetWorld().GetSystem<Device>())
+  if (const Device* device = world.GetSystem<Device>())
     return {static_cast<float>(device->ScreenWidth()), static_cast<float>(device->ScreenHeight())};
-  const Input& input = GetWorld().GetInput();
+  const Input& input = world.GetInput();
   return {static_cast<float>(input.ScreenWidth()), static_cast<float>(input.ScreenHeight())};
 }
 

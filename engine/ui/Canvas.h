@@ -23,6 +23,8 @@ class Canvas : public Component {
   float ScaleFactor() const;
   /// The screen size in pixels: the world's Device screen when it has one, else the input's.
   Vec2 ScreenSize() const;
+  /// The screen size in pixels that the canvases of `world` cover (see `ScreenSize`).
+  static Vec2 ScreenSizeOf(World& world);
   /// The canvas size in canvas units.
   Vec2 Size() const;
   /// True when no ancestor of this object carries a canvas.

@@ -34,8 +34,7 @@ Vec2 ToCanvas(const Selectable& s, Vec2 screenPixels) {
 }  // namespace
 
 EventSystem& EventSystem::Of(World& world) {
-  if (auto* s = world.GetSystem<EventSystem>()) return *s;
-  return world.AddSystem<EventSystem>(world);
+  return world.SystemOf<EventSystem>(world);
 }
 
 Selectable* EventSystem::Selected() const { return selected_.Get(); }

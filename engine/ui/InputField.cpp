@@ -2,20 +2,10 @@
 
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Utf8.h"
 
 namespace eng {
 namespace {
-
-// Length of the UTF-8 sequence starting at s[i], or 0 when the bytes there are not one.
-std::size_t SequenceLength(std::string_view s, std::size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-  }
-  return n;
-}
 
 std::size_t CodePointCount(std::string_view s) {
   std::size_t count = 0;
@@ -39,27 +29,34 @@ bool Accept(ContentType type, int limit, const std::string& text, std::string_vi
   return false;
 }
 
+// `value` built character by character, as if typed into an empty field; `*dropped` counts
+// what was left out (stray bytes and characters the field does not take).
+std::string Filter(ContentType type, int limit, std::string_view value, int* dropped) {
+  std::string built;
+  *dropped = 0;
+  for (std::size_t i = 0; i < value.size();) {
+    const std::size_t n = Utf8SequenceLength(value, i);
+    if (n == 0) {  // a stray byte is no character
+      ++*dropped;
+      ++i;
+      continue;
+    }
+    const std::string_view ch = value.substr(i, n);
+    if (Accept(type, limit, built, ch)) built.append(ch);
+    else ++*dropped;
+    i += n;
+  }
+  return built;
+}
+
 }  // namespace
 
 int InputField::SetText(std::string_view value) { return Assign(value, true); }
 int InputField::SetTextWithoutNotify(std::string_view value) { return Assign(value, false); }
 
 int InputField::Assign(std::string_view value, bool notify) {
-  // Built character by character, as if typed into an empty field.
-  std::string built;
   int dropped = 0;
-  for (std::size_t i = 0; i < value.size();) {
-    std::size_t n = SequenceLength(value, i);
-    if (n == 0) {  // a stray byte is no character
-      ++dropped;
-      ++i;
-      continue;
-    }
-    std::string_view ch = value.substr(i, n);
-    if (Accept(contentType, characterLimit, built, ch)) built.append(ch);
-    else ++dropped;
-    i += n;
-  }
+  std::string built = Filter(contentType, characterLimit, value, &dropped);
   if (built != text) {
     text = std::move(built);
     if (notify) onValueChanged.Invoke(text);
@@ -68,14 +65,9 @@ int InputField::Assign(std::string_view value, bool notify) {
 }
 
 bool InputField::Accepts(std::string_view value) const {
-  std::string built;
-  for (std::size_t i = 0; i < value.size();) {
-    std::size_t n = SequenceLength(value, i);
-    if (n == 0 || !Accept(contentType, characterLimit, built, value.substr(i, n))) return false;
-    built.append(value.substr(i, n));
-    i += n;
-  }
-  return true;
+  int dropped = 0;
+  Filter(contentType, characterLimit, value, &dropped);
+  return dropped == 0;
 }
 
 void InputField::ActivateInputField() {
@@ -93,7 +85,7 @@ void InputField::DeactivateInputField() {
 void InputField::TypeText(std::string_view utf8) {
   if (!bFocused) return;
   for (std::size_t i = 0; i < utf8.size();) {
-    std::size_t n = SequenceLength(utf8, i);
+    std::size_t n = Utf8SequenceLength(utf8, i);
     if (n == 0) {
       ++i;
       continue;

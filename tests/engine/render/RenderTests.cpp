@@ -107,6 +107,25 @@ TEST_F(RenderTest, LitBoxShowsItsColourAtTheCentreOverTheBackground) {
   EXPECT_NEAR(corner.b, 77, 6);
 }
 
+TEST_F(RenderTest, BlendedSurfacesDrawBackToFrontOverTheOpaqueOnes) {
+  AddCamera({0, 0, -6}, CameraClearFlags::SolidColor, Color(0, 0, 0));
+  render->Settings().bFog = false;
+  const auto add = [this](float z, Color color) {
+    eng::MeshRenderer* r = AddBox({0, 0, z}, color, {2, 2, 0.2f});
+    r->GetMaterial()->bUnlit = true;
+  };
+  // The near surface first, the opaque one last: drawing sorts them.
+  add(0, Color(1, 0, 0, 0.5f));
+  add(2, Color(0, 1, 0, 0.5f));
+  add(6, Color(0, 0, 1));
+  const Bitmap image = Frame();
+  // Blue, then half green over it, then half red over both.
+  const Rgb centre = PixelAt(image, image.Width() / 2, image.Height() / 2);
+  EXPECT_NEAR(centre.r, 128, 8);
+  EXPECT_NEAR(centre.g, 64, 8);
+  EXPECT_NEAR(centre.b, 64, 8);
+}
+
 TEST_F(RenderTest, FacesTurnedFromTheLightAreDarker) {
   AddCamera({0, 0, -6});
   eng::MeshRenderer* box = AddBox({0, 0, 0}, Color(0.8f, 0.8f, 0.8f));
@@ -278,6 +297,13 @@ TEST_F(RenderTest, CharactersCastBlobShadowsOnReceivers) {
   wall->bReceiveBlobShadow = true;
   image = Frame();
   EXPECT_LT(brightness(image, shadow), brightness(image, clear) - 30);
+  // An edited mesh casts from where its vertices are now: 5 units to the left, the shadow
+  // lands on the other point.
+  const eng::MeshPtr& sphere = hero->GetComponent<eng::SkinnedMeshRenderer>()->SharedMesh();
+  for (Vec3& v : sphere->vertices) v.x -= 5;
+  sphere->MarkChanged();
+  image = Frame();
+  EXPECT_LT(brightness(image, clear), brightness(image, shadow) - 30);
 }
 
 TEST_F(RenderTest, WideWindowKeepsTheGameProportionsBetweenBlackBars) {

@@ -113,6 +113,8 @@ TEST(UiInputFieldTest, SetTextKeepsWhatTheContentTypeAccepts) {
       {ContentType::Standard, 0, "two\nlines\t", "twolines", 2},
       {ContentType::Standard, 3, "가나다라", "가나다", 1},
       {ContentType::Standard, 0, "bad \xff byte", "bad  byte", 1},
+      {ContentType::Standard, 0, "\x80" "cut \xea\xb0", "cut ", 3},  // a lone continuation, a cut-off character
+      {ContentType::Standard, 0, "\xea" "ab", "ab", 1},                // a lead byte without its continuation
       {ContentType::IntegerNumber, 0, "-042", "-042", 0},
       {ContentType::IntegerNumber, 0, "4-2", "42", 1},
       {ContentType::IntegerNumber, 0, "12.5", "125", 1},
