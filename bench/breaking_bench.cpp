@@ -5,6 +5,7 @@
 
 #include "engine/core/Memory.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -43,50 +44,30 @@ const std::vector<BenchMesh>& Meshes() {
   return meshes;
 }
 
-// The first part of a break: the mesh's own arrays, one index list per sub-mesh.
-PartMesh PartOf(const eng::Mesh& mesh) {
-  PartMesh part;
-  part.Vertices = mesh.vertices;
-  part.Normals = mesh.normals;
-  part.UV = mesh.uv;
-  for (int s = 0; s < mesh.SubMeshCount(); ++s) part.Triangles.push_back(mesh.GetTriangles(s));
-  part.Bounds = BoxBounds::FromMinMax(mesh.Bounds());
-  return part;
-}
-
 std::size_t TriangleCount(const PartMesh& part) {
   std::size_t count = 0;
   for (const auto& list : part.Triangles) count += list.size() / 3;
   return count;
 }
 
-// All the cutting of a break with `cascades` passes, as the break runs it; returns the parts.
-std::vector<PartMesh> CutCascades(MeshDestroyer& destroyer, const PartMesh& first, int cascades, eng::Random& random) {
-  destroyer.CutCascades = cascades;
-  return destroyer.CutIntoParts(first, random);
-}
-
 // One plane, both halves with their caps: the work of one part in one cascade.
 void BM_CutBothHalves(benchmark::State& state, const BenchMesh& benchMesh) {
   const eng::MeshPtr mesh = benchMesh.make();
-  const PartMesh source = PartOf(*mesh);
+  const PartMesh source = MeshDestroyer::FirstPart(*mesh);
   eng::Random random(kSeed);
   const CutPlane plane = MeshDestroyer::DrawCutPlane(random, source);
   MeshDestroyer destroyer;
-  const PartMesh probeLeft = destroyer.GenerateMesh(source, plane, true);
-  const PartMesh probeRight = destroyer.GenerateMesh(source, plane, false);
-  const auto produced = static_cast<double>(TriangleCount(probeLeft) + TriangleCount(probeRight));
+  const std::array<PartMesh, 2> probe = destroyer.CutInTwo(source, plane);
+  const auto produced = static_cast<double>(TriangleCount(probe[0]) + TriangleCount(probe[1]));
   // The halves of the previous cut stay alive while the next is made, as a break keeps its
   // list of parts while it cuts them: freeing everything at once would let the allocator hand
   // the pages back to the system every iteration and time page faults instead of the cut.
-  PartMesh previous[2];
+  std::array<PartMesh, 2> previous;
   for (auto _ : state) {
-    PartMesh left = destroyer.GenerateMesh(source, plane, true);
-    PartMesh right = destroyer.GenerateMesh(source, plane, false);
-    benchmark::DoNotOptimize(left.Vertices.data());
-    benchmark::DoNotOptimize(right.Vertices.data());
-    previous[0] = std::move(left);
-    previous[1] = std::move(right);
+    std::array<PartMesh, 2> halves = destroyer.CutInTwo(source, plane);
+    benchmark::DoNotOptimize(halves[0].Vertices.data());
+    benchmark::DoNotOptimize(halves[1].Vertices.data());
+    previous = std::move(halves);
   }
   state.counters["source_triangles"] = static_cast<double>(TriangleCount(source));
   state.counters["triangles"] = produced;
@@ -98,21 +79,21 @@ void BM_CutBothHalves(benchmark::State& state, const BenchMesh& benchMesh) {
 // drawn as the break draws it from the same seed.
 void BM_CutShippedCascades(benchmark::State& state, const BenchMesh& benchMesh) {
   const eng::MeshPtr mesh = benchMesh.make();
-  const PartMesh source = PartOf(*mesh);
+  const PartMesh source = MeshDestroyer::FirstPart(*mesh);
   MeshDestroyer destroyer;
   double produced = 0;
   {
     eng::Random random(kSeed);
-    for (const PartMesh& part : CutCascades(destroyer, source, 1, random)) produced += static_cast<double>(TriangleCount(part));
+    destroyer.CutCascades = 1;
+    for (const PartMesh& part : destroyer.CutIntoParts(source, random)) produced += static_cast<double>(TriangleCount(part));
     random.Seed(kSeed);
-    for (const PartMesh& part : CutCascades(destroyer, source, kShippedCascades, random)) {
-      produced += static_cast<double>(TriangleCount(part));
-    }
+    destroyer.CutCascades = kShippedCascades;
+    for (const PartMesh& part : destroyer.CutIntoParts(source, random)) produced += static_cast<double>(TriangleCount(part));
   }
   std::vector<PartMesh> previous;  // kept alive across one iteration, as above
   for (auto _ : state) {
     eng::Random random(kSeed);
-    std::vector<PartMesh> parts = CutCascades(destroyer, source, kShippedCascades, random);
+    std::vector<PartMesh> parts = destroyer.CutIntoParts(source, random);
     benchmark::DoNotOptimize(parts.data());
     previous = std::move(parts);
   }
@@ -146,7 +127,7 @@ void BM_JustBreak(benchmark::State& state, const BenchMesh& benchMesh) {
     world.Step();
     state.ResumeTiming();
   }
-  state.counters["source_triangles"] = static_cast<double>(TriangleCount(PartOf(*mesh)));
+  state.counters["source_triangles"] = static_cast<double>(TriangleCount(MeshDestroyer::FirstPart(*mesh)));
 }
 
 const bool kRegistered = [] {

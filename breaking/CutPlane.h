@@ -11,10 +11,10 @@ struct CutPlane {
 
   /// `v` scaled to unit length, or zero when `v` is zero. Unlike Vec3::Normalized this keeps
   /// very short vectors: the cross products of tiny cap triangles still give their orientation.
-  static eng::Vec3 Unit(eng::Vec3 v) {
-    const float length = v.Length();
-    return length > 0.0f ? v / length : eng::Vec3{};
-  }
+  static eng::Vec3 Unit(eng::Vec3 v) { return Unit(v, v.Length()); }
+
+  /// Unit(v) for a `v` whose length is at hand already.
+  static eng::Vec3 Unit(eng::Vec3 v, float length) { return length > 0.0f ? v / length : eng::Vec3{}; }
 
   /// The plane through `point` facing along `inNormal` (scaled to unit length here).
   static CutPlane FromNormalAndPoint(eng::Vec3 inNormal, eng::Vec3 point) {

@@ -1,6 +1,7 @@
 #include "breaking/MeshDestroyer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,50 +22,6 @@
 namespace {
 
 eng::Vec2 LerpUV(eng::Vec2 a, eng::Vec2 b, float t) { return a + (b - a) * eng::Clamp01(t); }
-
-// The first part of a break: the mesh's own arrays. Meshes may come without normals or texture
-// coordinates (drawing computes flat normals then), or with indices past the vertex arrays; the
-// cutter reads all three arrays per index, so the part gets smooth normals, zero texture
-// coordinates and only the triangles it can read.
-PartMesh FirstPart(const eng::Mesh& mesh) {
-  PartMesh part;
-  part.Vertices = mesh.vertices;
-  part.Normals = mesh.normals;
-  part.UV = mesh.uv;
-  const std::size_t count = mesh.vertices.size();
-  bool repaired = false;
-  if (part.Normals.size() != count) {
-    eng::Mesh copy = mesh;
-    copy.RecalculateNormals();
-    part.Normals = std::move(copy.normals);
-    repaired = true;
-  }
-  if (part.UV.size() != count) {
-    part.UV.resize(count);
-    repaired = true;
-  }
-  part.Triangles.reserve(static_cast<std::size_t>(mesh.SubMeshCount()));
-  for (int s = 0; s < mesh.SubMeshCount(); ++s) {
-    const std::vector<std::uint32_t>& source = mesh.GetTriangles(s);
-    std::vector<std::uint32_t>& triangles = part.Triangles.emplace_back();
-    triangles.reserve(source.size());
-    for (std::size_t j = 0; j + 2 < source.size(); j += 3) {
-      if (source[j] >= count || source[j + 1] >= count || source[j + 2] >= count) {
-        repaired = true;
-        continue;
-      }
-      triangles.insert(triangles.end(), {source[j], source[j + 1], source[j + 2]});
-    }
-    if (source.size() % 3 != 0) repaired = true;
-  }
-  if (repaired) {
-    eng::Log::Warning("MeshDestroyer: mesh \"" + mesh.name +
-                      "\" has missing normals, texture coordinates or triangle indices; "
-                      "breaking what it has");
-  }
-  part.Bounds = BoxBounds::FromMinMax(mesh.Bounds());
-  return part;
-}
 
 // BoxBounds::Encapsulate over a run of points in order, giving the very same box: the box is
 // kept as centre and half-extents and re-derived from its corners at every point, which rounds,
@@ -164,6 +121,28 @@ struct TriangleWriter {
   }
 };
 
+// Where the edge from `from` to `to` crosses `plane`, and how far along the edge that is as a
+// fraction of its length, by which the corners' normals and texture coordinates are blended.
+struct EdgeCut {
+  eng::Vec3 point;
+  float fraction;
+};
+
+[[gnu::always_inline]] inline EdgeCut CutEdge(const CutPlane& plane, eng::Vec3 from, eng::Vec3 to) {
+  const eng::Vec3 edge = to - from;
+  const float length = edge.Length();
+  const eng::Vec3 direction = CutPlane::Unit(edge, length);
+  const float along = plane.Raycast(from, direction);
+  return {from + direction * along, along / length};
+}
+
+// Whether the cap triangle anchor, vertex1, vertex2 faces along `normal`; a cap triangle that
+// does not is added as anchor, vertex2, vertex1.
+[[gnu::always_inline]] inline bool CapFacesAlong(eng::Vec3 anchor, eng::Vec3 vertex1, eng::Vec3 vertex2,
+                                                 eng::Vec3 normal) {
+  return CutPlane::FromPoints(anchor, vertex1, vertex2).GetSide(anchor + normal);
+}
+
 }  // namespace
 
 void MeshDestroyer::OnFirstFrame() {
@@ -171,6 +150,50 @@ void MeshDestroyer::OnFirstFrame() {
 }
 
 void MeshDestroyer::JustBreak(int itype) { DestroyMesh(itype); }
+
+// The first part of a break: the mesh's own arrays. Meshes may come without normals or texture
+// coordinates (drawing computes flat normals then), or with indices past the vertex arrays; the
+// cutter reads all three arrays per index, so the part gets smooth normals, zero texture
+// coordinates and only the triangles it can read.
+PartMesh MeshDestroyer::FirstPart(const eng::Mesh& mesh) {
+  PartMesh part;
+  part.Vertices = mesh.vertices;
+  part.Normals = mesh.normals;
+  part.UV = mesh.uv;
+  const std::size_t count = mesh.vertices.size();
+  bool repaired = false;
+  if (part.Normals.size() != count) {
+    eng::Mesh copy = mesh;
+    copy.RecalculateNormals();
+    part.Normals = std::move(copy.normals);
+    repaired = true;
+  }
+  if (part.UV.size() != count) {
+    part.UV.resize(count);
+    repaired = true;
+  }
+  part.Triangles.reserve(static_cast<std::size_t>(mesh.SubMeshCount()));
+  for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+    const std::vector<std::uint32_t>& source = mesh.GetTriangles(s);
+    std::vector<std::uint32_t>& triangles = part.Triangles.emplace_back();
+    triangles.reserve(source.size());
+    for (std::size_t j = 0; j + 2 < source.size(); j += 3) {
+      if (source[j] >= count || source[j + 1] >= count || source[j + 2] >= count) {
+        repaired = true;
+        continue;
+      }
+      triangles.insert(triangles.end(), {source[j], source[j + 1], source[j + 2]});
+    }
+    if (source.size() % 3 != 0) repaired = true;
+  }
+  if (repaired) {
+    eng::Log::Warning("MeshDestroyer: mesh \"" + mesh.name +
+                      "\" has missing normals, texture coordinates or triangle indices; "
+                      "breaking what it has");
+  }
+  part.Bounds = BoxBounds::FromMinMax(mesh.Bounds());
+  return part;
+}
 
 void MeshDestroyer::DestroyMesh(int itype) {
   eng::Object& self = GetObject();
@@ -210,9 +233,9 @@ std::vector<PartMesh> MeshDestroyer::CutIntoParts(PartMesh whole, eng::Random& r
     std::vector<PartMesh> cut;
     cut.reserve(parts.size() * 2);
     for (const PartMesh& part : parts) {
-      const CutPlane plane = DrawCutPlane(random, part);
-      cut.push_back(GenerateMesh(part, plane, true));
-      cut.push_back(GenerateMesh(part, plane, false));
+      std::array<PartMesh, 2> halves = CutInTwo(part, DrawCutPlane(random, part));
+      cut.push_back(std::move(halves[0]));
+      cut.push_back(std::move(halves[1]));
     }
     parts = std::move(cut);
   }
@@ -232,56 +255,64 @@ CutPlane MeshDestroyer::DrawCutPlane(eng::Random& random, const PartMesh& part) 
 }
 
 PartMesh MeshDestroyer::GenerateMesh(const PartMesh& original, const CutPlane& plane, bool left) {
+  FindSides(original, plane, left, vertexSides, sideCounts);
+  return GenerateHalf(original, plane, left, vertexSides, sideCounts);
+}
+
+std::array<PartMesh, 2> MeshDestroyer::CutInTwo(const PartMesh& original, const CutPlane& plane) {
+  std::array<PartMesh, 2> halves;
+  FindSides(original, plane, true, vertexSides, sideCounts);
+  halves[0] = GenerateHalf(original, plane, true, vertexSides, sideCounts);
+  // The other half keeps exactly the vertices this one leaves, so its triangles have 3 - k
+  // kept corners where this half's have k.
+  for (std::uint8_t& side : vertexSides) side = static_cast<std::uint8_t>(side ^ 1u);
+  for (std::array<std::size_t, 4>& count : sideCounts) count = {count[3], count[2], count[1], count[0]};
+  halves[1] = GenerateHalf(original, plane, false, vertexSides, sideCounts);
+  return halves;
+}
+
+void MeshDestroyer::FindSides(const PartMesh& original, const CutPlane& plane, bool left,
+                              std::vector<std::uint8_t>& sides, std::vector<std::array<std::size_t, 4>>& counts) {
+  const eng::Vec3* const vertices = original.Vertices.data();
+  const std::size_t readable =
+      std::min({original.Vertices.size(), original.Normals.size(), original.UV.size()});
+  // Each vertex is tested against the plane once, not once per triangle corner: the source
+  // mesh shares its vertices between triangles.
+  sides.resize(readable);
+  for (std::size_t v = 0; v < readable; ++v) sides[v] = static_cast<std::uint8_t>(plane.GetSide(vertices[v]) == left);
+  const std::uint8_t* const side = sides.data();
+  counts.assign(original.Triangles.size(), {0, 0, 0, 0});
+  for (std::size_t i = 0; i < original.Triangles.size(); ++i) {
+    const std::vector<std::uint32_t>& triangles = original.Triangles[i];
+    const std::uint32_t* const t = triangles.data();
+    std::array<std::size_t, 4>& count = counts[i];
+    for (std::size_t j = 0; j + 2 < triangles.size(); j += 3) {
+      if (t[j] >= readable || t[j + 1] >= readable || t[j + 2] >= readable) continue;
+      ++count[static_cast<std::size_t>(side[t[j]] + side[t[j + 1]] + side[t[j + 2]])];
+    }
+  }
+}
+
+PartMesh MeshDestroyer::GenerateHalf(const PartMesh& original, const CutPlane& plane, bool left,
+                                     const std::vector<std::uint8_t>& vertexSide,
+                                     const std::vector<std::array<std::size_t, 4>>& counts) {
   PartMesh partMesh;
   const eng::Vec3* const vertices = original.Vertices.data();
   const eng::Vec3* const normals = original.Normals.data();
   const eng::Vec2* const uvs = original.UV.data();
   const std::size_t readable =
       std::min({original.Vertices.size(), original.Normals.size(), original.UV.size()});
-
-  // Each vertex is tested against the plane once, not once per triangle corner: the source
-  // mesh shares its vertices between triangles. The other half of the same cut only negates.
   const std::size_t subMeshes = original.Triangles.size();
-  const bool otherHalf = cutSource == static_cast<const void*>(vertices) && cutSourceSize == readable &&
-                         cutLeft != left && std::memcmp(&cutNormal, &plane.normal, sizeof(eng::Vec3)) == 0 &&
-                         std::memcmp(&cutDistance, &plane.distance, sizeof(float)) == 0 &&
-                         sideHistograms.size() == subMeshes && vertexSides.size() == readable;
-  if (otherHalf) {
-    for (std::uint8_t& side : vertexSides) side = static_cast<std::uint8_t>(side ^ 1u);
-    for (auto& h : sideHistograms) h = {h[3], h[2], h[1], h[0]};
-    cutSource = nullptr;  // one reuse per cut: the next call starts afresh
-  } else {
-    vertexSides.resize(readable);
-    for (std::size_t v = 0; v < readable; ++v) {
-      vertexSides[v] = static_cast<std::uint8_t>(plane.GetSide(vertices[v]) == left);
-    }
-  }
-  const std::uint8_t* const sides = vertexSides.data();
+  assert(vertexSide.size() == readable && counts.size() == subMeshes);
+  const std::uint8_t* const sides = vertexSide.data();
 
-  // First pass: how many triangles each sub-mesh of the half gets (whole, clipped and cap
-  // triangles), so that every array is allocated once at its final size.
-  if (!otherHalf) {
-    sideHistograms.assign(subMeshes, {0, 0, 0, 0});
-    for (std::size_t i = 0; i < subMeshes; ++i) {
-      const std::vector<std::uint32_t>& triangles = original.Triangles[i];
-      const std::uint32_t* const t = triangles.data();
-      std::array<std::size_t, 4>& h = sideHistograms[i];
-      for (std::size_t j = 0; j + 2 < triangles.size(); j += 3) {
-        if (t[j] >= readable || t[j + 1] >= readable || t[j + 2] >= readable) continue;
-        ++h[static_cast<std::size_t>(sides[t[j]] + sides[t[j + 1]] + sides[t[j + 2]])];
-      }
-    }
-  }
-  if (!otherHalf) cutSource = vertices;
-  cutSourceSize = readable;
-  cutNormal = plane.normal;
-  cutDistance = plane.distance;
-  cutLeft = left;
+  // How many triangles each sub-mesh of the half gets (whole, clipped and cap triangles), so
+  // that every array is allocated once at its final size.
   subMeshTriangles.assign(subMeshes, 0);
   std::size_t total = 0;
   std::size_t listCount = 0;  // lists exist up to the last sub-mesh that gets a triangle
   for (std::size_t i = 0; i < subMeshes; ++i) {
-    const std::array<std::size_t, 4>& h = sideHistograms[i];
+    const std::array<std::size_t, 4>& h = counts[i];
     const std::size_t whole = h[3], clipped = h[1] + h[2], extra = h[2];
     // The first cut edge of a sub-mesh only anchors its cap; each later one adds a triangle.
     const std::size_t count = whole + clipped + extra + (clipped > 0 ? clipped - 1 : 0);
@@ -310,7 +341,6 @@ PartMesh MeshDestroyer::GenerateMesh(const PartMesh& original, const CutPlane& p
   bool capSet = edgeSet;
   eng::Vec3 capVertex = edgeVertex;
   eng::Vec2 capUV = edgeUV;
-  CutPlane capPlane = edgePlane;
   // The cap faces away from the half it closes.
   const eng::Vec3 capNormal = left ? -plane.normal : plane.normal;
 
@@ -336,20 +366,8 @@ PartMesh MeshDestroyer::GenerateMesh(const PartMesh& original, const CutPlane& p
       const int s = side[1] == side[2] ? 0 : (side[0] == side[2] ? 1 : 2);
       const std::uint32_t a = t[s], b = t[(s + 1) % 3], c = t[(s + 2) % 3];
       const eng::Vec3 va = vertices[a];
-
-      const eng::Vec3 toB = vertices[b] - va;
-      const float lengthB = toB.Length();
-      const eng::Vec3 dirB = lengthB > 0.0f ? toB / lengthB : eng::Vec3{};
-      const float e1 = plane.Raycast(va, dirB);
-      const eng::Vec3 p1 = va + dirB * e1;
-      const float f1 = e1 / lengthB;
-
-      const eng::Vec3 toC = vertices[c] - va;
-      const float lengthC = toC.Length();
-      const eng::Vec3 dirC = lengthC > 0.0f ? toC / lengthC : eng::Vec3{};
-      const float e2 = plane.Raycast(va, dirC);
-      const eng::Vec3 p2 = va + dirC * e2;
-      const float f2 = e2 / lengthC;
+      const auto [p1, f1] = CutEdge(plane, va, vertices[b]);
+      const auto [p2, f2] = CutEdge(plane, va, vertices[c]);
 
       const eng::Vec2 uvAB = LerpUV(uvs[a], uvs[b], f1);
       const eng::Vec2 uvAC = LerpUV(uvs[a], uvs[c], f2);
@@ -361,13 +379,10 @@ PartMesh MeshDestroyer::GenerateMesh(const PartMesh& original, const CutPlane& p
         capSet = true;
         capVertex = p1;
         capUV = uvAB;
+      } else if (CapFacesAlong(capVertex, p1, p2, capNormal)) {
+        emit(capVertex, p1, p2, capNormal, capNormal, capNormal, capUV, uvAB, uvAC);
       } else {
-        capPlane = CutPlane::FromPoints(capVertex, p1, p2);
-        if (capPlane.GetSide(capVertex + capNormal)) {
-          emit(capVertex, p1, p2, capNormal, capNormal, capNormal, capUV, uvAB, uvAC);
-        } else {
-          emit(capVertex, p2, p1, capNormal, capNormal, capNormal, capUV, uvAB, uvAC);
-        }
+        emit(capVertex, p2, p1, capNormal, capNormal, capNormal, capUV, uvAB, uvAC);
       }
 
       if (k == 1) {
@@ -382,7 +397,6 @@ PartMesh MeshDestroyer::GenerateMesh(const PartMesh& original, const CutPlane& p
   edgeSet = capSet;
   edgeVertex = capVertex;
   edgeUV = capUV;
-  edgePlane = capPlane;
   // The box grows over the vertices in the order they were added, as adding them one by one
   // grows it.
   BoxGrower bounds(partMesh.Bounds);
@@ -400,9 +414,8 @@ void MeshDestroyer::AddEdge(int subMesh, PartMesh& partMesh, eng::Vec3 normal, e
     edgeUV = uv1;
     return;
   }
-  edgePlane = CutPlane::FromPoints(edgeVertex, vertex1, vertex2);
   // The texture coordinates keep their order even when the vertices are swapped.
-  if (edgePlane.GetSide(edgeVertex + normal)) {
+  if (CapFacesAlong(edgeVertex, vertex1, vertex2, normal)) {
     partMesh.AddTriangle(subMesh, edgeVertex, vertex1, vertex2, normal, normal, normal, edgeUV, uv1,
                          uv2);
   } else {

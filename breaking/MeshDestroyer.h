@@ -1,15 +1,16 @@
 #pragma once
 /// Breaks its object's mesh into 2^CutCascades flying fragments by random cutting planes.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <array>
 #include <vector>
 
 #include "breaking/CutPlane.h"
 #include "breaking/PartMesh.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
 
 /// Sits on a breakable object that draws a mesh with a MeshRenderer. A break cuts the mesh by
@@ -33,9 +34,18 @@ class MeshDestroyer : public eng::Component {
   /// half's triangles are in its arrays; its lists are handed over to them and left empty.
   PartMesh GenerateMesh(const PartMesh& original, const CutPlane& plane, bool left);
 
+  /// Both halves of `original` cut by `plane`, the positive one first: GenerateMesh with `left`
+  /// true, then false, with each vertex tested against the plane once for the two.
+  std::array<PartMesh, 2> CutInTwo(const PartMesh& original, const CutPlane& plane);
+
   /// The parts a break makes of `whole`: CutCascades passes, each cutting every part in two by
   /// a plane from DrawCutPlane (2^CutCascades parts, `whole` alone for 0 passes).
   std::vector<PartMesh> CutIntoParts(PartMesh whole, eng::Random& random);
+
+  /// The first part of a break of `mesh`: the mesh's own arrays. Missing normals are computed
+  /// smooth, missing texture coordinates are zero, and triangles with an index past the arrays
+  /// are left out; any such repair is logged as a warning.
+  static PartMesh FirstPart(const eng::Mesh& mesh);
 
   /// A random cutting plane for `part`: a direction on the unit sphere through a point drawn
   /// inside the part's bounds grown by 0.5 on every side, drawn in that order.
@@ -53,23 +63,25 @@ class MeshDestroyer : public eng::Component {
  private:
   void DestroyMesh(int itype);
 
-  // Working state of one cut, shared by GenerateMesh and AddEdge; reset per sub-mesh.
+  // Which readable vertices of `original` the half on the positive side of `plane` (`left`
+  // true) or the other half keeps (1 kept) and, per sub-mesh, how many of its readable triangles
+  // have 0, 1, 2 or 3 kept corners: each vertex is tested against the plane once per cut.
+  static void FindSides(const PartMesh& original, const CutPlane& plane, bool left, std::vector<std::uint8_t>& sides,
+                        std::vector<std::array<std::size_t, 4>>& counts);
+  // GenerateMesh from the kept vertices and corner counts that FindSides gives for this part,
+  // plane and half.
+  PartMesh GenerateHalf(const PartMesh& original, const CutPlane& plane, bool left,
+                        const std::vector<std::uint8_t>& sides, const std::vector<std::array<std::size_t, 4>>& counts);
+
+  // Working state of one cut's cap, shared by GenerateHalf and AddEdge; reset per sub-mesh.
   bool edgeSet = false;
   eng::Vec3 edgeVertex{};
   eng::Vec2 edgeUV{};
-  CutPlane edgePlane;
 
-  // Scratch of GenerateMesh, kept between cuts so that a break allocates it once: each source
-  // vertex's side (1 on the chosen side) and the triangle count of each sub-mesh of the half.
+  // Scratch of a cut, kept between cuts so that a break allocates it once: the vertex sides and
+  // per-sub-mesh corner counts of FindSides, and the triangle count of each sub-mesh of the
+  // half being made.
   std::vector<std::uint8_t> vertexSides;
+  std::vector<std::array<std::size_t, 4>> sideCounts;
   std::vector<std::size_t> subMeshTriangles;
-  // The two halves of a cut are made from the same part and plane one after the other: the
-  // second reuses the first's per-vertex sides (negated) and its per-sub-mesh triangle counts
-  // of vertices on the kept side (k = 0..3, mirrored).
-  const void* cutSource = nullptr;
-  std::size_t cutSourceSize = 0;
-  eng::Vec3 cutNormal{};
-  float cutDistance = 0;
-  bool cutLeft = false;
-  std::vector<std::array<std::size_t, 4>> sideHistograms;
 };

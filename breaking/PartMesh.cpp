@@ -62,9 +62,10 @@ void PartMesh::MakeGameobject(MeshDestroyer& original, int itype) {
 
   auto mesh = std::make_shared<eng::Mesh>();
   mesh->name = sourceMesh ? sourceMesh->name : std::string();
-  mesh->vertices = Vertices;
-  mesh->normals = Normals;
-  mesh->uv = UV;
+  // The part is done with once its fragment exists: the mesh takes its arrays over.
+  mesh->vertices = std::move(Vertices);
+  mesh->normals = std::move(Normals);
+  mesh->uv = std::move(UV);
 
   eng::Log::Info("Triangles.Length==" + std::to_string(Triangles.size()));
   // A saw's fragments leave out the saw's last sub-mesh; a branch's keep every one.
@@ -73,7 +74,7 @@ void PartMesh::MakeGameobject(MeshDestroyer& original, int itype) {
   if (count > 0) mesh->SetSubMeshCount(count);
   for (int s = 0; s < count; ++s) {
     eng::Log::Info("iii===" + std::to_string(s));
-    mesh->SetTriangles(Triangles[static_cast<std::size_t>(s)], s);
+    mesh->SetTriangles(std::move(Triangles[static_cast<std::size_t>(s)]), s);
   }
   Bounds = BoxBounds::FromMinMax(mesh->Bounds());
 

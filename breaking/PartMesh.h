@@ -48,6 +48,7 @@ class PartMesh {
   /// rotated and scaled like it, tagged "TRASH", drawing a new mesh of this part with the
   /// breaking object's materials, with a convex mesh collider, a physics body and a
   /// MeshDestroyer that copies `original`'s cascades and force. A saw's part (`itype` not 1)
-  /// leaves out its last index array.
+  /// leaves out its last index array. The arrays are handed over to the new mesh: afterwards
+  /// the part holds only objFragment, Bounds and a saw's last index array.
   void MakeGameobject(MeshDestroyer& original, int itype);
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -151,6 +152,26 @@ TEST_P(CutMatchesPlainCut, BitForBitOverTwoCascades) {
   }
 }
 
+// The two halves of one plane as a break makes them, each vertex tested once for both.
+TEST_P(CutMatchesPlainCut, CutInTwoGivesBothPlainHalvesOverTwoCascades) {
+  std::vector<PartMesh> parts{PartOf(*GetParam().make())};
+  eng::Random random(7);
+  MeshDestroyer destroyer;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<PartMesh> next;
+    for (const PartMesh& part : parts) {
+      const CutPlane plane = MeshDestroyer::DrawCutPlane(random, part);
+      std::array<PartMesh, 2> halves = destroyer.CutInTwo(part, plane);
+      for (int h = 0; h < 2; ++h) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass << (h == 0 ? " left" : " right"));
+        ExpectSameBits(halves[h], PlainCut(part, plane, h == 0));
+        next.push_back(std::move(halves[h]));
+      }
+    }
+    parts = std::move(next);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Meshes, CutMatchesPlainCut,
     ::testing::Values(CutSource{"Box", [] { return eng::Primitives::Box({2, 1, 3}); }},
@@ -238,6 +259,19 @@ TEST(MeshDestroyerCut, CubeHalfHoldsWholeClippedAndCapTriangles) {
     const Vec3 capNormal = left ? Vec3{-1, 0, 0} : Vec3{1, 0, 0};
     EXPECT_EQ(std::count(half.Normals.begin(), half.Normals.end(), capNormal), 3 * 7);
   }
+}
+
+// Each call cuts the part as it is at that call: the same vertex array and plane as the
+// previous call, with other triangles (a part edited in between, or a new part where a freed one
+// was), is cut afresh and not from the previous call's counts.
+TEST(MeshDestroyerCut, HalfOfTheSamePlaneAfterTheTrianglesChangedFollowsTheNewTriangles) {
+  PartMesh source = PartOf(*eng::Primitives::Box());
+  MeshDestroyer destroyer;
+  const CutPlane plane = CutPlane::FromNormalAndPoint({1, 0, 0}, {0.1f, 0, 0});
+  const PartMesh left = destroyer.GenerateMesh(source, plane, true);
+  ExpectSameBits(left, PlainCut(source, plane, true));
+  source.Triangles[0].resize(6 * 3);  // half the faces; the vertex array stays where it was
+  ExpectSameBits(destroyer.GenerateMesh(source, plane, false), PlainCut(source, plane, false));
 }
 
 TEST(MeshDestroyerCut, ClippedTriangleKeepsWindingAndInterpolatesAtTheCut) {
