@@ -52,6 +52,12 @@ void Autoplay::Feed(eng::World& world, eng::Input& input) {
     return;
   }
   const bool resultShown = Active(gm->panelResult) && (Active(gm->panelCompleted) || Active(gm->panelFailure));
+  // A result screen ends the stage, during the fall (a saw, the hands) or the chop.
+  if (resultShown && (phase_ == Phase::Falling || phase_ == Phase::Chop)) {
+    Release(input);
+    FinishStage(world, Active(gm->panelCompleted));
+    return;
+  }
   switch (phase_) {
     case Phase::WaitTap:
       if (!Active(gm->panelTuto)) return;
@@ -67,11 +73,6 @@ void Autoplay::Feed(eng::World& world, eng::Input& input) {
       current_.iEffectiveStage = gm->EffectiveStage();
       return;
     case Phase::Falling:
-      if (resultShown) {
-        Release(input);
-        FinishStage(world, Active(gm->panelCompleted));
-        return;
-      }
       if (data->iGameState == GAMESTATE::LANDING) {
         Release(input);
         eng::Log::Info(fmt::format("autoplay: landed after {:.1f} s", world.Time() - fStageStart));
@@ -82,12 +83,7 @@ void Autoplay::Feed(eng::World& world, eng::Input& input) {
       if (data->iGameState == GAMESTATE::PLAY) Steer(world, input);
       return;
     case Phase::Chop:
-      if (resultShown) {
-        Release(input);
-        FinishStage(world, Active(gm->panelCompleted));
-        return;
-      }
-      if (data->iGameState == GAMESTATE::LANDING && !gm->bCountDownEnd) Chop(world, input);
+      if (data->iGameState == GAMESTATE::LANDING && !gm->bCountDownEnd) Chop(input);
       return;
     case Phase::Result:
       input.QueueUiAction(current_.bWon ? "BtnShowOffResult" : "BtnRetry");
@@ -121,8 +117,7 @@ void Autoplay::FinishStage(eng::World& world, bool won) {
   iWait = kFramesOnResult;
 }
 
-void Autoplay::Chop(eng::World& world, eng::Input& input) {
-  (void)world;
+void Autoplay::Chop(eng::Input& input) {
   const int interval = 60 / kTapsPerSecond;
   if (bHeld) {
     input.QueuePointerRelease(kPressPoint);  // the release is what counts as a tap

@@ -48,7 +48,7 @@ class Autoplay {
   enum class Phase { WaitTap, Falling, Chop, Result };
 
   void Steer(eng::World& world, eng::Input& input);
-  void Chop(eng::World& world, eng::Input& input);
+  void Chop(eng::Input& input);
   float PickLane(eng::World& world, float x, float y, float fallSpeed);
   void FinishStage(eng::World& world, bool won);
   void Release(eng::Input& input);

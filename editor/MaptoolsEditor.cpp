@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/anim/Animator.h"
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -21,6 +20,7 @@
 #include "engine/ui/Label.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
+#include "game/GameUtil.h"
 #include "game/Maptools.h"
 #include "game/MonsterFSM.h"
 #include "game/Obstacle.h"
@@ -31,9 +31,7 @@
 
 namespace {
 
-void SetActive(const eng::Ref<eng::Object>& object, bool active) {
-  if (eng::Object* o = object.Get()) o->SetActive(active);
-}
+using game_util::SetActive;
 
 void Show(const eng::Ref<eng::Label>& label, const std::string& text) {
   if (eng::Label* l = label.Get()) l->text = text;
@@ -58,23 +56,35 @@ std::string_view FieldText(const eng::Ref<eng::InputField>& field) {
   return f ? Trimmed(f->Text()) : std::string_view{};
 }
 
-/// A decimal number that is the whole text, finite; none otherwise.
-std::optional<double> ParseDecimal(std::string_view text) {
+/// The text for the number reader: one leading '+' dropped. None when the text is empty or
+/// another sign follows the '+' ("+-5"), which the reader would take for a negative number.
+std::optional<std::string_view> NumberText(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  if (text.front() == '+') text.remove_prefix(1);
+  if (text.front() != '+') return text;
+  text.remove_prefix(1);
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;
+  return text;
+}
+
+/// A decimal number that is the whole text, finite; none otherwise.
+std::optional<double> ParseDecimal(std::string_view typed) {
+  const std::optional<std::string_view> text = NumberText(typed);
+  if (!text) return std::nullopt;
+  const char* end = text->data() + text->size();
   double value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  const auto result = std::from_chars(text->data(), end, value, std::chars_format::fixed);
+  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
 /// A whole 32-bit number that is the whole text; none otherwise.
-std::optional<int> ParseWhole(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  if (text.front() == '+') text.remove_prefix(1);
+std::optional<int> ParseWhole(std::string_view typed) {
+  const std::optional<std::string_view> text = NumberText(typed);
+  if (!text) return std::nullopt;
+  const char* end = text->data() + text->size();
   int value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+  const auto result = std::from_chars(text->data(), end, value);
+  if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
   return value;
 }
 
@@ -85,11 +95,6 @@ std::optional<double> ReadNumber(const eng::Ref<eng::InputField>& field, std::st
   std::optional<double> value = ParseDecimal(text);
   if (!value) eng::Log::Warning("editor: " + std::string(what) + " \"" + std::string(text) + "\" is not a number");
   return value;
-}
-
-eng::Animator* ModelAnimator(const eng::Ref<eng::Object>& model) {
-  eng::Object* m = model.Get();
-  return m ? m->GetComponentInChildren<eng::Animator>(true) : nullptr;
 }
 
 Obstacle* ObstacleOf(eng::Object* object) { return object ? object->GetComponentInParent<Obstacle>() : nullptr; }
@@ -310,13 +315,7 @@ void Maptools::SetSawWidth() {
   const std::optional<double> width = ReadNumber(inputSawWidth, "saw width");
   const int k = obstacle->iIndex;
   if (!width || k < 0 || k >= static_cast<int>(lists.records->size())) return;
-  const float w = static_cast<float>(*width);
-  if (eng::Object* guide = obstacle->guideBox.Get()) {
-    const eng::Vec3 scale = guide->LocalScale();
-    guide->SetLocalScale({w, scale.y, scale.z});
-    guide->SetLocalPosition({w * 0.5f, 0, 0});
-  }
-  if (auto* move = obstacle->GetComponent<RepeatMove>()) move->fdist = w;
+  obstacle_build::SetSawWidth(*obstacle, static_cast<float>(*width));
   (*lists.records)[static_cast<std::size_t>(k)].fSawWidth = *width;
   Save();
 }
@@ -378,19 +377,13 @@ void Maptools::BtnWallHeight() {
     eng::Log::Error("BtnWallHeight: stage " + std::to_string(s) + " has no wall record");
     return;
   }
-  const float h = static_cast<float>(*height);
-  wall->SetLocalScale({wall->LocalScale().x, h, fWallZ});
-  if (eng::Object* house = objMonsterHouse.Get()) {
-    const eng::Vec3 p = house->Position();
-    house->SetPosition({p.x, h, p.z});
-  }
+  ShowWallHeight(static_cast<float>(*height));
   const float H = wall->LocalScale().y;
   if (const GameManager* gm = GameManager::Ins()) {
     if (eng::Object* m = gm->monster.Get()) m->SetPosition({gm->vMonsterPos.x, H, gm->vMonsterPos.z});
     if (eng::Object* hands = gm->monsterHands.Get()) hands->SetPosition({gm->vMonsterPos.x, H + 100, gm->vMonsterPos.z});
   }
   data->ltStage2[static_cast<std::size_t>(s)].ltWallHeight = H;
-  Show(txtWallHeight, Number(H));
   Save();
 }
 
@@ -508,8 +501,7 @@ void Maptools::BtnChangeFlyAni() {
   SetActive(model, true);
   const GameManager* gm = GameManager::Ins();
   if (eng::Object* p = gm ? gm->player.Get() : nullptr) {
-    if (auto* fsm = p->GetComponent<PlayerFSM>()) fsm->_a = ModelAnimator(model);
-    if (auto* pl = p->GetComponent<Player>()) pl->objCharacter = model;
+    if (auto* pl = p->GetComponent<Player>()) pl->SetCharacter(model);
   }
 }
 
@@ -628,21 +620,6 @@ void Maptools::BindEditorPanel() {
       {"BtnPlay", &Maptools::BtnPlay},
       {"BtnReplay", &Maptools::BtnReplay},
   };
-  const std::map<std::string, eng::Ref<eng::InputField>*, std::less<>> fields = {
-      {"inputStage", &inputStage},
-      {"inputWallHeight", &inputWallHeight},
-      {"inputWallWidth", &inputWallWidth},
-      {"inputObstaclePosX", &inputObstaclePosX},
-      {"inputObstacleHeight", &inputObstacleHeight},
-      {"inputObstacleCount", &inputObstacleCount},
-      {"inputSawWidth", &inputSawWidth},
-  };
-  std::map<std::string, eng::Ref<eng::Label>*, std::less<>> labels = {
-      {"txtPosX", &txtPosX}, {"txtHeight", &txtHeight}, {"txtWallHeight", &txtWallHeight}};
-  for (std::size_t k = 0; k < txtObstacleCount.size(); ++k) {
-    labels.emplace("txtObstacleCount" + std::to_string(k), &txtObstacleCount[k]);
-  }
-  bool countersFound = false;
   for (const eng::Ref<eng::Object>& canvasRef : {gm->canvasEdit, gm->canvasInGame}) {
     eng::Object* canvas = canvasRef.Get();
     if (!canvas) continue;
@@ -657,16 +634,5 @@ void Maptools::BindEditorPanel() {
         button->onClick.AddListener(call(op->second));
       }
     }
-    for (eng::InputField* field : canvas->GetComponentsInChildren<eng::InputField>(true)) {
-      auto slot = fields.find(field->fieldName);
-      if (slot != fields.end() && !*slot->second) *slot->second = field;
-    }
-    for (eng::Label* label : canvas->GetComponentsInChildren<eng::Label>(true)) {
-      auto slot = labels.find(label->GetObject().Name());
-      if (slot == labels.end() || *slot->second) continue;
-      *slot->second = label;
-      countersFound = countersFound || slot->first.starts_with("txtObstacleCount");
-    }
   }
-  if (countersFound) ShowObstacleCount();
 }

@@ -58,15 +58,6 @@ int GameManager::EffectiveStage() const {
   return iCurStage % iCycleStage;  // truncated toward zero, as C++ does
 }
 
-namespace {
-
-eng::Animator* ModelAnimator(const eng::Ref<eng::Object>& model) {
-  eng::Object* m = model.Get();
-  return m ? m->GetComponentInChildren<eng::Animator>(true) : nullptr;
-}
-
-}  // namespace
-
 void GameManager::SettingObstacles(int tstage) {
   DataMgr* data = DataMgr::Ins();
   if (!data || tstage < 0 || tstage >= static_cast<int>(data->ltStage.size())) {
@@ -131,8 +122,7 @@ void GameManager::SetRanChar() {
   effLightningOrbBlue = tools->iflychar != 0 ? effLightningOrbBlue1 : effLightningOrbBlue0;
   if (!axes.empty()) SetActive(axes[0], true);
   if (eng::Object* p = player.Get()) {
-    if (auto* fsm = p->GetComponent<PlayerFSM>()) fsm->_a = ModelAnimator(model);
-    if (auto* pl = p->GetComponent<Player>()) pl->objCharacter = model;
+    if (auto* pl = p->GetComponent<Player>()) pl->SetCharacter(model);
   }
   if (eng::Object* m = model.Get()) m->SetLocalEulerAngles({0, 180, 0});
 }
@@ -191,7 +181,7 @@ void GameManager::SetPlayStage(int tstage) {
   }
   if (follow) follow->bMovable = false;  // 12
   if (camera) camera->SetPosition({vPlayCamera.x, H + 15 + vPlayCamera.y, vPlayCamera.z});
-  if (auto* anim = playerComp ? ModelAnimator(playerComp->objCharacter) : nullptr) anim->speed = 1;
+  if (auto* anim = playerComp ? playerComp->ModelAnimator() : nullptr) anim->speed = 1;
   if (monsterObj) {  // 13
     if (auto* fsm = monsterObj->GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::WALK);
     obstacle_build::SetBoxSize(*monsterObj, vMonsterCollNorSize);

@@ -112,6 +112,10 @@ class GameManager : public eng::Component {
   void SliderSwipe();
   void SliderSpeed();
   void BtnShowNFSlider();
+  /// The tuning sliders' scales: fSensity = the swipe slider's value x kSwipeSliderScale,
+  /// fmaxSpeed = the speed slider's value x kSpeedSliderScale.
+  static constexpr float kSwipeSliderScale = 0.004f;
+  static constexpr float kSpeedSliderScale = 50;
 
   // Chop and result.
   void ActionAxe();
@@ -127,6 +131,11 @@ class GameManager : public eng::Component {
   void OnFirstFrame() override;
   void OnStep() override;
 
+  /// The fill image of a gauge (its first child).
+  static eng::Image* GaugeFill(eng::Object* gauge);
+  /// The wall's height (its local scale y); 0 when there is no wall.
+  float WallHeight() const;
+
  private:
   eng::Routine ShowOffFallToEscape();
   eng::Routine coActionAxe();
@@ -135,10 +144,7 @@ class GameManager : public eng::Component {
   void ChopStep();
   /// Sets the box colliders of every branch and saw of the effective stage to trigger or solid.
   void SetObstacleTriggers(bool trigger);
-  /// The fill image of a gauge (its first child).
-  static eng::Image* GaugeFill(eng::Object* gauge);
   static void SetActive(const eng::Ref<eng::Object>& object, bool active);
-  float WallHeight() const;
   void PlaySound(const std::string& key);
 
   static eng::Ref<GameManager> _ins;

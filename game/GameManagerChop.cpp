@@ -52,7 +52,7 @@ void GameManager::ChopStep() {
   eng::Object* playerObj = player.Get();
   Player* playerComp = playerObj ? playerObj->GetComponent<Player>() : nullptr;
   eng::Object* model = playerComp ? playerComp->objCharacter.Get() : nullptr;
-  eng::Animator* anim = model ? model->GetComponentInChildren<eng::Animator>(true) : nullptr;
+  eng::Animator* anim = playerComp ? playerComp->ModelAnimator() : nullptr;
   PlaySound(data->sound_axe);  // 1
   if (eng::Object* end = endCamera.Get(); end && !end->ActiveSelf()) {  // 2: the first tap
     end->SetActive(true);

@@ -7,7 +7,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/core/Log.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
@@ -19,6 +18,7 @@
 #include "game/GameManager.h"
 #include "game/GameUtil.h"
 #include "game/Obstacle.h"
+#include "game/ObstacleBuild.h"
 #include "game/Player.h"
 #include "game/PlayerFSM.h"
 
@@ -26,8 +26,7 @@ namespace {
 
 eng::Animator* ModelAnimatorOf(eng::Object* playerObj) {
   Player* p = playerObj ? playerObj->GetComponent<Player>() : nullptr;
-  eng::Object* model = p ? p->objCharacter.Get() : nullptr;
-  return model ? model->GetComponentInChildren<eng::Animator>(true) : nullptr;
+  return p ? p->ModelAnimator() : nullptr;
 }
 
 }  // namespace
@@ -70,7 +69,7 @@ void GameManager::BtnTapToStart() {
     } else if (obstacle->iType == OBSTACLETYPE::HAND) {
       // The hand traps are invisible during the run; only the giant's own hands are seen.
       if (auto* renderer = instance->GetComponentInChildren<eng::MeshRenderer>(true)) renderer->SetEnabled(false);
-      if (auto* box = instance->GetComponent<eng::BoxCollider>()) box->SetSize(collBoxOriHand);
+      obstacle_build::SetBoxSize(*instance, collBoxOriHand);
     }
   }
 }
@@ -132,7 +131,7 @@ void GameManager::SetObstacleTriggers(bool trigger) {
     eng::Object* instance = ref.Get();
     Obstacle* obstacle = instance ? instance->GetComponent<Obstacle>() : nullptr;
     if (!obstacle || (obstacle->iType != OBSTACLETYPE::WOOD && obstacle->iType != OBSTACLETYPE::SAW)) continue;
-    if (auto* box = instance->GetComponent<eng::BoxCollider>()) box->SetTrigger(trigger);
+    obstacle_build::SetBoxTrigger(*instance, trigger);
   }
 }
 
@@ -263,7 +262,7 @@ eng::Routine GameManager::RotateObj(eng::Ref<eng::Object> panel) {
 void GameManager::SliderSwipe() {
   eng::Slider* slider = sliderSwipe.Get();
   if (!slider) return;
-  fSensity = slider->Value() * 0.004f;
+  fSensity = slider->Value() * kSwipeSliderScale;
   if (eng::Label* l = txtSwipe.Get()) l->text = game_util::FormatGrouped(fSensity, 4);
   eng::Log::Info(fmt::format("fSensity={}", fSensity));
 }
@@ -271,7 +270,7 @@ void GameManager::SliderSwipe() {
 void GameManager::SliderSpeed() {
   eng::Slider* slider = sliderSpeed.Get();
   if (!slider) return;
-  fmaxSpeed = slider->Value() * 50;
+  fmaxSpeed = slider->Value() * kSpeedSliderScale;
   if (eng::Label* l = txtSpeed.Get()) l->text = std::to_string(static_cast<int>(fmaxSpeed));
   eng::Log::Info(fmt::format("fmaxSpeed={}", fmaxSpeed));
 }

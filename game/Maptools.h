@@ -117,8 +117,8 @@ class Maptools : public eng::Component {
   void ShowWallHeight(float height);
   /// Rebuilds an existing stage for the editor and puts the wall, house, giant and hands at its height.
   void ShowExistingStage(int stage);
-  /// Hooks the editor's buttons up by their handler names, and takes the panel's fields and
-  /// labels by name where the scene has not set them.
+  /// Hooks the editor's buttons up by their handler names (the scene sets the panel's fields and
+  /// labels when it builds them).
   void BindEditorPanel();
   bool bPanelBound = false;
   int CurrentStage() const;

@@ -36,18 +36,21 @@ void ConfigureBranch(eng::Object& instance, Obstacle& obstacle) {
 void ConfigureSaw(eng::Object& instance, Obstacle& obstacle, const Item& record) {
   RepeatMove* move = instance.GetComponent<RepeatMove>();
   if (!move) return;
-  const float width = static_cast<float>(record.fSawWidth);
-  move->fdist = width;
+  SetSawWidth(obstacle, static_cast<float>(record.fSawWidth));
   move->firstX = static_cast<float>(record.posX);
+  if (record.iReverse == 1) {
+    move->bReverse = true;
+    move->SetSawReverse();
+  }
+}
+
+void SetSawWidth(Obstacle& obstacle, float width) {
   if (eng::Object* guide = obstacle.guideBox.Get()) {
     const eng::Vec3 scale = guide->LocalScale();
     guide->SetLocalScale({width, scale.y, scale.z});
     guide->SetLocalPosition({width * 0.5f, 0, 0});
   }
-  if (record.iReverse == 1) {
-    move->bReverse = true;
-    move->SetSawReverse();
-  }
+  if (auto* move = obstacle.GetComponent<RepeatMove>()) move->fdist = width;
 }
 
 void TakeStars(Obstacle& obstacle, const std::vector<eng::Ref<eng::Object>>& pool, int count) {

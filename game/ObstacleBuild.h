@@ -20,6 +20,9 @@ eng::Object* Make(eng::World& world, const Item& record);
 void ConfigureBranch(eng::Object& instance, Obstacle& obstacle);
 /// A saw: its travel and guide box from the record; a reversed saw moved to its far end.
 void ConfigureSaw(eng::Object& instance, Obstacle& obstacle, const Item& record);
+/// Gives a saw the travel `width`: its mover's distance and its guide box's length, the box
+/// starting at the saw.
+void SetSawWidth(Obstacle& obstacle, float width);
 /// Hands inactive stars of `pool`, in pool order, to a star obstacle until `count` are taken
 /// (a count of 0 or less takes every inactive star left).
 void TakeStars(Obstacle& obstacle, const std::vector<eng::Ref<eng::Object>>& pool, int count);

@@ -14,7 +14,6 @@
 #include "game/CameraFollow.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
-#include "game/Maptools.h"
 #include "game/Obstacle.h"
 #include "game/PlayerFSM.h"
 #include "game/GameUtil.h"
@@ -44,23 +43,38 @@ void BreakActiveBranches(Obstacle& obstacle, GameManager& gm) {
 
 }  // namespace
 
+void Player::SetCharacter(const eng::Ref<eng::Object>& model) {
+  objCharacter = model;
+  if (auto* fsm = GetComponent<PlayerFSM>()) {
+    eng::Object* m = model.Get();
+    fsm->_a = m ? m->GetComponentInChildren<eng::Animator>(true) : nullptr;
+  }
+}
+
+eng::Animator* Player::ModelAnimator() const {
+  eng::Object* model = objCharacter.Get();
+  return model ? model->GetComponentInChildren<eng::Animator>(true) : nullptr;
+}
+
+eng::Rigidbody* Player::Body() {
+  eng::Rigidbody* body = rigidbody.Get();
+  if (!body) rigidbody = body = GetComponent<eng::Rigidbody>();
+  return body;
+}
+
 void Player::OnStep() {
   DataMgr* data = DataMgr::Ins();
   GameManager* gm = GameManager::Ins();
   if (!data || !gm || data->iGameState != GAMESTATE::PLAY) return;
   eng::Object& self = GetObject();
-  if (auto* body = GetComponent<eng::Rigidbody>()) {  // 1
+  if (eng::Rigidbody* body = Body()) {  // 1
     const eng::Vec3 v = body->Velocity();
     const float speed = v.Length();
     if (speed > gm->fmaxSpeed && speed > 0) body->SetVelocity(v * (gm->fmaxSpeed / speed));
   }
-  Maptools* tools = Maptools::Ins();
-  const eng::Object* wall = tools ? tools->objWall.Get() : nullptr;
-  const float H = wall ? wall->LocalScale().y : 0.0f;
+  const float H = gm->WallHeight();
   const float y = self.Position().y;
-  eng::Object* gauge = gm->gaugeLocation.Get();
-  eng::Image* fill = gauge && gauge->ChildCount() > 0 ? gauge->GetChild(0)->GetComponent<eng::Image>() : nullptr;
-  if (fill) {  // 2
+  if (eng::Image* fill = GameManager::GaugeFill(gm->gaugeLocation.Get())) {  // 2
     const float denominator = H - gm->fBaseHeight;
     fill->SetFillAmount(denominator != 0 ? (H - y) / denominator : 0.0f);
     const float f = fill->FillAmount();
@@ -91,7 +105,7 @@ void Player::OnContactEnter(const eng::Contact& contact) {
   GameManager* gm = GameManager::Ins();
   if (!data || !gm) return;
   eng::Object* model = objCharacter.Get();
-  eng::Animator* anim = model ? model->GetComponentInChildren<eng::Animator>(true) : nullptr;
+  eng::Animator* anim = ModelAnimator();
   PlayerFSM* fsm = GetComponent<PlayerFSM>();
   Obstacle* obstacle = c->CompareTag("OBSTACLE") ? c->GetComponent<Obstacle>() : nullptr;
   if (obstacle && obstacle->bColl) {  // 1
@@ -106,7 +120,7 @@ void Player::OnContactEnter(const eng::Contact& contact) {
       gm->GaugeDown(data->fSawDamage);
       if (anim) anim->speed = 1;
       if (fsm) fsm->SetState(CHARCTERSTATE::CRASH);
-      if (auto* body = GetComponent<eng::Rigidbody>()) {
+      if (eng::Rigidbody* body = Body()) {
         body->SetKinematic(true);
         body->SetConstraints(eng::RigidbodyConstraints::FreezeAll);
       }
@@ -167,7 +181,7 @@ void Player::OnTriggerEnter(eng::Collider& other) {
   }
   if (c->CompareTag("MONSTERHAND")) {  // 2
     eng::Object& self = GetObject();
-    auto* body = GetComponent<eng::Rigidbody>();
+    eng::Rigidbody* body = Body();
     if (body) body->SetKinematic(true);
     eng::Vec3 p = self.Position();
     self.SetPosition({p.x, p.y, 5});
@@ -203,18 +217,17 @@ eng::Routine Player::RepeatScale(eng::Ref<eng::Object> panel) {
 eng::Routine Player::coReplay() {
   GameManager* gm = GameManager::Ins();
   PlayerFSM* fsm = GetComponent<PlayerFSM>();
-  eng::Object* model = objCharacter.Get();
-  if (auto* anim = model ? model->GetComponentInChildren<eng::Animator>(true) : nullptr) anim->speed = 1;  // 1
+  if (eng::Animator* anim = ModelAnimator()) anim->speed = 1;  // 1
   if (fsm) fsm->SetState(CHARCTERSTATE::LANDING);
   co_await eng::Seconds(1.5f);
-  if (auto* body = GetComponent<eng::Rigidbody>()) body->SetKinematic(false);  // 2
+  if (eng::Rigidbody* body = Body()) body->SetKinematic(false);  // 2
   gm = GameManager::Ins();
   if (gm) StartRoutine(gm->MoveJump());
   if (fsm) fsm->SetState(CHARCTERSTATE::CRASH);
   if (gm) SetActive(gm->monsterHands, false);
   co_await eng::Seconds(1.5f);
   if (fsm) fsm->SetState(CHARCTERSTATE::CUT);  // 3
-  if (auto* body = GetComponent<eng::Rigidbody>()) {
+  if (eng::Rigidbody* body = Body()) {
     body->SetConstraints(eng::RigidbodyConstraints::FreezePositionZ | eng::RigidbodyConstraints::FreezeRotation);
   }
   if (eng::Object* m = objCharacter.Get()) m->SetLocalEulerAngles({90, 180, 0});

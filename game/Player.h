@@ -4,9 +4,21 @@
 
 #include "engine/scene/Component.h"
 
+namespace eng {
+class Animator;
+class Rigidbody;
+}  // namespace eng
+
 class Player : public eng::Component {
  public:
   eng::Ref<eng::Object> objCharacter;  // the visible model, a child of the player object
+
+  /// Makes `model` the visible model and its animation controller that of the player's state
+  /// machine, the two together, as every switch of the character model does.
+  void SetCharacter(const eng::Ref<eng::Object>& model);
+  /// The animation controller of the visible model (looked for in its children, inactive ones
+  /// too); null when there is no model or it has none.
+  eng::Animator* ModelAnimator() const;
 
   /// Blinks `panel` for 0.9 s, then deactivates it.
   eng::Routine RepeatScale(eng::Ref<eng::Object> panel);
@@ -17,5 +29,8 @@ class Player : public eng::Component {
 
  private:
   eng::Routine coReplay();
+  /// The player object's body, looked up again only while there is none.
+  eng::Rigidbody* Body();
+  eng::Ref<eng::Rigidbody> rigidbody;
   float fstartposgauge = 0.06f;  // = 0.06  // smallest marker position on the progress bar
 };

@@ -18,8 +18,15 @@ float Ease(float t) {
 }
 float Mix(float a, float b, float t) { return a + (b - a) * t; }
 
-void Turn(eng::Object& model, const char* path, Vec3 euler) {
-  if (eng::Object* part = model.Find(path)) part->SetLocalEulerAngles(euler);
+// The part at `path` under `from`: the one kept in `slot` while it exists, else found (and kept).
+eng::Object* Joint(eng::Ref<eng::Object>& slot, const eng::Object& from, const char* path) {
+  eng::Object* part = slot.Get();
+  if (!part) slot = part = from.Find(path);
+  return part;
+}
+
+void Turn(eng::Ref<eng::Object>& slot, const eng::Object& model, const char* path, Vec3 euler) {
+  if (eng::Object* part = Joint(slot, model, path)) part->SetLocalEulerAngles(euler);
 }
 
 }  // namespace
@@ -31,21 +38,25 @@ bool CharacterPoses::IsLying(const eng::Object& model) {
   return x > 45 && x < 135;
 }
 
-void CharacterPoses::Apply(eng::Object& model, const RigDims& dims, const RigPose& pose) {
-  eng::Object* rig = model.Find("Rig");
+void CharacterPoses::Apply(eng::Object& model, const RigDims& dims, const RigPose& pose, RigJoints& joints) {
+  if (joints.model.Get() != &model) {
+    joints = {};
+    joints.model = &model;
+  }
+  eng::Object* rig = Joint(joints.rig, model, "Rig");
   if (!rig) return;
   rig->SetLocalPosition(dims.vRigBase + pose.rigOffset);
   rig->SetLocalEulerAngles(pose.rig);
-  if (eng::Object* hips = rig->Find("Hips")) {
+  if (eng::Object* hips = Joint(joints.hips, *rig, "Hips")) {
     hips->SetLocalPosition({0, dims.fHipsHeight + pose.fHipsLift, 0});
     hips->SetLocalEulerAngles(pose.hips);
   }
-  Turn(model, "Rig/Hips/Torso", pose.torso);
-  Turn(model, "Rig/Hips/Torso/Head", pose.head);
-  Turn(model, "Rig/Hips/Torso/ArmL", pose.armL);
-  Turn(model, "Rig/Hips/Torso/ArmR", pose.armR);
-  Turn(model, "Rig/Hips/LegL", pose.legL);
-  Turn(model, "Rig/Hips/LegR", pose.legR);
+  Turn(joints.torso, model, "Rig/Hips/Torso", pose.torso);
+  Turn(joints.head, model, "Rig/Hips/Torso/Head", pose.head);
+  Turn(joints.armL, model, "Rig/Hips/Torso/ArmL", pose.armL);
+  Turn(joints.armR, model, "Rig/Hips/Torso/ArmR", pose.armR);
+  Turn(joints.legL, model, "Rig/Hips/LegL", pose.legL);
+  Turn(joints.legR, model, "Rig/Hips/LegR", pose.legR);
 }
 
 // Arms hang along -y: x below 0 raises an arm forwards; z below 0 lifts the left arm outwards

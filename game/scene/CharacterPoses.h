@@ -3,6 +3,7 @@
 /// torso, head, arms, legs) from the clip's normalized time. The player's falling pose reads
 /// the tilt the game gives its model, so that it reads both lying (the fall) and upright.
 
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
 namespace eng {
@@ -27,8 +28,15 @@ class CharacterPoses {
     eng::Vec3 hips{}, torso{}, head{}, armL{}, armR{}, legL{}, legR{};
   };
 
-  /// Places the rig of `model` ("Rig/Hips/Torso/...") in `pose`.
-  static void Apply(eng::Object& model, const RigDims& dims, const RigPose& pose);
+  /// The parts of one model's rig, found by their paths ("Rig/Hips/Torso/...") on first use and
+  /// kept for the frames after; a part that is missing (or gone) is looked for again.
+  struct RigJoints {
+    eng::Ref<eng::Object> model;  // the model the parts below belong to
+    eng::Ref<eng::Object> rig, hips, torso, head, armL, armR, legL, legR;
+  };
+
+  /// Places the rig of `model` in `pose`; `joints` keeps its parts between calls.
+  static void Apply(eng::Object& model, const RigDims& dims, const RigPose& pose, RigJoints& joints);
 
   // The player's character; t is the normalized time of the clip.
   static RigPose PlayerIdle(float t);

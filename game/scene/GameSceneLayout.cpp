@@ -1,7 +1,5 @@
 #include "game/scene/GameSceneLayout.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -167,19 +165,6 @@ const SoundEntry& SoundSettings(std::string_view key) {
   return kSoundDefault;
 }
 
-// The names of the .wav files directly in `folder`, in file-name order (none when unreadable).
-std::vector<std::string> WavNames(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& file : std::filesystem::directory_iterator(folder, ec)) {
-    std::string ext = file.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (file.is_regular_file(ec) && ext == ".wav") names.push_back(file.path().stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 void BuildSound(eng::World& world, DataMgr& data) {
   eng::AudioSystem& audio = eng::AudioSystem::Of(world);
   const std::filesystem::path folder = eng::Resources::DataDir() / "Sounds";
@@ -188,13 +173,12 @@ void BuildSound(eng::World& world, DataMgr& data) {
 
   eng::Object* object = world.CreateObject("SoundManager");
   auto* player = object->AddComponent<SoundPlayer>();
-  for (const std::string& name : WavNames(folder)) {
-    auto clip = audio.FindClip(name);
-    if (!clip) continue;  // unreadable: the clip loader has said why
+  // Every clip loaded, in name order; an unreadable file has no clip (the loader has said why).
+  // The player keys each entry by its clip's name when it is created.
+  for (const std::string& name : audio.ClipNames()) {
     const SoundEntry& settings = SoundSettings(name);
     SoundPlayerData entry;
-    entry.soundKey = name;
-    entry.soundClip = std::move(clip);
+    entry.soundClip = audio.FindClip(name);
     entry.maxAudioCount = settings.maxAudioCount;
     entry.loopSound = settings.loop;
     player->soundPlayerData.push_back(std::move(entry));
@@ -365,19 +349,7 @@ void BuildGameSceneObjects(eng::World& world) {
 
   // User interface
   SceneCanvas::BuildInGame(world, *gm, *data);
-  // The editor panel's other fields: inputs for the wall and the picked obstacle, the picked
-  // obstacle's position, the obstacle counters.
-  SceneCanvas::EditorRefs editor;
-  gm->canvasEdit = SceneCanvas::BuildEditor(world, *tools, &editor);
-  tools->inputWallHeight = editor.inputWallHeight;
-  tools->inputWallWidth = editor.inputWallWidth;
-  tools->inputObstaclePosX = editor.inputObstaclePosX;
-  tools->inputObstacleHeight = editor.inputObstacleHeight;
-  tools->inputObstacleCount = editor.inputObstacleCount;
-  tools->inputSawWidth = editor.inputSawWidth;
-  tools->txtPosX = editor.txtPosX;
-  tools->txtHeight = editor.txtHeight;
-  for (std::size_t i = 0; i < editor.txtObstacleCount.size(); ++i) tools->txtObstacleCount[i] = editor.txtObstacleCount[i];
+  gm->canvasEdit = SceneCanvas::BuildEditor(world, *tools);
 
   world.EndBatch();
 }

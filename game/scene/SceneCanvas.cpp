@@ -1,7 +1,6 @@
 #include "game/scene/SceneCanvas.h"
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <functional>
 #include <string>
@@ -18,6 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
+#include "game/GameUtil.h"
 #include "game/Maptools.h"
 #include "game/scene/ScenePalette.h"
 #include "game/scene/SceneUi.h"
@@ -82,10 +82,10 @@ constexpr Box kSliderSwipe{{0, 1}, {116, -(kSafe + 490)}, {300, 34}, {0, 1}};
 constexpr Box kSliderSpeed{{0, 1}, {116, -(kSafe + 570)}, {300, 34}, {0, 1}};
 constexpr Box kSliderValue{{1, 0.5f}, {12, 0}, {160, 44}, {0, 0.5f}};
 constexpr Box kSliderCaption{{0, 1}, {0, 4}, {300, 34}, {0, 0}};
-// Slider ranges: the swipe slider's value x 0.004 is the steering sensitivity, the speed
-// slider's value x 50 the fall speed limit. Both start at the game's own values.
-constexpr float kSwipeMax = 1000, kSwipeScale = 0.004f;
-constexpr float kSpeedMax = 1, kSpeedScale = 50;
+// Slider ranges; the game scales their values (GameManager::kSwipeSliderScale and
+// kSpeedSliderScale). Both start at the game's own values.
+constexpr float kSwipeMax = 1000;
+constexpr float kSpeedMax = 1;
 
 // The editor canvas: a top panel (stage, wall, views) and a bottom panel (obstacles); the
 // wall shows between them.
@@ -306,21 +306,19 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
              true);
 
   eng::Slider* swipe = SceneUi::Slider(world, tools, "sliderSwipe", kSliderSwipe, 0, kSwipeMax,
-                                       gm.fSensity / kSwipeScale, "SliderSwipe");
+                                       gm.fSensity / GameManager::kSwipeSliderScale, "SliderSwipe");
   swipe->onValueChanged.AddListener([](float) {
     if (GameManager* g = GameManager::Ins()) g->SliderSwipe();
   });
   SceneUi::Text(world, &swipe->GetObject(), "Caption", kSliderCaption, "steering", 28, P::kUiText,
                 TextAnchor::LowerLeft);
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f", static_cast<double>(gm.fSensity));
-  gm.txtSwipe = SceneUi::Text(world, &swipe->GetObject(), "txtSwipe", kSliderValue, text, 32, P::kUiText,
-                              TextAnchor::MiddleLeft);
+  gm.txtSwipe = SceneUi::Text(world, &swipe->GetObject(), "txtSwipe", kSliderValue,
+                              game_util::FormatGrouped(gm.fSensity, 4), 32, P::kUiText, TextAnchor::MiddleLeft);
   swipe->GetObject().SetActive(false);
   gm.sliderSwipe = swipe;
 
   eng::Slider* speed = SceneUi::Slider(world, tools, "sliderSpeed", kSliderSpeed, 0, kSpeedMax,
-                                       gm.fmaxSpeed / kSpeedScale, "SliderSpeed");
+                                       gm.fmaxSpeed / GameManager::kSpeedSliderScale, "SliderSpeed");
   speed->onValueChanged.AddListener([](float) {
     if (GameManager* g = GameManager::Ins()) g->SliderSpeed();
   });
@@ -333,9 +331,7 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
   return canvas;
 }
 
-eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools, EditorRefs* refs) {
-  EditorRefs local;
-  EditorRefs& r = refs ? *refs : local;
+eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
   eng::Object* canvas = world.CreateObject("CanvasEdit");
   canvas->SetLayer(eng::World::NameToLayer("UI"));
   canvas->AddComponent<eng::Canvas>()->sortingOrder = 1;
@@ -379,14 +375,14 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools, Editor
   button(top, "BtnReplay", "REPLAY", 600, topRow(0), 134, true, go);
 
   caption(top, "WallHeightCaption", "WALL HEIGHT", 16, topRow(1), 200, true);
-  r.inputWallHeight = input(top, "inputWallHeight", "300", 216, topRow(1), 120, true, false);
+  tools.inputWallHeight = input(top, "inputWallHeight", "300", 216, topRow(1), 120, true, false);
   button(top, "BtnWallHeight", "SET", 346, topRow(1), 90, true, plain);
   caption(top, "WallHeightNow", "now", 456, topRow(1), 70, true);
   tools.txtWallHeight = SceneUi::Text(world, top, "txtWallHeight", at(520, topRow(1), 120, true), "300", kEditorFont,
                                       P::kStar, TextAnchor::MiddleLeft, false);
 
   caption(top, "WallWidthCaption", "WALL WIDTH", 16, topRow(2), 200, true);
-  r.inputWallWidth = input(top, "inputWallWidth", "90", 216, topRow(2), 120, true, false);
+  tools.inputWallWidth = input(top, "inputWallWidth", "90", 216, topRow(2), 120, true, false);
   button(top, "BtnWallWidth", "SET", 346, topRow(2), 90, true, plain);
   button(top, "BtnChangeFlyAni", "CHARACTER", 456, topRow(2), 160, true, plain);
   button(top, "BtnResetData", "RESET", 626, topRow(2), 108, true, plain);
@@ -396,7 +392,7 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools, Editor
   for (int k = 0; k < 4; ++k) {
     const float x = 16 + 184 * static_cast<float>(k);
     caption(top, countNames[k], countNames[k], x, topRow(3), 130, true)->fontSize = 24;
-    r.txtObstacleCount[static_cast<std::size_t>(k)] =
+    tools.txtObstacleCount[static_cast<std::size_t>(k)] =
         SceneUi::Text(world, top, "txtObstacleCount" + std::to_string(k), at(x + 126, topRow(3), 56, true), "0",
                       kEditorFont, P::kStar, TextAnchor::MiddleLeft, false);
   }
@@ -413,24 +409,24 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools, Editor
            std::to_string(k));
   }
   caption(bottom, "StarCountCaption", "NEW STAR'S COLUMN", 16, bottomRow(3), 270, false);
-  r.inputObstacleCount = input(bottom, "inputObstacleCount", "10", 290, bottomRow(3), 100, false, true);
+  tools.inputObstacleCount = input(bottom, "inputObstacleCount", "10", 290, bottomRow(3), 100, false, true);
   caption(bottom, "HelpCaption", "orange: tap an obstacle next", 410, bottomRow(3), 330, false)->fontSize = 22;
 
   caption(bottom, "PickedCaption", "PICKED  x", 16, bottomRow(2), 150, false);
-  r.txtPosX = SceneUi::Text(world, bottom, "txtPosX", at(166, bottomRow(2), 110, false), "0", kEditorFont, P::kStar,
-                            TextAnchor::MiddleLeft, false);
+  tools.txtPosX = SceneUi::Text(world, bottom, "txtPosX", at(166, bottomRow(2), 110, false), "0", kEditorFont,
+                                P::kStar, TextAnchor::MiddleLeft, false);
   caption(bottom, "PickedHeightCaption", "y", 280, bottomRow(2), 30, false);
-  r.txtHeight = SceneUi::Text(world, bottom, "txtHeight", at(310, bottomRow(2), 110, false), "0", kEditorFont,
-                              P::kStar, TextAnchor::MiddleLeft, false);
+  tools.txtHeight = SceneUi::Text(world, bottom, "txtHeight", at(310, bottomRow(2), 110, false), "0", kEditorFont,
+                                  P::kStar, TextAnchor::MiddleLeft, false);
   button(bottom, "BtnDelObstacle", "DELETE", 560, bottomRow(2), 174, false, arm);
 
   button(bottom, "BtnSetObstaclePosX", "SET X", 16, bottomRow(1), 130, false, arm);
-  r.inputObstaclePosX = input(bottom, "inputObstaclePosX", "x", 156, bottomRow(1), 120, false, false);
+  tools.inputObstaclePosX = input(bottom, "inputObstaclePosX", "x", 156, bottomRow(1), 120, false, false);
   button(bottom, "BtnSetObstacleHeight", "SET Y", 300, bottomRow(1), 130, false, arm);
-  r.inputObstacleHeight = input(bottom, "inputObstacleHeight", "y", 440, bottomRow(1), 120, false, false);
+  tools.inputObstacleHeight = input(bottom, "inputObstacleHeight", "y", 440, bottomRow(1), 120, false, false);
 
   button(bottom, "BtnSetSawWidth", "SAW WIDTH", 16, bottomRow(0), 180, false, arm);
-  r.inputSawWidth = input(bottom, "inputSawWidth", "20", 206, bottomRow(0), 120, false, false);
+  tools.inputSawWidth = input(bottom, "inputSawWidth", "20", 206, bottomRow(0), 120, false, false);
   button(bottom, "BtnSawReverse", "REVERSE SAW", 350, bottomRow(0), 230, false, arm);
 
   canvas->SetActive(false);

@@ -3,14 +3,11 @@
 /// the in-game canvas (HUD, prompts, gauges, countdown, result screens and the test panel) and
 /// the level editor's canvas (its buttons and input fields), which starts hidden.
 
-#include <array>
 #include <vector>
 
 #include "engine/ui/Sprite.h"
 
 namespace eng {
-class InputField;
-class Label;
 class Object;
 class World;
 }  // namespace eng
@@ -22,27 +19,13 @@ class Maptools;
 /// Builders of the scene's canvases.
 class SceneCanvas {
  public:
-  /// The editor canvas's fields beyond those Maptools holds today, by their game names, so that
-  /// they can be wired to the editor as it grows.
-  struct EditorRefs {
-    eng::InputField* inputWallHeight = nullptr;
-    eng::InputField* inputWallWidth = nullptr;
-    eng::InputField* inputObstaclePosX = nullptr;
-    eng::InputField* inputObstacleHeight = nullptr;
-    eng::InputField* inputObstacleCount = nullptr;
-    eng::InputField* inputSawWidth = nullptr;
-    eng::Label* txtPosX = nullptr;
-    eng::Label* txtHeight = nullptr;
-    std::array<eng::Label*, 4> txtObstacleCount{};  // saws, branches, hands, special stars
-  };
-
   /// The countdown's number sprites in display order: "5" down to "0".
   static std::vector<eng::Sprite> CountdownNumbers();
 
   /// Builds the in-game canvas and sets every user-interface reference of `gm` and the two
   /// counter labels of `data`; buttons and sliders call the game's operations.
   static eng::Object* BuildInGame(eng::World& world, GameManager& gm, DataMgr& data);
-  /// Builds the editor canvas, hidden, and sets the panel references of `tools`. Every button
-  /// carries the name of its editor operation as its handler.
-  static eng::Object* BuildEditor(eng::World& world, Maptools& tools, EditorRefs* refs = nullptr);
+  /// Builds the editor canvas, hidden, and sets every panel field and label of `tools`. Every
+  /// button carries the name of its editor operation as its handler.
+  static eng::Object* BuildEditor(eng::World& world, Maptools& tools);
 };

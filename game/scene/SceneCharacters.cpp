@@ -1,6 +1,7 @@
 #include "game/scene/SceneCharacters.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -36,13 +37,6 @@ constexpr float kStartJumpLength = 0.8f;
 constexpr float kAxeLength = 0.3f;
 constexpr float kCrashLength = 0.6f;
 
-// An empty joint of a rig.
-eng::Object* Joint(eng::World& world, eng::Object* parent, const char* name, Vec3 position) {
-  eng::Object* o = world.CreateObject(name, parent);
-  o->SetLocalPosition(position);
-  return o;
-}
-
 // A drawn body part: one merged mesh with one material per sub-mesh, on the joint itself.
 void Skin(eng::Object& joint, const std::vector<Part>& parts, std::vector<eng::MaterialPtr> materials) {
   joint.AddComponent<eng::SkinnedMeshRenderer>(SceneMeshes::Merge(parts, joint.Name()), std::move(materials));
@@ -58,8 +52,23 @@ void AddState(eng::Animator& animator, const char* name, int value, float length
   animator.AddTransition("state", value, name);
 }
 
-std::function<void(eng::Object&, float)> Posed(const CharacterPoses::RigDims& dims, PoseFn fn) {
-  return [dims, fn = std::move(fn)](eng::Object& model, float t) { CharacterPoses::Apply(model, dims, fn(t)); };
+using Joints = std::shared_ptr<CharacterPoses::RigJoints>;
+
+// A clip that poses the model's rig by `fn`; all clips of one model share its `joints`.
+std::function<void(eng::Object&, float)> Posed(const CharacterPoses::RigDims& dims, const Joints& joints, PoseFn fn) {
+  return [dims, joints, fn = std::move(fn)](eng::Object& model, float t) {
+    CharacterPoses::Apply(model, dims, fn(t), *joints);
+  };
+}
+
+// The same, with the rig turned to face the cameras whatever way the game has turned the model.
+std::function<void(eng::Object&, float)> PosedToCamera(const CharacterPoses::RigDims& dims, const Joints& joints,
+                                                       PoseFn fn) {
+  return [dims, joints, fn = std::move(fn)](eng::Object& model, float t) {
+    CharacterPoses::RigPose p = fn(t);
+    p.rig.y += CharacterPoses::YawToCamera(model);
+    CharacterPoses::Apply(model, dims, p, *joints);
+  };
 }
 
 }  // namespace
@@ -74,11 +83,11 @@ SceneCharacters::FlyChar SceneCharacters::BuildFlyChar(eng::World& world, eng::O
   // Sub-mesh 0 the suit (the character's own purple), 1 skin, 2 dark trim, 3 the headgear.
   const std::vector<eng::MaterialPtr> look = {mats.charSuit, mats.charSkin, mats.charDark,
                                               variant == 0 ? mats.charHelmet : mats.charHood};
-  eng::Object* rig = Joint(world, model, "Rig", kPlayerRig.vRigBase);
+  eng::Object* rig = SceneModels::Marker(world, model, "Rig", kPlayerRig.vRigBase);
   rig->SetLocalScale({kPlayerModelScale, kPlayerModelScale, kPlayerModelScale});
-  eng::Object* hips = Joint(world, rig, "Hips", {0, kPlayerRig.fHipsHeight, 0});
+  eng::Object* hips = SceneModels::Marker(world, rig, "Hips", {0, kPlayerRig.fHipsHeight, 0});
   Skin(*hips, {Box({0.72f, 0.28f, 0.46f}, {0, 0.04f, 0}, 2)}, look);
-  eng::Object* torso = Joint(world, hips, "Torso", {0, 0.12f, 0});
+  eng::Object* torso = SceneModels::Marker(world, hips, "Torso", {0, 0.12f, 0});
   std::vector<Part> torsoParts = {Box({0.8f, 0.72f, 0.5f}, {0, 0.36f, 0}, 0)};
   if (variant == 0) {
     // A white band across the chest and a pack on the back.
@@ -91,7 +100,7 @@ SceneCharacters::FlyChar SceneCharacters::BuildFlyChar(eng::World& world, eng::O
   }
   Skin(*torso, torsoParts, look);
 
-  eng::Object* head = Joint(world, torso, "Head", {0, 0.8f, 0});
+  eng::Object* head = SceneModels::Marker(world, torso, "Head", {0, 0.8f, 0});
   std::vector<Part> headParts = {Box({0.58f, 0.54f, 0.54f}, {0, 0.27f, 0}, 1),
                                  Box({0.09f, 0.11f, 0.04f}, {-0.13f, 0.3f, 0.28f}, 2),
                                  Box({0.09f, 0.11f, 0.04f}, {0.13f, 0.3f, 0.28f}, 2)};
@@ -107,9 +116,10 @@ SceneCharacters::FlyChar SceneCharacters::BuildFlyChar(eng::World& world, eng::O
 
   for (int side = -1; side <= 1; side += 2) {
     const bool left = side < 0;
-    eng::Object* arm = Joint(world, torso, left ? "ArmL" : "ArmR", {0.51f * static_cast<float>(side), 0.64f, 0});
+    eng::Object* arm =
+        SceneModels::Marker(world, torso, left ? "ArmL" : "ArmR", {0.51f * static_cast<float>(side), 0.64f, 0});
     Skin(*arm, {Box({0.24f, 0.62f, 0.26f}, {0, -0.28f, 0}, 0), Box({0.26f, 0.12f, 0.28f}, {0, -0.56f, 0}, 2)}, look);
-    eng::Object* hand = Joint(world, arm, left ? "HandL" : "HandR", {0, -0.7f, 0});
+    eng::Object* hand = SceneModels::Marker(world, arm, left ? "HandL" : "HandR", {0, -0.7f, 0});
     Skin(*hand, {Box({0.22f, 0.22f, 0.22f}, {0, 0, 0}, 1)}, look);
     if (!left) {
       // Four axes in the right hand, one showing at a time; each band is clearly bigger.
@@ -120,7 +130,8 @@ SceneCharacters::FlyChar SceneCharacters::BuildFlyChar(eng::World& world, eng::O
         out.axes[static_cast<std::size_t>(band)] = axe;
       }
     }
-    eng::Object* leg = Joint(world, hips, left ? "LegL" : "LegR", {0.19f * static_cast<float>(side), 0, 0});
+    eng::Object* leg =
+        SceneModels::Marker(world, hips, left ? "LegL" : "LegR", {0.19f * static_cast<float>(side), 0, 0});
     Skin(*leg, {Box({0.28f, 0.72f, 0.3f}, {0, -0.36f, 0}, 0), Box({0.32f, 0.2f, 0.44f}, {0, -0.8f, 0.05f}, 2)}, look);
   }
 
@@ -131,50 +142,42 @@ SceneCharacters::FlyChar SceneCharacters::BuildFlyChar(eng::World& world, eng::O
   auto* a = model->AddComponent<eng::Animator>();
   out.animator = a;
   const auto& d = kPlayerRig;
-  AddState(*a, "IDLE", CHARCTERSTATE::IDLE, 1.6f, true, Posed(d, CharacterPoses::PlayerIdle));
-  AddState(*a, "WALK", CHARCTERSTATE::WALK, 0.7f, true, Posed(d, CharacterPoses::PlayerWalk));
-  AddState(*a, "FLYING", CHARCTERSTATE::FLYING, 0.8f, true, Posed(d, CharacterPoses::PlayerFlying));
-  AddState(*a, "CRASH", CHARCTERSTATE::CRASH, kCrashLength, false, Posed(d, CharacterPoses::PlayerCrash));
-  AddState(*a, "LANDING", CHARCTERSTATE::LANDING, 1.2f, true, Posed(d, CharacterPoses::PlayerLanding));
-  AddState(*a, "AXE", CHARCTERSTATE::AXE, kAxeLength, false, Posed(d, CharacterPoses::PlayerAxe));
+  const Joints j = std::make_shared<CharacterPoses::RigJoints>();
+  AddState(*a, "IDLE", CHARCTERSTATE::IDLE, 1.6f, true, Posed(d, j, CharacterPoses::PlayerIdle));
+  AddState(*a, "WALK", CHARCTERSTATE::WALK, 0.7f, true, Posed(d, j, CharacterPoses::PlayerWalk));
+  AddState(*a, "FLYING", CHARCTERSTATE::FLYING, 0.8f, true, Posed(d, j, CharacterPoses::PlayerFlying));
+  AddState(*a, "CRASH", CHARCTERSTATE::CRASH, kCrashLength, false, Posed(d, j, CharacterPoses::PlayerCrash));
+  AddState(*a, "LANDING", CHARCTERSTATE::LANDING, 1.2f, true, Posed(d, j, CharacterPoses::PlayerLanding));
+  AddState(*a, "AXE", CHARCTERSTATE::AXE, kAxeLength, false, Posed(d, j, CharacterPoses::PlayerAxe));
   AddState(*a, "STARTJUMP", CHARCTERSTATE::STARTJUMP, kStartJumpLength, false,
-           Posed(d, CharacterPoses::PlayerStartJump));
-  AddState(*a, "CUT", CHARCTERSTATE::CUT, 0.6f, true, [d](eng::Object& m, float t) {
-    CharacterPoses::Apply(m, d, CharacterPoses::PlayerCut(t, CharacterPoses::IsLying(m)));
+           Posed(d, j, CharacterPoses::PlayerStartJump));
+  AddState(*a, "CUT", CHARCTERSTATE::CUT, 0.6f, true, [d, j](eng::Object& m, float t) {
+    CharacterPoses::Apply(m, d, CharacterPoses::PlayerCut(t, CharacterPoses::IsLying(m)), *j);
   });
   // The failure and the win turn to the camera, also at the chopping spot where the game turns
   // the model to the wall.
-  AddState(*a, "FAIL", CHARCTERSTATE::FAIL, 2.0f, true, [d](eng::Object& m, float t) {
-    CharacterPoses::RigPose p = CharacterPoses::PlayerFail(t);
-    p.rig.y += CharacterPoses::YawToCamera(m);
-    CharacterPoses::Apply(m, d, p);
-  });
-  AddState(*a, "WINPOSE", CHARCTERSTATE::WINPOSE, 0.8f, true, [d](eng::Object& m, float t) {
-    CharacterPoses::RigPose p = CharacterPoses::PlayerWinPose(t);
-    p.rig.y += CharacterPoses::YawToCamera(m);
-    CharacterPoses::Apply(m, d, p);
-  });
+  AddState(*a, "FAIL", CHARCTERSTATE::FAIL, 2.0f, true, PosedToCamera(d, j, CharacterPoses::PlayerFail));
+  AddState(*a, "WINPOSE", CHARCTERSTATE::WINPOSE, 0.8f, true, PosedToCamera(d, j, CharacterPoses::PlayerWinPose));
   return out;
 }
 
 SceneCharacters::Giant SceneCharacters::BuildGiantModel(eng::World& world, eng::Object* parent,
                                                         const SceneMaterials& mats) {
   Giant out;
-  out.root = parent;
   eng::Object* model = world.CreateObject("GiantModel", parent);
   out.model = model;
   // Sub-mesh 0 skin, 1 clothes, 2 belt and boots, 3 eyes, 4 the gloves (the hands' colour).
   const std::vector<eng::MaterialPtr> look = {mats.giantSkin, mats.giantCloth, mats.giantBelt, mats.giantEye, mats.hand};
-  eng::Object* rig = Joint(world, model, "Rig", kGiantRig.vRigBase);
-  eng::Object* hips = Joint(world, rig, "Hips", {0, kGiantRig.fHipsHeight, 0});
+  eng::Object* rig = SceneModels::Marker(world, model, "Rig", kGiantRig.vRigBase);
+  eng::Object* hips = SceneModels::Marker(world, rig, "Hips", {0, kGiantRig.fHipsHeight, 0});
   Skin(*hips, {Box({2.4f, 0.7f, 1.6f}, {0, 0.1f, 0}, 1)}, look);
-  eng::Object* torso = Joint(world, hips, "Torso", {0, 0.3f, 0});
+  eng::Object* torso = SceneModels::Marker(world, hips, "Torso", {0, 0.3f, 0});
   Skin(*torso,
        {Box({2.7f, 2.3f, 1.7f}, {0, 1.15f, 0}, 0), Box({2.2f, 1.2f, 0.4f}, {0, 0.7f, 0.75f}, 0),
         Box({2.8f, 0.4f, 1.8f}, {0, 0.15f, 0}, 2), Box({2.8f, 1.0f, 1.8f}, {0, 0.75f, 0}, 1),
         Box({0.5f, 2.3f, 0.1f}, {0.6f, 1.35f, 0.88f}, 1, {0, 0, 25})},
        look);
-  eng::Object* head = Joint(world, torso, "Head", {0, 2.3f, 0.1f});
+  eng::Object* head = SceneModels::Marker(world, torso, "Head", {0, 2.3f, 0.1f});
   Skin(*head,
        {Box({1.7f, 1.5f, 1.5f}, {0, 0.75f, 0}, 0), Box({1.8f, 0.25f, 0.4f}, {0, 1.05f, 0.62f}, 2),
         Box({0.3f, 0.25f, 0.1f}, {-0.4f, 0.85f, 0.76f}, 3), Box({0.3f, 0.25f, 0.1f}, {0.4f, 0.85f, 0.76f}, 3),
@@ -184,22 +187,23 @@ SceneCharacters::Giant SceneCharacters::BuildGiantModel(eng::World& world, eng::
   for (int side = -1; side <= 1; side += 2) {
     const bool left = side < 0;
     const float s = static_cast<float>(side);
-    eng::Object* arm = Joint(world, torso, left ? "ArmL" : "ArmR", {1.6f * s, 2.0f, 0});
+    eng::Object* arm = SceneModels::Marker(world, torso, left ? "ArmL" : "ArmR", {1.6f * s, 2.0f, 0});
     Skin(*arm, {Box({0.85f, 2.0f, 0.85f}, {0, -0.95f, 0}, 0), Box({1.0f, 0.7f, 1.0f}, {0, -0.1f, 0}, 1),
                 Box({1.3f, 1.2f, 1.3f}, {0, -2.3f, 0.05f}, 4)},
          look);
-    eng::Object* leg = Joint(world, hips, left ? "LegL" : "LegR", {0.68f * s, 0, 0});
+    eng::Object* leg = SceneModels::Marker(world, hips, left ? "LegL" : "LegR", {0.68f * s, 0, 0});
     Skin(*leg, {Box({1.0f, 1.9f, 1.05f}, {0, -0.95f, 0}, 1), Box({1.15f, 0.5f, 1.5f}, {0, -1.95f, 0.2f}, 2)}, look);
   }
 
   auto* a = model->AddComponent<eng::Animator>();
   out.animator = a;
   const auto& d = kGiantRig;
-  AddState(*a, "IDLE", CHARCTERSTATE::IDLE, 2.0f, true, Posed(d, CharacterPoses::GiantIdle));
-  AddState(*a, "WALK", CHARCTERSTATE::WALK, 1.2f, true, Posed(d, CharacterPoses::GiantWalk));
-  AddState(*a, "FLYING", CHARCTERSTATE::FLYING, 0.5f, true, Posed(d, CharacterPoses::GiantFlying));
-  AddState(*a, "CRASH", CHARCTERSTATE::CRASH, 0.8f, false, Posed(d, CharacterPoses::GiantCrash));
-  AddState(*a, "LANDING", CHARCTERSTATE::LANDING, 2.0f, true, Posed(d, CharacterPoses::GiantIdle));
+  const Joints j = std::make_shared<CharacterPoses::RigJoints>();
+  AddState(*a, "IDLE", CHARCTERSTATE::IDLE, 2.0f, true, Posed(d, j, CharacterPoses::GiantIdle));
+  AddState(*a, "WALK", CHARCTERSTATE::WALK, 1.2f, true, Posed(d, j, CharacterPoses::GiantWalk));
+  AddState(*a, "FLYING", CHARCTERSTATE::FLYING, 0.5f, true, Posed(d, j, CharacterPoses::GiantFlying));
+  AddState(*a, "CRASH", CHARCTERSTATE::CRASH, 0.8f, false, Posed(d, j, CharacterPoses::GiantCrash));
+  AddState(*a, "LANDING", CHARCTERSTATE::LANDING, 2.0f, true, Posed(d, j, CharacterPoses::GiantIdle));
   return out;
 }
 

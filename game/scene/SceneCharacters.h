@@ -25,9 +25,8 @@ class SceneCharacters {
     eng::Object* lightning = nullptr;    // the full-gauge crackle, hidden
   };
 
-  /// The giant: its object, its model and its controller.
+  /// The giant: its model and its controller.
   struct Giant {
-    eng::Object* root = nullptr;
     eng::Object* model = nullptr;
     eng::Animator* animator = nullptr;
   };

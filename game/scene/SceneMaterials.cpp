@@ -1,5 +1,6 @@
 #include "game/scene/SceneMaterials.h"
 
+#include "game/scene/SceneMeshes.h"
 #include "game/scene/ScenePalette.h"
 
 using P = ScenePalette;
@@ -86,4 +87,7 @@ SceneMaterials::SceneMaterials() {
   axeHead[2]->fSpecular = 0.6f;
   axeHead[3] = Glowing(P::kAxeHead3, P::kAxeGlow3, "AxeHead3");
   axeHead[3]->fSpecular = 0.7f;
+
+  starSpin = SceneMeshes::SpinStar(1.0f, 0.34f);
+  for (int band = 0; band < 4; ++band) axe[band] = SceneMeshes::Axe(band);
 }

@@ -1,10 +1,12 @@
 #pragma once
 /// The shared materials of the game scene, made once per scene build and handed to the model
-/// builders (templates keep their own shared copies, so instances made later look the same).
+/// builders (templates keep their own shared copies, so instances made later look the same),
+/// with the few meshes that many models draw alike.
 
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 
-/// Every material the scene's models use, by role.
+/// Every material the scene's models use, by role, and the meshes they share.
 class SceneMaterials {
  public:
   /// Makes all materials from the scene palette.
@@ -23,4 +25,9 @@ class SceneMaterials {
   eng::MaterialPtr charSuit, charSkin, charDark, charHelmet, charHood;
   eng::MaterialPtr giantSkin, giantCloth, giantBelt, giantEye;
   eng::MaterialPtr axeHandle, axeHead[4];
+
+  // Meshes drawn by many models, one copy each for the whole scene: nothing cuts or changes
+  // them (the mesh destroyer works on branches and saw blades only).
+  eng::MeshPtr starSpin;  // the spinning body of every plain star, loose or on an obstacle
+  eng::MeshPtr axe[4];    // the axe of each band, in the hands and on the ground
 };

@@ -39,7 +39,6 @@ constexpr Vec3 kSawGuideScale{10, 0.9f, 0.5f};  // x is replaced by the saw's wi
 constexpr Vec3 kBranchBox{18, 1.8f, 2.4f};   // from the lane edge to 2 units past posX
 constexpr Vec3 kBranchBoxCenter{-7, 0, -0.6f};  // for a branch on the left; mirrored on the right
 constexpr Vec3 kHandTrapBox{20, 30, 10};     // the construction value of collBoxOriHand
-constexpr float kStarRadius = 1.0f;
 constexpr float kStarTriggerRadius = 1.3f;
 constexpr float kStarDepth = -0.6f;
 constexpr float kStarSpin = 120;
@@ -63,20 +62,28 @@ Obstacle& AddObstacle(eng::Object& root, int type) {
 // the wall, so that the star turns in its own plane and always shows its whole face.
 constexpr Vec3 kStarFacing{-53, 0, 90};  // own x -> (0, 0.6, -0.8)
 
-void AddStarVisual(eng::World& world, eng::Object& root, float radius, float spin, const eng::MaterialPtr& material,
-                   float thickness) {
-  eng::Object* spinner = SceneModels::MeshObject(world, &root, "Spin", SceneMeshes::SpinStar(radius, thickness),
-                                                 {material}, {0, 0, kStarDepth}, kStarFacing);
+void AddStarVisual(eng::World& world, eng::Object& root, eng::MeshPtr mesh, float spin,
+                   const eng::MaterialPtr& material) {
+  eng::Object* spinner =
+      SceneModels::MeshObject(world, &root, "Spin", std::move(mesh), {material}, {0, 0, kStarDepth}, kStarFacing);
   spinner->AddComponent<ObjRotate>()->fspeed = spin;
 }
 
+// A plain star: its body (radius 1, SceneMaterials::starSpin) is the one mesh all stars share.
 void BuildStar(eng::Object& root, const SceneMaterials& mats) {
   eng::World& world = root.GetWorld();
   Obstacle& obstacle = AddObstacle(root, OBSTACLETYPE::STAR);
   obstacle.bNoDel = true;
   auto* trigger = root.AddComponent<eng::SphereCollider>(kStarTriggerRadius, Vec3{0, 0, kStarDepth});
   trigger->SetTrigger(true);
-  AddStarVisual(world, root, kStarRadius, kStarSpin, mats.star, 0.34f);
+  AddStarVisual(world, root, mats.starSpin, kStarSpin, mats.star);
+}
+
+// The mesh destroyer that breaks `object` when the character smashes it.
+void AddDestroyer(eng::Object& object, int cascades, float explodeForce) {
+  auto* destroyer = object.AddComponent<MeshDestroyer>();
+  destroyer->CutCascades = cascades;
+  destroyer->ExplodeForce = explodeForce;
 }
 
 }  // namespace
@@ -208,9 +215,7 @@ eng::Template SceneModels::SawTemplate(const SceneMaterials& mats) {
     eng::Object* blade = MeshObject(world, &root, "Blade", SceneMeshes::SawBladeAlongX(kSawRadius),
                                     {mats.sawSteel, mats.sawTeeth}, {0, 0, kSawBladeDepth}, kSawBladeFacing);
     blade->AddComponent<ObjRotate>()->fspeed = kSawSpin;
-    auto* destroyer = blade->AddComponent<MeshDestroyer>();
-    destroyer->CutCascades = kSawCutCascades;
-    destroyer->ExplodeForce = kSawExplodeForce;
+    AddDestroyer(*blade, kSawCutCascades, kSawExplodeForce);
     obstacle.objSaw = blade;
     eng::Object* guide = MeshObject(world, &root, "GuideBox", eng::Primitives::Box({1, 1, 1}), {mats.sawGuide},
                                     {kSawGuideScale.x * 0.5f, 0, -0.3f});
@@ -233,9 +238,7 @@ eng::Template SceneModels::BranchTemplate(const SceneMaterials& mats) {
       // Each branch has a mesh of its own: the mesh destroyer cuts exactly the one it sits on.
       eng::Object* branch = MeshObject(world, holder, "Branch" + std::to_string(variant), SceneMeshes::Branch(variant),
                                        {mats.branch, mats.branchLeaves});
-      auto* destroyer = branch->AddComponent<MeshDestroyer>();
-      destroyer->CutCascades = kBranchCutCascades;
-      destroyer->ExplodeForce = kBranchExplodeForce;
+      AddDestroyer(*branch, kBranchCutCascades, kBranchExplodeForce);
       // The editor's new branches keep the template as it is: one branch showing.
       branch->SetActive(variant == 0);
       obstacle.branches.push_back(branch);
@@ -275,7 +278,7 @@ eng::Template SceneModels::SpecialStarTemplate(const SceneMaterials& mats) {
     eng::World& world = root.GetWorld();
     AddObstacle(root, OBSTACLETYPE::SPEICALSTAR);
     root.AddComponent<eng::SphereCollider>(kSpecialStarTriggerRadius, Vec3{0, 0, kStarDepth})->SetTrigger(true);
-    AddStarVisual(world, root, kSpecialStarRadius, kSpecialStarSpin, mats.specialStar, 0.45f);
+    AddStarVisual(world, root, SceneMeshes::SpinStar(kSpecialStarRadius, 0.45f), kSpecialStarSpin, mats.specialStar);
     // A see-through halo behind the star and a glimmer around it.
     MeshObject(world, &root, "Halo", SceneMeshes::SpinStar(2.3f, 0.05f), {mats.specialHalo},
                {0, 0, kStarDepth + 0.4f}, kStarFacing);
@@ -309,6 +312,6 @@ eng::Template SceneModels::BranchPieceTemplate(const SceneMaterials& mats, Vec3 
 
 eng::Object* SceneModels::AxeModel(eng::World& world, eng::Object* parent, std::string name, int band,
                                    const SceneMaterials& mats) {
-  return MeshObject(world, parent, std::move(name), SceneMeshes::Axe(band),
-                    {mats.axeHandle, mats.axeHead[std::clamp(band, 0, 3)]});
+  const int b = std::clamp(band, 0, 3);
+  return MeshObject(world, parent, std::move(name), mats.axe[b], {mats.axeHandle, mats.axeHead[b]});
 }

@@ -18,17 +18,11 @@ int UiLayer() { return eng::World::NameToLayer("UI"); }
 SceneUi::Box SceneUi::FromTop(float x, float yDown, float width, float height) {
   return {{0.5f, 1}, {x, -yDown}, {width, height}, {0.5f, 0.5f}};
 }
-SceneUi::Box SceneUi::FromBottom(float x, float yUp, float width, float height) {
-  return {{0.5f, 0}, {x, yUp}, {width, height}, {0.5f, 0.5f}};
-}
 SceneUi::Box SceneUi::FromCenter(float x, float y, float width, float height) {
   return {{0.5f, 0.5f}, {x, y}, {width, height}, {0.5f, 0.5f}};
 }
 SceneUi::Box SceneUi::FromTopLeft(float x, float yDown, float width, float height) {
   return {{0, 1}, {x, -yDown}, {width, height}, {0, 1}};
-}
-SceneUi::Box SceneUi::FromTopRight(float xIn, float yDown, float width, float height) {
-  return {{1, 1}, {-xIn, -yDown}, {width, height}, {1, 1}};
 }
 
 eng::Object* SceneUi::Element(eng::World& world, eng::Object* parent, std::string name, const Box& box) {

@@ -35,14 +35,10 @@ class SceneUi {
   static constexpr Box kFill{{-1, -1}, {0, 0}, {0, 0}, {0.5f, 0.5f}};
   /// A box of `size` at `pos` from the top centre of the parent (y grows downwards).
   static Box FromTop(float x, float yDown, float width, float height);
-  /// A box of `size` at `pos` from the bottom centre of the parent.
-  static Box FromBottom(float x, float yUp, float width, float height);
   /// A box at `pos` from the centre of the parent.
   static Box FromCenter(float x, float y, float width, float height);
   /// A box at `pos` from the parent's top-left corner, its own top-left corner there.
   static Box FromTopLeft(float x, float yDown, float width, float height);
-  /// A box at `pos` from the parent's top-right corner, its own top-right corner there.
-  static Box FromTopRight(float xIn, float yDown, float width, float height);
 
   /// A bare element (a group).
   static eng::Object* Element(eng::World& world, eng::Object* parent, std::string name, const Box& box);

@@ -90,7 +90,9 @@ TEST_P(CreateStarTest, TakesFreeDummyStarsUpToTheCount) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, CreateStarTest,
                          ::testing::Values(StarCase{"", 12, 10, 10}, StarCase{"", 4, 4, 10}, StarCase{"3", 12, 3, 3},
-                                           StarCase{"0", 5, 5, 0}));
+                                           StarCase{"0", 5, 5, 0},
+                                           // Not a number: two signs. Read as -5 it would take every star.
+                                           StarCase{"+-5", 12, 10, 10}));
 
 TEST_F(CommandTest, NewRecordsSitAtTheWallTopWithSawWidth20ForSawsOnly) {
   Start();
@@ -128,6 +130,8 @@ TEST_F(CommandTest, TextThatIsNotANumberStopsTheCommandBeforeAnyChange) {
   Type(Tools().inputWallHeight, "1e");
   Tools().BtnWallHeight();
   Type(Tools().inputWallWidth, "");
+  Tools().BtnWallWidth();
+  Type(Tools().inputWallWidth, "+-5");  // two signs, not -5
   Tools().BtnWallWidth();
   EXPECT_EQ(Instance(0, 0)->Position(), at);
   EXPECT_EQ(Data().ltStage[0][0], Item(0, -10, 100, 0, 20, 0));
