@@ -32,6 +32,20 @@ std::string GroupThousands(std::string_view fixed) {
   return out;
 }
 
+// The five length characters of the header at the start of `buffer` made printable for a log line.
+std::string DescribeLengthField(std::span<const std::uint8_t> buffer) {
+  std::string out;
+  for (std::size_t i = kLengthOffset; i < Packet::HeaderSize && i < buffer.size(); ++i) {
+    const std::uint8_t c = buffer[i];
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      out += fmt::format("\\x{:02x}", c);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> Packet::MakePacket(Command command, Compression compression,
@@ -67,17 +81,13 @@ int Packet::ReadLength(std::span<const std::uint8_t> buffer) {
   return i == field.size() ? value : -1;
 }
 
-std::string Packet::DescribeLengthField(std::span<const std::uint8_t> buffer) {
-  std::string out;
-  for (std::size_t i = kLengthOffset; i < HeaderSize && i < buffer.size(); ++i) {
-    const std::uint8_t c = buffer[i];
-    if (c >= 0x20 && c < 0x7f && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      out += fmt::format("\\x{:02x}", c);
-    }
+std::optional<std::size_t> Packet::ReadLength(std::span<const std::uint8_t> buffer, std::string& error) {
+  const int length = ReadLength(buffer);
+  if (length < 0) {
+    error = fmt::format("packet length field '{}' is not a decimal number", DescribeLengthField(buffer));
+    return std::nullopt;
   }
-  return out;
+  return static_cast<std::size_t>(length);
 }
 
 Packet::ReadResult Packet::ReadPacket(std::span<const std::uint8_t> buffer, Command& command) {
@@ -87,12 +97,9 @@ Packet::ReadResult Packet::ReadPacket(std::span<const std::uint8_t> buffer, Comm
     return result;
   }
   command = static_cast<Command>(buffer[0]);
-  const int length = ReadLength(buffer);
-  if (length < 0) {
-    result.error = fmt::format("packet length field '{}' is not a decimal number", DescribeLengthField(buffer));
-    return result;
-  }
-  const std::size_t size = static_cast<std::size_t>(length);
+  const std::optional<std::size_t> length = ReadLength(buffer, result.error);
+  if (!length) return result;
+  const std::size_t size = *length;
   if (size > buffer.size() - HeaderSize) {
     result.error = fmt::format("packet payload of {} bytes reaches past the {} bytes after the header", size,
                                buffer.size() - HeaderSize);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -71,8 +72,10 @@ class Packet {
   /// than the header or the field is not a decimal number (spaces allowed before and after).
   [[nodiscard]] static int ReadLength(std::span<const std::uint8_t> buffer);
 
-  /// The five length characters at the start of `buffer` made printable for a log line.
-  static std::string DescribeLengthField(std::span<const std::uint8_t> buffer);
+  /// The payload length in the header at the start of `buffer`, which holds at least the
+  /// header; none when the field is not a decimal number, with the reason (the field made
+  /// printable) in `error`.
+  [[nodiscard]] static std::optional<std::size_t> ReadLength(std::span<const std::uint8_t> buffer, std::string& error);
 
   /// The composite format "{0,-digit}": its argument left-aligned in a field at least `digit`
   /// characters wide, filled with spaces.

@@ -24,12 +24,9 @@ ReceiveBuffer::Status ReceiveBuffer::Next(Packet::Command& command, std::vector<
   if (!lastError.empty()) return Status::Error;
   const auto pending = std::span<const std::uint8_t>(bytes).subspan(iBegin, iEnd - iBegin);
   if (pending.size() < Packet::HeaderSize) return Status::NeedMore;
-  const int length = Packet::ReadLength(pending);
-  if (length < 0) {
-    lastError = fmt::format("packet length field '{}' is not a decimal number", Packet::DescribeLengthField(pending));
-    return Status::Error;
-  }
-  const std::size_t size = Packet::HeaderSize + static_cast<std::size_t>(length);
+  const std::optional<std::size_t> length = Packet::ReadLength(pending, lastError);
+  if (!length) return Status::Error;
+  const std::size_t size = Packet::HeaderSize + *length;
   if (size > Packet::BufferSize) {
     lastError = fmt::format("packet of {} bytes is larger than the {}-byte receive buffer", size, Packet::BufferSize);
     return Status::Error;

@@ -2,11 +2,11 @@
 /// The pool library's own singleton base: `Instance` finds the one T in the loaded scenes or
 /// makes it on a new object named "<T> (Singleton)"; a second T destroys itself at creation.
 
-#include <cstdint>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "framework/utility/PerRunState.h"
 #include "framework/utility/TypeName.h"
 
 namespace Tallwick::PoolManager {
@@ -32,31 +32,13 @@ class NaSingleton : public eng::Component {
 
  private:
   struct State {
-    std::uint64_t iWorldId = 0;
     bool _isApplicationQuit = false;
     eng::Ref<T> _instance;
   };
   /// The state of the current run (reset when the world changes).
-  static State& CurrentState();
-  /// T's class name without its namespaces.
-  static std::string BareName();
-  static inline State _state;
+  static State& CurrentState() { return _state.Get(); }
+  static inline Utility::PerRunState<State> _state;
 };
-
-template <class T>
-typename NaSingleton<T>::State& NaSingleton<T>::CurrentState() {
-  eng::World* world = eng::World::Current();
-  const std::uint64_t id = world ? world->Id() : 0;
-  if (_state.iWorldId != id) _state = State{id, false, {}};
-  return _state;
-}
-
-template <class T>
-std::string NaSingleton<T>::BareName() {
-  const std::string dotted = Utility::DottedTypeName(typeid(T));
-  const std::size_t dot = dotted.rfind('.');
-  return dot == std::string::npos ? dotted : dotted.substr(dot + 1);
-}
 
 template <class T>
 T* NaSingleton<T>::Instance() {
@@ -67,7 +49,7 @@ T* NaSingleton<T>::Instance() {
   if (!world) return nullptr;
   state._instance = world->FindFirstActive<T>();
   if (!state._instance) {
-    eng::Object* object = world->CreateObject(BareName() + " (Singleton)");
+    eng::Object* object = world->CreateObject(Utility::BareTypeName(typeid(T)) + " (Singleton)");
     // The creation hook runs inside AddComponent and stores the component itself.
     T* made = object->AddComponent<T>();
     state._instance = made;
@@ -85,7 +67,7 @@ void NaSingleton<T>::OnCreate() {
   State& state = CurrentState();
   T* self = static_cast<T*>(this);
   if (T* held = state._instance.Get(); held && held != self) {
-    eng::Log::Error("Already " + BareName() + " Singleton. Destroy " + GetObject().Name() + ".");
+    eng::Log::Error("Already " + Utility::BareTypeName(typeid(T)) + " Singleton. Destroy " + GetObject().Name() + ".");
     GetWorld().Destroy(&GetObject());
     return;
   }

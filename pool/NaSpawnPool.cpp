@@ -49,9 +49,10 @@ eng::Object* NaSpawnPool::Spawn(int index) {
 eng::Object* NaSpawnPool::Spawn(int index, bool& isFIFO) {
   isFIFO = false;
   if (index < 0 || index >= static_cast<int>(_prefabPools.size())) return nullptr;
-  const std::shared_ptr<NaPrefabPool>& pool = _prefabPools[static_cast<std::size_t>(index)].second;
-  if (!pool) return nullptr;
-  return Spawn(pool->Prefab(), isFIFO, 0);
+  // Entries are never null: CreatePrefabPool refuses a null pool. The name is copied because
+  // the creation hooks of a new instance may add template pools and so move the entries.
+  const auto& [name, pool] = _prefabPools[static_cast<std::size_t>(index)];
+  return SpawnFrom(std::string(name), *pool, isFIFO);
 }
 
 eng::Object* NaSpawnPool::Spawn(const std::string& prefab) {

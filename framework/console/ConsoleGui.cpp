@@ -1,5 +1,9 @@
 #include "framework/console/ConsoleGui.h"
 
+#include "engine/device/Device.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/World.h"
+
 namespace Tallwick::EasterEgg {
 
 bool GuiLayout::Update(const eng::ViewRect& camRect, float screenWidth, float screenHeight) {
@@ -16,6 +20,17 @@ bool GuiLayout::Update(const eng::ViewRect& camRect, float screenWidth, float sc
   _guiArea.width = kPageWidth;
   _guiArea.height = camRect.height * screenHeight / s;
   return true;
+}
+
+bool GuiLayout::UpdateForMainCamera(eng::World& world) {
+  const eng::Camera* camera = eng::Camera::Main(world);
+  if (!camera) return false;
+  const eng::Device& device = eng::Device::Of(world);
+  return Update(camera->Rect(), static_cast<float>(device.ScreenWidth()), static_cast<float>(device.ScreenHeight()));
+}
+
+void ConsoleButton(ConsoleGui* gui, const std::string& title, const std::function<void()>& onClick) {
+  if (gui && gui->Button(title) && onClick) onClick();
 }
 
 }  // namespace Tallwick::EasterEgg

@@ -1,11 +1,16 @@
 #pragma once
 /// The immediate-mode drawing the debug console is made of, laid out on a virtual page.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Math.h"
 #include "engine/render/ViewRect.h"
+
+namespace eng {
+class World;
+}
 
 namespace Tallwick::EasterEgg {
 
@@ -48,6 +53,9 @@ struct GuiLayout {
   /// Lays the page out for `camRect` (fractions of a `screenWidth` x `screenHeight` pixel
   /// screen); false, changing nothing, when that is the viewport already laid out for.
   bool Update(const eng::ViewRect& camRect, float screenWidth, float screenHeight);
+  /// Lays the page out for the viewport of `world`'s main camera on the device screen; false,
+  /// changing nothing, without a main camera or when that viewport is already laid out for.
+  bool UpdateForMainCamera(eng::World& world);
 };
 
 /// The immediate-mode calls the console draws with: Dear ImGui in a window, a recorder in
@@ -72,5 +80,9 @@ class ConsoleGui {
   virtual void BeginScrollView(eng::Vec2& position, float width, float height) = 0;
   virtual void EndScrollView() = 0;
 };
+
+/// A button labelled `title` drawn with `gui` (nothing without one) that calls `onClick`, when
+/// set, in the pass in which it is pressed.
+void ConsoleButton(ConsoleGui* gui, const std::string& title, const std::function<void()>& onClick);
 
 }  // namespace Tallwick::EasterEgg

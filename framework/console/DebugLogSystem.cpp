@@ -2,7 +2,6 @@
 
 #include "engine/device/Device.h"
 #include "engine/gui/GuiSystem.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "framework/console/ImGuiConsoleGui.h"
 
@@ -11,26 +10,15 @@ namespace Tallwick::EasterEgg {
 void DebugLogSystem::OnCreate() {
   Singleton<DebugLogSystem>::OnCreate();
   showDebugLog = false;
-  const eng::Ref<DebugLogSystem> self(this);
-  eng::World& world = GetWorld();
-  panelId_ = eng::GuiSystem::Of(world).AddPanel([self, &world] {
-    DebugLogSystem* logs = self.Get();
-    if (!logs || !logs->showDebugLog || !logs->IsActiveAndEnabled()) return;
-    ImGuiConsoleGui gui(eng::GuiSystem::Of(world).ScreenMapping(), "##DebugLog");
-    logs->OnGUI(gui);
-  });
+  panelId_ = AddConsolePanel(GetWorld(), *this, "##DebugLog",
+                             [](const DebugLogSystem& logs) { return logs.showDebugLog && logs.IsActiveAndEnabled(); });
 }
 
 void DebugLogSystem::OnDestroy() {
   if (eng::GuiSystem* gui = GetWorld().GetSystem<eng::GuiSystem>()) gui->RemovePanel(panelId_);
 }
 
-void DebugLogSystem::SetGUIArea() {
-  const eng::Camera* camera = eng::Camera::Main(GetWorld());
-  if (!camera) return;
-  const eng::Device& device = eng::Device::Of(GetWorld());
-  layout_.Update(camera->Rect(), static_cast<float>(device.ScreenWidth()), static_cast<float>(device.ScreenHeight()));
-}
+void DebugLogSystem::SetGUIArea() { layout_.UpdateForMainCamera(GetWorld()); }
 
 void DebugLogSystem::OnGUI(ConsoleGui& gui) {
   if (!showDebugLog) return;
@@ -47,7 +35,7 @@ void DebugLogSystem::OnGUI(ConsoleGui& gui) {
 }
 
 void DebugLogSystem::AddButton(const std::string& title, const std::function<void()>& onClick) {
-  if (gui_ && gui_->Button(title) && onClick) onClick();
+  ConsoleButton(gui_, title, onClick);
 }
 
 }  // namespace Tallwick::EasterEgg

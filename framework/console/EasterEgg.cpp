@@ -1,8 +1,6 @@
 #include "framework/console/EasterEgg.h"
 
-#include "engine/device/Device.h"
 #include "engine/gui/GuiSystem.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -48,14 +46,7 @@ void EasterEgg::OnCreate() {
 }
 
 void EasterEgg::OnEnable() {
-  const eng::Ref<EasterEgg> self(this);
-  eng::World& world = GetWorld();
-  panelId_ = eng::GuiSystem::Of(world).AddPanel([self, &world] {
-    EasterEgg* egg = self.Get();
-    if (!egg || !egg->IsOpen()) return;
-    ImGuiConsoleGui gui(eng::GuiSystem::Of(world).ScreenMapping(), "##EasterEgg");
-    egg->OnGUI(gui);
-  });
+  panelId_ = AddConsolePanel(GetWorld(), *this, "##EasterEgg", [](const EasterEgg& egg) { return egg.IsOpen(); });
 }
 
 void EasterEgg::OnDisable() {
@@ -64,12 +55,7 @@ void EasterEgg::OnDisable() {
 }
 
 void EasterEgg::SetGUIArea() {
-  const eng::Camera* camera = eng::Camera::Main(GetWorld());
-  if (!camera) return;
-  const eng::Device& device = eng::Device::Of(GetWorld());
-  if (layout_.Update(camera->Rect(), static_cast<float>(device.ScreenWidth()), static_cast<float>(device.ScreenHeight()))) {
-    _scrollViewHeight = layout_._guiArea.height - 480 - bannerHeight;
-  }
+  if (layout_.UpdateForMainCamera(GetWorld())) _scrollViewHeight = layout_._guiArea.height - 480 - bannerHeight;
 }
 
 void EasterEgg::ShowEasterEggButton() {
@@ -130,7 +116,7 @@ void EasterEgg::OnGUI(ConsoleGui& gui) {
 }
 
 void EasterEgg::AddButton(const std::string& title, const std::function<void()>& onClick) {
-  if (gui_ && gui_->Button(title) && onClick) onClick();
+  ConsoleButton(gui_, title, onClick);
 }
 
 void EasterEgg::AddTextFieldButton(const std::string& title, const std::function<void(const std::string&)>& onClick) {

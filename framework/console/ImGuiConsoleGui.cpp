@@ -52,24 +52,13 @@ void ImGuiConsoleGui::NextItem() {
   group.first = false;
 }
 
-void ImGuiConsoleGui::BeginHorizontal(bool) {
+void ImGuiConsoleGui::BeginGroup(bool horizontal) {
   NextItem();
   ImGui::BeginGroup();
-  groups_.push_back({true, true});
+  groups_.push_back({horizontal, true});
 }
 
-void ImGuiConsoleGui::EndHorizontal() {
-  if (groups_.size() > 1) groups_.pop_back();
-  ImGui::EndGroup();
-}
-
-void ImGuiConsoleGui::BeginVertical() {
-  NextItem();
-  ImGui::BeginGroup();
-  groups_.push_back({false, true});
-}
-
-void ImGuiConsoleGui::EndVertical() {
+void ImGuiConsoleGui::EndGroup() {
   if (groups_.size() > 1) groups_.pop_back();
   ImGui::EndGroup();
 }

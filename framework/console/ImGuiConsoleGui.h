@@ -2,9 +2,12 @@
 /// The console's drawing with Dear ImGui, inside a panel of the GUI system.
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/gui/GuiSystem.h"
+#include "engine/scene/World.h"
 #include "framework/console/ConsoleGui.h"
 
 namespace Tallwick::EasterEgg {
@@ -18,10 +21,10 @@ class ImGuiConsoleGui : public ConsoleGui {
 
   void BeginArea(const GuiRect& area, const GuiMatrix& matrix, const GuiSkin& skin) override;
   void EndArea() override;
-  void BeginHorizontal(bool box) override;
-  void EndHorizontal() override;
-  void BeginVertical() override;
-  void EndVertical() override;
+  void BeginHorizontal(bool) override { BeginGroup(true); }
+  void EndHorizontal() override { EndGroup(); }
+  void BeginVertical() override { BeginGroup(false); }
+  void EndVertical() override { EndGroup(); }
   void Space(float units) override;
   void Label(std::string_view text, const GuiLabelStyle& style, float width) override;
   void TextField(std::string& text, float width) override;
@@ -34,6 +37,10 @@ class ImGuiConsoleGui : public ConsoleGui {
     bool horizontal = false;
     bool first = true;
   };
+  // Opens an ImGui group whose items go side by side (`horizontal`) or one under another.
+  void BeginGroup(bool horizontal);
+  // Closes the innermost group (the area's own outer group stays).
+  void EndGroup();
   // Keeps the next item beside the previous one inside a horizontal group.
   void NextItem();
   float Points(float units) const { return units * pointsPerUnit_; }
@@ -46,5 +53,19 @@ class ImGuiConsoleGui : public ConsoleGui {
   std::vector<eng::Vec2*> scrolls_;
   int scrollCount_ = 0;
 };
+
+/// Adds a panel to the GUI system of `world` that, in every pass in which `owner` still exists
+/// and `shown(owner)` holds, draws it through its `OnGUI` in an ImGuiConsoleGui window named
+/// `id`. Returns the panel's id.
+template <class Owner, class Shown>
+int AddConsolePanel(eng::World& world, Owner& owner, std::string id, Shown shown) {
+  const eng::Ref<Owner> self(&owner);
+  return eng::GuiSystem::Of(world).AddPanel([self, &world, id = std::move(id), shown] {
+    Owner* drawn = self.Get();
+    if (!drawn || !shown(*drawn)) return;
+    ImGuiConsoleGui gui(eng::GuiSystem::Of(world).ScreenMapping(), id);
+    drawn->OnGUI(gui);
+  });
+}
 
 }  // namespace Tallwick::EasterEgg

@@ -34,16 +34,6 @@ int IdOf(const nlohmann::json& record) {
 
 }  // namespace
 
-std::string_view LanguageCode(LanguageType type) {
-  switch (type) {
-    case LanguageType::kr: return "kr";
-    case LanguageType::jp: return "jp";
-    case LanguageType::en: return "en";
-    case LanguageType::max: break;
-  }
-  return {};
-}
-
 void ChangeLanguageTypeEvent::AddListener(const Listener& listener) {
   if (listener) listeners_.push_back(listener);
 }

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -14,9 +13,6 @@ namespace Tallwick::Localization {
 
 /// The languages of the string table; `max` while the language is not yet determined.
 enum class LanguageType { kr = 0, jp = 1, en = 2, max = 3 };
-
-/// "kr", "jp" or "en"; empty for `max`.
-std::string_view LanguageCode(LanguageType type);
 
 /// Raised after the table was rebuilt for a new language.
 class ChangeLanguageTypeEvent {

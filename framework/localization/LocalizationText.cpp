@@ -9,36 +9,26 @@ eng::FontPtr FontForLanguage(const std::vector<eng::FontPtr>& fonts, const eng::
   return defaultFont;
 }
 
-void LocalizationText::Init() {
+template <class TextComponent>
+void LocalizedTextOf<TextComponent>::Init() {
   LocalizationTextBase::Init();
-  _text = GetComponent<eng::Label>();
-  if (eng::Label* label = _text.Get()) _defaultFont = label->font;
+  _text = GetComponent<TextComponent>();
+  if (TextComponent* label = _text.Get()) _defaultFont = label->font;
 }
 
-void LocalizationText::SetText(const std::string& text) {
+template <class TextComponent>
+void LocalizedTextOf<TextComponent>::SetText(const std::string& text) {
   LocalizationTextBase::SetText(text);
-  if (eng::Label* label = _text.Get()) label->text = text;
+  if (TextComponent* label = _text.Get()) label->text = text;
 }
 
-void LocalizationText::SetFont(LanguageType languageType) {
+template <class TextComponent>
+void LocalizedTextOf<TextComponent>::SetFont(LanguageType languageType) {
   LocalizationTextBase::SetFont(languageType);
-  if (eng::Label* label = _text.Get()) label->font = FontForLanguage(_fonts, _defaultFont, languageType);
+  if (TextComponent* label = _text.Get()) label->font = FontForLanguage(_fonts, _defaultFont, languageType);
 }
 
-void TMP_LocalizationText::Init() {
-  LocalizationTextBase::Init();
-  _text = GetComponent<eng::TextMeshLabel>();
-  if (eng::TextMeshLabel* label = _text.Get()) _defaultFont = label->font;
-}
-
-void TMP_LocalizationText::SetText(const std::string& text) {
-  LocalizationTextBase::SetText(text);
-  if (eng::TextMeshLabel* label = _text.Get()) label->text = text;
-}
-
-void TMP_LocalizationText::SetFont(LanguageType languageType) {
-  LocalizationTextBase::SetFont(languageType);
-  if (eng::TextMeshLabel* label = _text.Get()) label->font = FontForLanguage(_fonts, _defaultFont, languageType);
-}
+template class LocalizedTextOf<eng::Label>;
+template class LocalizedTextOf<eng::TextMeshLabel>;
 
 }  // namespace Tallwick::Localization

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/scene/World.h"
+#include "framework/utility/PerRunState.h"
 #include "framework/utility/TypeName.h"
 
 namespace Tallwick::Utility {
@@ -30,23 +31,14 @@ class Singleton : public eng::Component {
 
  private:
   struct State {
-    std::uint64_t iWorldId = 0;
     bool _appIsClosing = false;
     eng::Ref<T> _instance;
   };
   /// The state of the current run (reset when the world changes).
-  static State& CurrentState();
-  static inline State _state;
+  static State& CurrentState() { return _state.Get(); }
+  static inline PerRunState<State> _state;
   static inline std::recursive_mutex _instanceLock;
 };
-
-template <class T>
-typename Singleton<T>::State& Singleton<T>::CurrentState() {
-  eng::World* world = eng::World::Current();
-  const std::uint64_t id = world ? world->Id() : 0;
-  if (_state.iWorldId != id) _state = State{id, false, {}};
-  return _state;
-}
 
 template <class T>
 T* Singleton<T>::Instance() {

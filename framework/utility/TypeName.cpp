@@ -24,4 +24,10 @@ std::string DottedTypeName(const std::type_info& type) {
   return dotted;
 }
 
+std::string BareTypeName(const std::type_info& type) {
+  const std::string dotted = DottedTypeName(type);
+  const std::size_t dot = dotted.rfind('.');
+  return dot == std::string::npos ? dotted : dotted.substr(dot + 1);
+}
+
 }  // namespace Tallwick::Utility

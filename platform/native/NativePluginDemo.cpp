@@ -6,11 +6,7 @@
 #include "platform/native/TWNative.h"
 
 void NativePluginDemo::GetNeedCOPPA() {
-  const std::optional<std::string> code = TWNative::GetSimIsoCountryCode();
-  std::string upper = code.value_or("");
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  const std::string upper = TWNative::ToUpperAscii(TWNative::GetSimIsoCountryCode().value_or(""));
   // The check reads the country afresh, as it does for every caller.
   std::int32_t ageGate = 0;
   std::string message;

@@ -14,13 +14,6 @@ constexpr std::array<std::string_view, 31> kAge16 = {"BE", "BG", "CZ", "DK", "DE
                                                      "IT", "CY", "LV", "LT", "LU", "HU", "MT", "NL", "AT", "PL", "PT",
                                                      "RO", "SI", "SK", "FI", "SE", "GB", "IS", "LI", "NO"};
 
-std::string ToUpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 bool Contains(const auto& list, std::string_view code) {
   return std::find(list.begin(), list.end(), code) != list.end();
 }
@@ -30,6 +23,13 @@ bool Contains(const auto& list, std::string_view code) {
 JavaClass& TWNative::AJC() {
   if (!_ajc) _ajc = std::make_shared<DesktopTWNativeClass>();
   return *_ajc;
+}
+
+std::string TWNative::ToUpperAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
 }
 
 void TWNative::UseClass(std::shared_ptr<JavaClass> javaClass) { _ajc = std::move(javaClass); }

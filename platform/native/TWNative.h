@@ -25,6 +25,8 @@ class TWNative {
   static bool Is_COPPA_GDPR_Country(std::int32_t& ageGate);
   /// The consent check for a given code, as `Is_COPPA_GDPR_Country` applies it (upper-cased first).
   static bool IsConsentCountry(const std::optional<std::string>& code, std::int32_t& ageGate);
+  /// `text` with the ASCII letters a-z upper-cased, as the consent check compares country codes.
+  static std::string ToUpperAscii(std::string text);
 
   /// Replaces the native class (tests, another platform); null returns to the desktop stand-in
   /// at the next call.

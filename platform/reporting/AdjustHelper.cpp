@@ -19,6 +19,21 @@ void LogWillRetry(eng::LogLevel level, bool willRetry) {
   eng::Log::Write(level, std::string("WillRetry: ") + (willRetry ? "True" : "False"));
 }
 
+// Logs one callback record at `level`: the heading, then each field the record has and is set,
+// in a fixed order; the event records add the event token and callback id, the failures the
+// retry flag.
+template <class Record>
+void LogRecord(eng::LogLevel level, const char* heading, const Record& record) {
+  eng::Log::Write(level, heading);
+  LogField(level, "Message: ", record.message);
+  LogField(level, "Timestamp: ", record.timestamp);
+  LogField(level, "Adid: ", record.adid);
+  if constexpr (requires { record.eventToken; }) LogField(level, "EventToken: ", record.eventToken);
+  if constexpr (requires { record.callbackId; }) LogField(level, "CallbackId: ", record.callbackId);
+  LogJson(level, record.jsonResponse);
+  if constexpr (requires { record.willRetry; }) LogWillRetry(level, record.willRetry);
+}
+
 }  // namespace
 
 AdjustHelper::AdjustHelper() : sdk_(std::make_shared<DesktopAttributionSdk>()) {}
@@ -70,45 +85,19 @@ void AdjustHelper::TrackEvent(const std::string& spotName, std::int32_t type) {
 }
 
 void AdjustHelper::EventSuccessCallback(const AttributionEventSuccess& eventSuccessData) {
-  constexpr eng::LogLevel level = eng::LogLevel::Info;
-  eng::Log::Write(level, "Attribution event tracked:");
-  LogField(level, "Message: ", eventSuccessData.message);
-  LogField(level, "Timestamp: ", eventSuccessData.timestamp);
-  LogField(level, "Adid: ", eventSuccessData.adid);
-  LogField(level, "EventToken: ", eventSuccessData.eventToken);
-  LogField(level, "CallbackId: ", eventSuccessData.callbackId);
-  LogJson(level, eventSuccessData.jsonResponse);
+  LogRecord(eng::LogLevel::Info, "Attribution event tracked:", eventSuccessData);
 }
 
 void AdjustHelper::EventFailureCallback(const AttributionEventFailure& eventFailureData) {
-  constexpr eng::LogLevel level = eng::LogLevel::Warning;
-  eng::Log::Write(level, "Attribution event tracking failed:");
-  LogField(level, "Message: ", eventFailureData.message);
-  LogField(level, "Timestamp: ", eventFailureData.timestamp);
-  LogField(level, "Adid: ", eventFailureData.adid);
-  LogField(level, "EventToken: ", eventFailureData.eventToken);
-  LogField(level, "CallbackId: ", eventFailureData.callbackId);
-  LogJson(level, eventFailureData.jsonResponse);
-  LogWillRetry(level, eventFailureData.willRetry);
+  LogRecord(eng::LogLevel::Warning, "Attribution event tracking failed:", eventFailureData);
 }
 
 void AdjustHelper::SessionSuccessCallback(const AttributionSessionSuccess& sessionSuccessData) {
-  constexpr eng::LogLevel level = eng::LogLevel::Info;
-  eng::Log::Write(level, "Attribution session tracked:");
-  LogField(level, "Message: ", sessionSuccessData.message);
-  LogField(level, "Timestamp: ", sessionSuccessData.timestamp);
-  LogField(level, "Adid: ", sessionSuccessData.adid);
-  LogJson(level, sessionSuccessData.jsonResponse);
+  LogRecord(eng::LogLevel::Info, "Attribution session tracked:", sessionSuccessData);
 }
 
 void AdjustHelper::SessionFailureCallback(const AttributionSessionFailure& sessionFailureData) {
-  constexpr eng::LogLevel level = eng::LogLevel::Warning;
-  eng::Log::Write(level, "Attribution session tracking failed:");
-  LogField(level, "Message: ", sessionFailureData.message);
-  LogField(level, "Timestamp: ", sessionFailureData.timestamp);
-  LogField(level, "Adid: ", sessionFailureData.adid);
-  LogJson(level, sessionFailureData.jsonResponse);
-  LogWillRetry(level, sessionFailureData.willRetry);
+  LogRecord(eng::LogLevel::Warning, "Attribution session tracking failed:", sessionFailureData);
 }
 
 void AdjustHelper::UseSdk(std::shared_ptr<AttributionSdk> sdk) {

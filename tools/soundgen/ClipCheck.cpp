@@ -56,7 +56,7 @@ ClipStats Measure(const eng::AudioClip& clip) {
   return stats;
 }
 
-void CheckClip(const ClipSpec& spec, const eng::AudioClip& clip, std::vector<std::string>& problems) {
+ClipStats CheckClip(const ClipSpec& spec, const eng::AudioClip& clip, std::vector<std::string>& problems) {
   if (clip.Channels() != 1) problems.push_back(fmt::format("has {} channels, expected mono", clip.Channels()));
   if (clip.SampleRate() != kSampleRate) {
     problems.push_back(fmt::format("sample rate {} Hz, expected {} Hz", clip.SampleRate(), kSampleRate));
@@ -69,7 +69,7 @@ void CheckClip(const ClipSpec& spec, const eng::AudioClip& clip, std::vector<std
   const auto& s = clip.Samples();
   if (s.empty()) {
     problems.push_back("has no samples");
-    return;
+    return stats;
   }
   if (stats.iFullScale > 0) problems.push_back(fmt::format("clips: {} samples at full scale", stats.iFullScale));
   if (stats.fPeakDb > kMaxPeakDb) problems.push_back(fmt::format("peak {:.1f} dBFS is too hot", stats.fPeakDb));
@@ -84,12 +84,12 @@ void CheckClip(const ClipSpec& spec, const eng::AudioClip& clip, std::vector<std
   if (!spec.bLoop) {
     if (std::abs(s.front()) > kQuiet) problems.push_back(fmt::format("starts with a click (first sample {})", s.front()));
     if (std::abs(s.back()) > kQuiet) problems.push_back(fmt::format("ends with a click (last sample {})", s.back()));
-    return;
+    return stats;
   }
   // A continuous seam steps from the last sample to the first no further than the signal
   // steps anywhere near it; a cut shows as a jump well beyond its neighbours.
   const std::size_t n = s.size();
-  if (n < 4) return;
+  if (n < 4) return stats;
   auto step = [&](std::size_t i) {  // from sample i to the next one round the loop
     return std::abs(static_cast<int>(s[(i + 1) % n]) - static_cast<int>(s[i]));
   };
@@ -112,6 +112,7 @@ void CheckClip(const ClipSpec& spec, const eng::AudioClip& clip, std::vector<std
     problems.push_back(fmt::format("loop dips at the seam: {:.1f} dBFS before it, {:.1f} dBFS after, {:.1f} dBFS overall",
                                    endDb, startDb, stats.fRmsDb));
   }
+  return stats;
 }
 
 bool CheckFolder(const std::filesystem::path& folder, std::ostream& out) {
@@ -133,15 +134,15 @@ bool CheckFolder(const std::filesystem::path& folder, std::ostream& out) {
       allGood = false;
       continue;
     }
+    // A size that cannot be read (the file went away after loading) shows as "?" and adds nothing.
     std::error_code ec;
     const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
     if (!ec) totalBytes += bytes;
     std::vector<std::string> problems;
-    CheckClip(spec, *clip, problems);
-    const ClipStats stats = Measure(*clip);
+    const ClipStats stats = CheckClip(spec, *clip, problems);
     out << fmt::format("{} {:<18} {:6.3f} s  peak {:5.1f} dBFS  rms {:5.1f} dBFS  {:>7} bytes{}\n",
-                       problems.empty() ? "ok  " : "FAIL", spec.key, stats.fSeconds, stats.fPeakDb, stats.fRmsDb, bytes,
-                       spec.bLoop ? "  loop" : "");
+                       problems.empty() ? "ok  " : "FAIL", spec.key, stats.fSeconds, stats.fPeakDb, stats.fRmsDb,
+                       ec ? std::string("?") : std::to_string(bytes), spec.bLoop ? "  loop" : "");
     for (const std::string& p : problems) out << "       " << p << "\n";
     if (!problems.empty()) allGood = false;
   }

@@ -28,8 +28,8 @@ struct ClipStats {
 
 /// Checks one loaded clip against its recipe: mono at the shipped rate, length in range, not
 /// silent, not clipped, no offset, silent ends for one-shots and a continuous seam for loops.
-/// Appends one readable line per fault to `problems`.
-void CheckClip(const ClipSpec& spec, const eng::AudioClip& clip, std::vector<std::string>& problems);
+/// Appends one readable line per fault to `problems` and returns what it measured.
+ClipStats CheckClip(const ClipSpec& spec, const eng::AudioClip& clip, std::vector<std::string>& problems);
 
 /// Loads every expected clip from `folder` with the engine's WAV reader and checks it; also
 /// checks the total size. Prints one line per clip to `out`; returns true when all pass.

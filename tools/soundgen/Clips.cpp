@@ -11,52 +11,43 @@ namespace soundgen {
 
 namespace {
 
-double TimeOf(std::size_t i) { return static_cast<double>(i) / kSampleRate; }
-
 // Pick-up chime: two sine partials a fifth apart, the second entering just after the first,
 // each gliding slightly upwards so the pair reads as "rising". Short, because star columns
 // can trigger it several times a second.
 Signal GetStar() {
-  Signal s = Silence(0.25);
   Osc a, b, bOctave;
   constexpr double kSecond = 0.055;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = TimeOf(i);
+  return Render(0.25, [&](double t) {
     double v = 0.55 * Attack(t, 0.002) * Decay(t, 0.05) * a.Sine(MidiHz(88) * (1 + 0.03 * Attack(t, 0.03)));
     const double t2 = t - kSecond;
     const double env2 = Attack(t2, 0.002) * Decay(t2, 0.065);
     const double f2 = MidiHz(95) * (1 + 0.02 * Attack(t2, 0.04));
     // Both oscillators advance every sample so their phases start clean at the entry.
     v += env2 * (0.7 * b.Sine(f2) + 0.15 * bOctave.Sine(2 * f2));
-    s[i] = static_cast<float>(v);
-  }
-  return s;
+    return v;
+  });
 }
 
 // Wooden thud: a short band-passed noise knock over the low modes of a wooden body, with a
 // touch of downward pitch on the fundamental as struck wood does.
 Signal WoodBump() {
-  Signal s = Silence(0.3);
   Rng rng(0x57'00'DB'01);
   Biquad knock, tone;
   knock.SetBandPass(900, 1.2);
   tone.SetLowPass(2500, 0.707);
   Osc m1, m2, m3;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = TimeOf(i);
+  return Render(0.3, [&](double t) {
     double v = 1.2 * Attack(t, 0.001) * Decay(t, 0.012) * knock.Process(rng.Uniform());
     v += 0.8 * Decay(t, 0.07) * m1.Sine(170 * (1 + 0.15 * Decay(t, 0.02)));
     v += 0.4 * Decay(t, 0.035) * m2.Sine(395);
     v += 0.15 * Decay(t, 0.015) * m3.Sine(860);
-    s[i] = static_cast<float>(tone.Process(Attack(t, 0.0015) * v));
-  }
-  return s;
+    return tone.Process(Attack(t, 0.0015) * v);
+  });
 }
 
 // Metal clang: the inharmonic modes of a struck bar ring over a rasping saw-tooth buzz, with a
 // bright noise scrape at the moment of contact.
 Signal SawHit() {
-  Signal s = Silence(0.5);
   Rng rng(0x5A'3A'41'02);
   constexpr double kBase = 587;
   constexpr std::array<double, 4> kRatio{1.0, 2.76, 5.40, 8.93};
@@ -67,28 +58,24 @@ Signal SawHit() {
   Biquad buzzBand, scrape;
   buzzBand.SetBandPass(1200, 0.8);
   scrape.SetHighPass(3000, 0.707);
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = TimeOf(i);
+  return Render(0.5, [&](double t) {
     double v = 0;
     for (std::size_t k = 0; k < modes.size(); ++k) v += kAmp[k] * Decay(t, kTau[k]) * modes[k].Sine(kBase * kRatio[k]);
     v *= 0.5;
     v += 0.9 * Decay(t, 0.12) * buzzBand.Process(buzz.Saw(140 * (1 - 0.05 * Attack(t, 0.3)), 60));
     v += 0.6 * Decay(t, 0.01) * scrape.Process(rng.Uniform());
-    s[i] = static_cast<float>(Attack(t, 0.001) * v);
-  }
-  return s;
+    return Attack(t, 0.001) * v;
+  });
 }
 
 // Warning beep: high then low, each a soft square. Kept under 0.31 s: the alert blink asks
 // for it every frame of each lit half-period (about 0.31 s apart), so a longer clip would
 // still be playing at the next blink and restart in the middle of it.
 Signal Warning() {
-  Signal s = Silence(0.28);
   Osc osc;
   constexpr double kTone = 0.13;
   constexpr double kGap = 0.01;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = TimeOf(i);
+  return Render(0.28, [&](double t) {
     const bool second = t >= kTone + kGap;
     const double local = second ? t - kTone - kGap : t;
     double gate = 0;
@@ -98,101 +85,85 @@ Signal Warning() {
       gate = 0.5 - 0.5 * std::cos(kPi * edge);
     }
     const double hz = second ? MidiHz(79) : MidiHz(83);
-    s[i] = static_cast<float>(gate * osc.Square(hz, 4));
-  }
-  return s;
+    return gate * osc.Square(hz, 4);
+  });
 }
 
 // Power-up: two octaves of exponential upward sweep with a fifth above it and a tremolo that
 // quickens as it climbs.
 Signal AxeUp() {
   constexpr double kLength = 0.4;
-  Signal s = Silence(kLength);
   Osc low, fifth, trem;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = TimeOf(i);
+  return Render(kLength, [&](double t) {
     const double u = t / kLength;
     const double hz = 330 * std::pow(4.0, u);
     const double phase = low.Step(hz);
     double v = std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.15 * std::sin(3 * phase);
     v += 0.3 * fifth.Sine(1.5 * hz);
     v *= 1 - 0.3 * (0.5 + 0.5 * trem.Sine(18 + 20 * u));
-    const double release = u > 0.75 ? 0.5 + 0.5 * std::cos(kPi * (u - 0.75) / 0.25) : 1.0;
-    s[i] = static_cast<float>(Attack(t, 0.015) * release * v);
-  }
-  return s;
+    // The last quarter of the sweep fades out.
+    return Attack(t, 0.015) * Release(u, 0.75, 0.25) * v;
+  });
 }
 
 // Soft pop: a quick falling sine over a faint, dull click.
 Signal Button() {
-  Signal s = Silence(0.08);
   Rng rng(0xB7'70'4E'03);
   Biquad dull;
   dull.SetLowPass(3000, 0.707);
   Osc pop;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = TimeOf(i);
+  return Render(0.08, [&](double t) {
     double v = Attack(t, 0.001) * Decay(t, 0.018) * pop.Sine(350 + 350 * Decay(t, 0.012));
     v += 0.3 * Decay(t, 0.002) * dull.Process(rng.Uniform());
-    s[i] = static_cast<float>(v);
-  }
-  return s;
+    return v;
+  });
 }
 
 // UI tick: higher and drier than the pop, a small bright tap over a little body.
 Signal FxButton() {
-  Signal s = Silence(0.06);
   Osc tick, overtone, body;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = TimeOf(i);
+  return Render(0.06, [&](double t) {
     double v = Decay(t, 0.008) * (tick.Sine(1800) + 0.4 * overtone.Sine(2700));
     v += 0.5 * Decay(t, 0.012) * body.Sine(600);
-    s[i] = static_cast<float>(Attack(t, 0.0008) * v);
-  }
-  return s;
+    return Attack(t, 0.0008) * v;
+  });
 }
 
 // Axe chop: a blade-impact crack, a brief metallic ting and a dull wooden body. Most of it is
 // over in 0.1 s since chops come up to ten a second.
 Signal Axe() {
-  Signal s = Silence(0.25);
   Rng rng(0xA7'E0'C4'04);
   Biquad crack, wood;
   crack.SetLowPass(3500, 0.707);
   wood.SetBandPass(600, 2.0);
   Osc ting, body, body2;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = TimeOf(i);
+  return Render(0.25, [&](double t) {
     const double noise = rng.Uniform();
     double v = 0.9 * Decay(t, 0.006) * crack.Process(noise);
     v += 0.4 * Decay(t, 0.03) * wood.Process(noise);
     v += 0.2 * Decay(t, 0.02) * ting.Sine(2350);
     v += 0.9 * Decay(t, 0.05) * body.Sine(150 * (1 + 0.4 * Decay(t, 0.01)));
     v += 0.5 * Decay(t, 0.03) * body2.Sine(330);
-    s[i] = static_cast<float>(Attack(t, 0.0008) * v);
-  }
-  return s;
+    return Attack(t, 0.0008) * v;
+  });
 }
 
 // Quick whoosh: noise through a band that sweeps upward, swelling and dying away, with a
 // small tap where it starts.
 Signal Tapping() {
   constexpr double kLength = 0.15;
-  Signal s = Silence(kLength);
   Rng rng(0x7A'9900'05);
   Biquad band;
   Osc tap;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = TimeOf(i);
+  return Render(kLength, [&](double t) {
     const double u = t / kLength;
     band.SetBandPass(500 * std::pow(7.0, u), 1.5);
     // Peaks at 60 % of the length: u^1.5 (1 - u) has its maximum at u = 0.6, where it is 0.186.
     const double swell = std::pow(u, 1.5) * (1 - u) / 0.186;
     double v = 1.4 * swell * band.Process(rng.Uniform());
     v += 0.3 * Attack(t, 0.0008) * Decay(t, 0.005) * tap.Sine(1200);
-    s[i] = static_cast<float>(v);
-  }
-  return s;
+    return v;
+  });
 }
 
 // Sad trombone: four falling semitones through a resonant filter that opens and closes on each
@@ -202,11 +173,9 @@ Signal Failure() {
     double note, start, length;
   };
   constexpr std::array<Note, 4> kNotes{{{62, 0.0, 0.25}, {61, 0.26, 0.25}, {60, 0.52, 0.25}, {59, 0.78, 0.42}}};
-  Signal s = Silence(1.2);
   Osc osc, vibrato;
   Biquad wah;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = TimeOf(i);
+  return Render(1.2, [&](double t) {
     const Note* current = &kNotes[0];
     for (const Note& n : kNotes) {
       if (t >= n.start) current = &n;
@@ -223,16 +192,14 @@ Signal Failure() {
     wah.SetLowPass(400 + 1600 * wahEnv, 3.0);
     const double edgeIn = Attack(local, 0.02);
     const double edgeOut = local < current->length ? std::min(1.0, (current->length - local) / 0.04) : 0.0;
-    s[i] = static_cast<float>(edgeIn * edgeOut * wah.Process(osc.Saw(hz, 20)));
-  }
-  return s;
+    return edgeIn * edgeOut * wah.Process(osc.Saw(hz, 20));
+  });
 }
 
 // Giant's fall: an impact crack, a deep boom that drops in pitch, a long low rumble and one
 // smaller bounce a third of a second later. The boom carries its octave so small speakers
 // still convey it.
 Signal GiantFall() {
-  Signal s = Silence(1.5);
   Rng rng(0x61'A7'FA'06);
   Biquad crack, rumbleA, rumbleB, bounceNoise;
   crack.SetLowPass(1200, 0.707);
@@ -241,8 +208,7 @@ Signal GiantFall() {
   bounceNoise.SetLowPass(600, 0.707);
   Osc boom, bounce;
   constexpr double kBounce = 0.33;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = TimeOf(i);
+  return Render(1.5, [&](double t) {
     const double noise = rng.Uniform();
     double v = 0.8 * Decay(t, 0.04) * crack.Process(noise);
     const double phase = boom.Step(38 + 30 * Decay(t, 0.08));
@@ -251,9 +217,8 @@ Signal GiantFall() {
     const double tb = t - kBounce;
     const double bounceOnset = Attack(tb, 0.002);
     v += bounceOnset * (0.4 * Decay(tb, 0.12) * bounce.Sine(50) + 0.3 * Decay(tb, 0.03) * bounceNoise.Process(noise));
-    s[i] = static_cast<float>(Attack(t, 0.001) * v);
-  }
-  return s;
+    return Attack(t, 0.001) * v;
+  });
 }
 
 // A bright note for the fanfare: fundamental plus three harmonics that fade faster than it.
@@ -265,7 +230,6 @@ double Brass(Osc& osc, double hz, double t, double tau) {
 
 // Win fanfare: a quick C major arpeggio up to a held C major chord with a gentle vibrato.
 Signal ResultWin() {
-  Signal s = Silence(1.5);
   constexpr std::array<double, 3> kArpeggio{72, 76, 79};
   constexpr std::array<double, 4> kChord{72, 76, 79, 84};
   constexpr double kStep = 0.1;
@@ -273,8 +237,7 @@ Signal ResultWin() {
   std::array<Osc, 3> arp;
   std::array<Osc, 4> chord;
   Osc vibrato;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = TimeOf(i);
+  return Render(1.5, [&](double t) {
     double v = 0;
     for (std::size_t k = 0; k < arp.size(); ++k) {
       const double local = t - kStep * static_cast<double>(k);
@@ -287,22 +250,19 @@ Signal ResultWin() {
     double chordSum = 0;
     for (std::size_t k = 0; k < chord.size(); ++k) chordSum += Brass(chord[k], MidiHz(kChord[k]) * wobble, local, 0.5);
     v += 0.55 * Attack(local, 0.01) * chordSum;
-    s[i] = static_cast<float>(v);
-  }
-  return s;
+    return v;
+  });
 }
 
 // Wood crack: a burst of splintering clicks over a short low body, trailing into crackle.
 Signal WoodCut() {
-  Signal s = Silence(0.45);
   Rng rng(0x3D'C0'77'07);
   Biquad clicks, splinter;
   clicks.SetBandPass(2000, 1.0);
   splinter.SetBandPass(3000, 1.2);
   Osc body, body2;
   constexpr std::array<double, 6> kClickAt{0.0, 0.008, 0.015, 0.03, 0.055, 0.09};
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = TimeOf(i);
+  return Render(0.45, [&](double t) {
     const double noise = rng.Uniform();
     double clickEnv = 0;
     for (std::size_t k = 0; k < kClickAt.size(); ++k) {
@@ -314,44 +274,41 @@ Signal WoodCut() {
     const double crackle = rng.Uniform();
     v += 0.6 * Attack(t, 0.01) * Decay(t, 0.08) * splinter.Process(crackle * crackle * crackle);
     v += Attack(t, 0.001) * (0.6 * Decay(t, 0.06) * body.Sine(120) + 0.3 * Decay(t, 0.04) * body2.Sine(260));
-    s[i] = static_cast<float>(v);
-  }
-  return s;
+    return v;
+  });
 }
 
 // Saw whirr, made to loop: every tone and modulation is a whole number of hertz over exactly
 // one second, and the noise is filtered as an endless cycle, so the last sample leads into
 // the first.
 Signal Saw() {
-  Signal s = Silence(1.0);
+  constexpr double kLength = 1.0;
   Rng rng(0x5A'77'00'08);
-  Signal hiss(s.size());
+  Signal hiss(SamplesFor(kLength));
   for (float& h : hiss) h = static_cast<float>(rng.Uniform());
   Biquad band;
   band.SetBandPass(3500, 0.7);
   band.ProcessLooped(hiss);
   Osc motor, teeth, whine, whineBeat;
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  std::size_t i = 0;  // Render takes the samples in order, so this is the sample's index
+  return Render(kLength, [&](double) {
     const double teethAm = 1 + 0.35 * teeth.Sine(30);
     double v = 0.5 * motor.Saw(120, 33);
     v += 0.15 * whine.Sine(2400) + 0.1 * whineBeat.Sine(2410);
-    v += 0.5 * hiss[i];
-    s[i] = static_cast<float>(teethAm * v);
-  }
-  return s;
+    v += 0.5 * hiss[i++];
+    return teethAm * v;
+  });
 }
 
 // The giant's hand: a deepening whoosh as it swings, ending in a flat slap.
 Signal MonsterHand() {
   constexpr double kSlap = 0.33;
-  Signal s = Silence(0.55);
   Rng rng(0x4A'4D'00'09);
   Biquad swish, slapHigh, slapLow;
   slapHigh.SetHighPass(800, 0.707);
   slapLow.SetLowPass(5000, 0.707);
   Osc thump, thump2;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = TimeOf(i);
+  return Render(0.55, [&](double t) {
     const double noise = rng.Uniform();
     const double u = std::min(1.0, t / kSlap);
     swish.SetBandPass(2500 * std::pow(400.0 / 2500.0, u), 1.3);
@@ -361,9 +318,8 @@ Signal MonsterHand() {
     const double ts = t - kSlap;
     v += 1.2 * Attack(ts, 0.0008) * Decay(ts, 0.008) * slapLow.Process(slapHigh.Process(noise));
     v += Attack(ts, 0.001) * (0.7 * Decay(ts, 0.06) * thump.Sine(90) + 0.3 * Decay(ts, 0.04) * thump2.Sine(220));
-    s[i] = static_cast<float>(v);
-  }
-  return s;
+    return v;
+  });
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ double Attack(double t, double seconds) {
   return t >= seconds ? 1.0 : t / seconds;
 }
 
+double Release(double t, double held, double release) {
+  return t < held ? 1.0 : 0.5 + 0.5 * std::cos(kPi * (t - held) / release);
+}
+
 std::uint64_t Rng::Next() {
   // splitmix64: fixed arithmetic, so the noise is identical everywhere (std distributions
   // are not specified bit-exactly).

@@ -26,6 +26,18 @@ using Signal = std::vector<float>;
 [[nodiscard]] double Decay(double t, double tau);
 /// Linear rise from 0 to 1 over `seconds`, then 1.
 [[nodiscard]] double Attack(double t, double seconds);
+/// Release gate of a held note: 1 until `held`, then a raised-cosine fall that reaches 0 at
+/// `held` + `release` (the note's end; later times are not meant for it).
+[[nodiscard]] double Release(double t, double held, double release);
+
+/// A signal of `seconds` whose sample i is `sample(t)` at t = i / kSampleRate. The samples are
+/// taken in order, once each, so `sample` may advance oscillators, filters and noise.
+template <class SampleAt>
+[[nodiscard]] Signal Render(double seconds, SampleAt&& sample) {
+  Signal s = Silence(seconds);
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(sample(static_cast<double>(i) / kSampleRate));
+  return s;
+}
 
 /// Seeded noise source; the same seed gives the same stream on every run and platform.
 class Rng {

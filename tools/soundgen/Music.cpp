@@ -54,65 +54,48 @@ std::size_t At(double beat) { return SamplesFor(beat * kBeat); }
 // A soft mallet: sine with a quiet octave and a brief fourth-harmonic strike.
 Signal Bell(double note, double seconds, Rng& rng) {
   const double release = 0.08;
-  Signal s = Silence(seconds + release);
   const double hz = MidiHz(note);
   Osc osc;
   // A small random level per note keeps the line from sounding machine-exact; the seed is
   // fixed, so the take is the same on every run.
   const double level = 0.9 + 0.1 * rng.Uniform();
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / kSampleRate;
+  return Render(seconds + release, [&](double t) {
     const double phase = osc.Step(hz);
     double v = std::sin(phase) + 0.2 * Decay(t, 0.2) * std::sin(2 * phase) + 0.25 * Decay(t, 0.03) * std::sin(4 * phase);
-    const double gate = t < seconds ? 1.0 : 0.5 + 0.5 * std::cos(kPi * (t - seconds) / release);
-    s[i] = static_cast<float>(level * Attack(t, 0.005) * Decay(t, 0.35) * gate * v);
-  }
-  return s;
+    return level * Attack(t, 0.005) * Decay(t, 0.35) * Release(t, seconds, release) * v;
+  });
 }
 
 // A warm pad voice: two slightly detuned sines and a quiet octave, slow in and out.
 Signal Pad(double note, double seconds) {
   const double attack = 0.25;
   const double release = 0.4;
-  Signal s = Silence(seconds + release);
   const double hz = MidiHz(note);
   Osc a, b, octave;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / kSampleRate;
-    double env = 0.5 - 0.5 * std::cos(kPi * Attack(t, attack));
-    if (t > seconds) env *= 0.5 + 0.5 * std::cos(kPi * (t - seconds) / release);
+  return Render(seconds + release, [&](double t) {
+    const double env = (0.5 - 0.5 * std::cos(kPi * Attack(t, attack))) * Release(t, seconds, release);
     const double v = a.Sine(hz) + b.Sine(hz * 1.003) + 0.3 * octave.Sine(2 * hz);
-    s[i] = static_cast<float>(env * v);
-  }
-  return s;
+    return env * v;
+  });
 }
 
 // A round plucked bass: sine with a little second and third harmonic.
 Signal Bass(double note, double seconds) {
   const double release = 0.04;
-  Signal s = Silence(seconds + release);
   const double hz = MidiHz(note);
   Osc osc;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / kSampleRate;
+  return Render(seconds + release, [&](double t) {
     const double phase = osc.Step(hz);
     const double v = std::sin(phase) + 0.25 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase);
-    const double gate = t < seconds ? 1.0 : 0.5 + 0.5 * std::cos(kPi * (t - seconds) / release);
-    s[i] = static_cast<float>(Attack(t, 0.005) * Decay(t, 0.4) * gate * v);
-  }
-  return s;
+    return Attack(t, 0.005) * Decay(t, 0.4) * Release(t, seconds, release) * v;
+  });
 }
 
 // A very quiet shaker tick: high-passed noise with a fast decay.
 Signal Shaker(Rng& rng) {
-  Signal s = Silence(0.08);
   Biquad high;
   high.SetHighPass(7000, 0.707);
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / kSampleRate;
-    s[i] = static_cast<float>(Attack(t, 0.002) * Decay(t, 0.02) * high.Process(rng.Uniform()));
-  }
-  return s;
+  return Render(0.08, [&](double t) { return Attack(t, 0.002) * Decay(t, 0.02) * high.Process(rng.Uniform()); });
 }
 
 }  // namespace
