@@ -37,20 +37,25 @@ void DataMgr::OnDestroy() {
 
 bool DataMgr::LoadJson() {
   std::string error;
+  const auto fail = [&](std::string_view file) {
+    stageLoadError = error.empty() ? std::string(file) + ": cannot be read" : error;
+    return false;
+  };
+  stageLoadError.clear();
   std::optional<std::string> obstacles = eng::Resources::LoadText("ItemData");
-  if (!obstacles) return false;
+  if (!obstacles) return fail("ItemData.json");
   const std::size_t before = ltStage.size();
   const bool obstaclesOk = StageFiles::ReadObstacles(*obstacles, ltStage, &error);
   // The two lists grow together, one entry per stage, even when a stage fails part-way.
   for (std::size_t i = before; i < ltStage.size(); ++i) stageObstacles.emplace_back();
-  if (!obstaclesOk) return false;
+  if (!obstaclesOk) return fail("ItemData.json");
 
   std::optional<std::string> heights = eng::Resources::LoadText("levelinfo");
-  if (!heights || !StageFiles::ReadWallHeights(*heights, ltStage2, &error)) return false;
+  if (!heights || !StageFiles::ReadWallHeights(*heights, ltStage2, &error)) return fail("levelinfo.json");
 
   std::optional<std::string> control = eng::Resources::LoadText("Control");
   StageFiles::Balance balance;
-  if (!control || !StageFiles::ReadBalance(*control, balance, &error)) return false;
+  if (!control || !StageFiles::ReadBalance(*control, balance, &error)) return fail("Control.json");
   fGetStarAxeMount = balance.fGetStarAxeMount;
   fGetSpecialStarAxeMount = balance.fGetSpecialStarAxeMount;
   fBranchDamage = balance.fBranchDamage;
@@ -61,6 +66,10 @@ bool DataMgr::LoadJson() {
 }
 
 bool DataMgr::SaveJson() {
+  if (!StageFilesWritable()) {
+    eng::Log::Error("SaveJson: saving is off until the stage files load without an error: " + stageLoadError);
+    return false;
+  }
   const std::filesystem::path base = eng::Resources::ApplicationDataPath();
   std::string error;
   std::optional<std::string> obstacles = StageFiles::WriteObstacles(ltStage, &error);

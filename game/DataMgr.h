@@ -60,11 +60,16 @@ class DataMgr : public eng::Component {
   static bool JsonDataContainsKey(const nlohmann::json* data, std::string_view key);
 
   /// Reads the obstacle, wall-height and balance files, appending to the lists. Stops at the
-  /// first failure (logged), keeping what was read before it.
+  /// first failure (logged, and kept in `stageLoadError`), keeping what was read before it.
   [[nodiscard]] bool LoadJson();
   /// Writes both stage files from the lists, each replaced atomically; a failed write is logged,
-  /// leaves the old file in place and the lists unchanged.
+  /// leaves the old file in place and the lists unchanged. Refused while `stageLoadError` is
+  /// set: lists read only in part must never replace the files they came from.
   [[nodiscard]] bool SaveJson();
+  /// Why the last `LoadJson` failed, as its log line said; empty after a load that succeeded.
+  std::string stageLoadError;
+  /// True when the stage files may be written: the last load read them whole.
+  [[nodiscard]] bool StageFilesWritable() const { return stageLoadError.empty(); }
   /// The store the player's counters live in. The application opens its file store at start-up
   /// and hands it over here; until then (tests, tools) a store in memory stands in, so that
   /// nothing reaches the player's real progress. Null returns to that in-memory store.

@@ -22,12 +22,14 @@ constexpr int kSchemaVersion = 1;
 // Another process holding the file (a second copy of the game) blocks a write at most this long.
 constexpr int kBusyTimeoutMs = 200;
 
+// A second copy of the game opening a new file at the same moment may create the table between
+// this one's check and its creation: the creation then keeps that table, whose layout is checked.
 // The value column has no declared type, so each value keeps the storage class it was bound
 // with (integer, real or text) and the type column says how the game wrote it.
 const char* CreateSql() {
   static const std::string kSql = fmt::format(
       "BEGIN IMMEDIATE;"
-      "CREATE TABLE preferences ("
+      "CREATE TABLE IF NOT EXISTS preferences ("
       " key TEXT PRIMARY KEY NOT NULL,"
       " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'text')),"
       " value"
@@ -336,8 +338,9 @@ Preferences::OpenFault Preferences::OpenFile(const std::filesystem::path& path, 
   if ((rc = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
     return sqliteFail();
   }
-  if (!bHasTable && (rc = sqlite3_exec(db_, CreateSql(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
-    return sqliteFail();
+  if (!bHasTable) {
+    if ((rc = sqlite3_exec(db_, CreateSql(), nullptr, nullptr, nullptr)) != SQLITE_OK) return sqliteFail();
+    if (!TableMatches(db_)) return fail(OpenFault::Damaged, "its preferences table has other columns");
   }
   std::string prepareError;
   if (!PrepareStatements(prepareError)) return fail(OpenFault::Access, prepareError);

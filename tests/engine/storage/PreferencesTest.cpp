@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -209,6 +210,25 @@ TEST_F(PreferencesTest, WritesReachTheFileBeforeSave) {
   auto reader = OpenFile(path);
   EXPECT_EQ(reader->GetInt("iMyCoin"), 50);
   EXPECT_TRUE(writer->Save());
+}
+
+// Two copies of the game started together on a new user folder both find no table and both
+// create it; the second must keep the first's table instead of giving up on the file.
+TEST_F(PreferencesTest, TwoStoresOpeningANewFileTogetherBothPersist) {
+  for (int round = 0; round < 20; ++round) {
+    const fs::path path = dir_ / ("prefs" + std::to_string(round) + ".db");
+    Preferences first;
+    Preferences second;
+    bool firstOpened = false;
+    bool secondOpened = false;
+    std::thread other([&] { secondOpened = second.Open(path); });
+    firstOpened = first.Open(path);
+    other.join();
+    ASSERT_TRUE(firstOpened) << "round " << round;
+    ASSERT_TRUE(secondOpened) << "round " << round;
+    first.SetInt("iMyCoin", round);
+    EXPECT_EQ(second.GetInt("iMyCoin"), round);
+  }
 }
 
 TEST_F(PreferencesTest, MissingFoldersAreCreated) {
