@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/tools/setup.sh"
-jobs="$(nproc)"
+jobs="${WALLFALL_JOBS:-$(nproc)}"
 export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen
 
 # Tests that open an OpenGL context. The software GL driver keeps allocations that it frees only
