@@ -8,6 +8,7 @@
 
 #include "app/Autoplay.h"
 #include "app/DemoScene.h"
+#include "app/StageCheck.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -262,6 +263,10 @@ int RunWindowed(const AppOptions& options, Session& session) {
 }  // namespace
 
 int RunApp(const AppOptions& options) {
+  if (options.bCheckStages) {
+    eng::Resources::SetDataDir(options.dataDir);
+    return RunStageCheckCommand(options.iSeeds);
+  }
   Session session;
   if (!PrepareSession(options, session)) return 2;
   if (!options.demo.empty() && !DemoSceneName(options.demo)) {

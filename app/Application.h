@@ -21,6 +21,8 @@ struct AppOptions {
   std::string demo;                  // a demonstration scene instead of the game ("platform")
   int iScreenWidth = 0, iScreenHeight = 0;  // a simulated phone screen (0: the window's)
   std::optional<std::array<float, 4>> safeArea;
+  bool bCheckStages = false;         // the beatability check of every stage instead of a run
+  int iSeeds = 3;                    // = 3  // seeds the check plays each stage with
 };
 
 /// Runs the application; returns the process exit code.

@@ -100,6 +100,7 @@ void Autoplay::FinishStage(eng::World& world, bool won) {
   current_.iAxe = gm->iAxeIndex;
   current_.iTaps = iTaps;
   current_.fGameSeconds = world.Time() - fStageStart;
+  if (const eng::Object* player = gm->player.Get()) current_.fHeight = std::max(0.0f, player->Position().y);
   if (won) {
     current_.reason = "none";
   } else if (gm->bCountDownEnd) {

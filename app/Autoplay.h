@@ -23,6 +23,7 @@ struct AutoplayResult {
   int iAxe = 0;
   int iTaps = 0;
   double fGameSeconds = 0;  // from the tap to the result screen
+  float fHeight = 0;        // the character's height when the stage ended (0 on the ground)
 
   /// The report line: "stage 1 0 WIN reason=none stars=12 axe=2 taps=17 game_seconds=21.35".
   std::string Line() const;

@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
   cli.add_option("--stages", options.iStages, "Stages the bot plays (headless default 3)")->check(CLI::NonNegativeNumber);
   cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame (use with --frames)");
   cli.add_option("--demo", options.demo, "Run a demonstration scene instead of the game: platform, sound (the sound test panel), localization, console (the debug console), or pool (the pool demonstration panel)");
+  cli.add_flag("--check-stages", options.bCheckStages,
+               "Let the bot play every stage headless with a few seeds and report which can be won (exit 1 when one cannot)");
+  cli.add_option("--seeds", options.iSeeds, "Seeds the stage check plays each stage with (default 3)")
+      ->check(CLI::PositiveNumber);
   cli.add_option("--screen", screen, "Simulated phone screen, WxH pixels");
   cli.add_option("--safe-area", safeArea, "Simulated safe area, X,Y,W,H pixels");
   CLI11_PARSE(cli, argc, argv);

@@ -102,6 +102,7 @@ class DataMgr : public eng::Component {
   void OnDestroy() override;
 
  private:
+  friend class NestedGameScope;  // hides the instance from a nested world
   static eng::Ref<DataMgr> _instance;
   static eng::Preferences* _preferences;
 };

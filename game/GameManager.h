@@ -147,6 +147,7 @@ class GameManager : public eng::Component {
   static void SetActive(const eng::Ref<eng::Object>& object, bool active);
   void PlaySound(const std::string& key);
 
+  friend class NestedGameScope;  // hides the instance from a nested world
   static eng::Ref<GameManager> _ins;
   int iCycleStage = 3;  // = 3  // the number of stages that are cycled
   float fWallZ = 800;   // = 800  // the wall's depth scale

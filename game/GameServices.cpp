@@ -13,8 +13,10 @@ std::unique_ptr<GameServices>& Slot() {
 
 GameServices& GameServices::Get() { return *Slot(); }
 
-void GameServices::Install(std::unique_ptr<GameServices> services) {
+std::unique_ptr<GameServices> GameServices::Install(std::unique_ptr<GameServices> services) {
+  std::unique_ptr<GameServices> previous = std::move(Slot());
   Slot() = services ? std::move(services) : std::make_unique<GameServices>();
+  return previous;
 }
 
 void GameServices::InitializeAnalytics() { AnalyticsSdk::Get().Initialize(); }

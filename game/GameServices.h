@@ -12,8 +12,8 @@ class GameServices {
 
   /// The services in use (the platform's reporting until another is installed).
   static GameServices& Get();
-  /// Installs `services` (null restores the platform's reporting).
-  static void Install(std::unique_ptr<GameServices> services);
+  /// Installs `services` (null restores the platform's reporting); returns the ones it replaced.
+  static std::unique_ptr<GameServices> Install(std::unique_ptr<GameServices> services);
 
   /// Starts the game-analytics reporting (the first frame of the game scene).
   virtual void InitializeAnalytics();

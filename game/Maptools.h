@@ -122,6 +122,7 @@ class Maptools : public eng::Component {
   void BindEditorPanel();
   bool bPanelBound = false;
   int CurrentStage() const;
+  friend class NestedGameScope;  // hides the instance from a nested world
   static eng::Ref<Maptools> _ins;
   float fWallZ = 800;  // = 800  // the wall's depth scale
 };

@@ -1,0 +1,170 @@
+#include "app/StageCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "app/Autoplay.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
+#include "game/DataMgr.h"
+#include "game/GameScene.h"
+#include "game/NestedGameScope.h"
+
+namespace {
+
+// A run that has not reached a result in this much game time counts as a failure: the bot
+// cannot finish the stage (a stage that never ends is not beatable either).
+constexpr double kStuckSeconds = 240;
+// Frames before the first tap (the scene's first frames, the bot's look at the screen).
+constexpr int kFramesToStart = 600;
+
+/// Puts `stage` of `data` into the nested world's DataMgr as its only stage, before the first
+/// frame builds stage 0.
+void UseOnlyStage(DataMgr& target, const StageCheckData& data, int stage) {
+  const auto s = static_cast<std::size_t>(stage);
+  target.ltStage = {data.ltStage[s]};
+  target.stageObstacles.assign(1, {});
+  target.ltStage2 = {Item2(0, data.ltStage2[s].ltWallHeight)};
+  target.fGetStarAxeMount = data.balance.fGetStarAxeMount;
+  target.fGetSpecialStarAxeMount = data.balance.fGetSpecialStarAxeMount;
+  target.fBranchDamage = data.balance.fBranchDamage;
+  target.fSawDamage = data.balance.fSawDamage;
+  target.fMonsterHandDamage = data.balance.fMonsterHandDamage;
+  target.iAxeAttackPower = data.balance.iAxeAttackPower;
+}
+
+}  // namespace
+
+StageCheckData StageCheckData::From(const DataMgr& data) {
+  StageCheckData out;
+  out.ltStage = data.ltStage;
+  out.ltStage2 = data.ltStage2;
+  out.balance.fGetStarAxeMount = data.fGetStarAxeMount;
+  out.balance.fGetSpecialStarAxeMount = data.fGetSpecialStarAxeMount;
+  out.balance.fBranchDamage = data.fBranchDamage;
+  out.balance.fSawDamage = data.fSawDamage;
+  out.balance.fMonsterHandDamage = data.fMonsterHandDamage;
+  out.balance.iAxeAttackPower = data.iAxeAttackPower;
+  return out;
+}
+
+std::string StageCheckOutcome::Line() const {
+  std::string line = fmt::format("check stage {} seed {} {} reason={} game_seconds={:.2f}", iStage + 1, seed,
+                                 bWon ? "WIN" : "FAIL", reason, fGameSeconds);
+  if (!bWon) line += fmt::format(" height={:.1f}", fHeight);
+  return line;
+}
+
+StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_t seed) {
+  StageCheckOutcome outcome;
+  outcome.iStage = stage;
+  outcome.seed = seed;
+  if (stage < 0 || stage >= static_cast<int>(data.ltStage.size()) ||
+      stage >= static_cast<int>(data.ltStage2.size())) {
+    outcome.reason = "nowall";  // a stage without its wall record cannot be built
+    return outcome;
+  }
+  NestedGameScope scope;  // outlives the world below
+  eng::WorldSettings settings;
+  settings.seed = seed;
+  auto world = std::make_unique<eng::World>(settings);
+  eng::AudioSystem::Of(*world, eng::AudioMode::Silent);
+  eng::EventSystem::Of(*world);
+  RegisterGameScenes(*world);
+
+  Autoplay bot;
+  std::optional<AutoplayResult> result;
+  bot.onStageEnd = [&result](const AutoplayResult& r) {
+    if (!result) result = r;
+  };
+  eng::World* w = world.get();
+  world->SetInputFeeder([&bot, w](std::int64_t, eng::Input& input) { bot.Feed(*w, input); });
+  if (!world->LoadSceneNow(kGameSceneName) || !DataMgr::Ins()) {
+    outcome.reason = "stuck";
+    return outcome;
+  }
+  UseOnlyStage(*DataMgr::Ins(), data, stage);
+
+  for (int frame = 0; !result; ++frame) {
+    const double seconds = bot.StageSeconds(*world);
+    if (seconds > kStuckSeconds || (seconds == 0 && frame > kFramesToStart)) {
+      outcome.reason = "stuck";
+      outcome.fGameSeconds = seconds;
+      return outcome;
+    }
+    world->Step();
+  }
+  outcome.bWon = result->bWon;
+  outcome.reason = result->reason;
+  outcome.fGameSeconds = result->fGameSeconds;
+  outcome.fHeight = result->fHeight;
+  return outcome;
+}
+
+std::vector<StageCheckOutcome> CheckStageSeeds(const StageCheckData& data, int stage, int seeds) {
+  std::vector<StageCheckOutcome> out;
+  for (int s = 1; s <= seeds; ++s) out.push_back(CheckStage(data, stage, static_cast<std::uint32_t>(s)));
+  return out;
+}
+
+std::optional<StageCheckData> LoadStageCheckData(std::string* error) {
+  NestedGameScope scope;
+  auto world = std::make_unique<eng::World>();
+  // The creation hook reads the three files, as at the game's start-up.
+  DataMgr* data = world->CreateObject("DataMgr")->AddComponent<DataMgr>();
+  if (!data->StageFilesWritable()) {
+    if (error) *error = data->stageLoadError;
+    return std::nullopt;
+  }
+  return StageCheckData::From(*data);
+}
+
+namespace {
+
+/// The stage's runs with the console quiet: the game's milestones of each run would bury the
+/// report. Warnings and errors are written once the runs are over.
+std::vector<StageCheckOutcome> QuietCheckStageSeeds(const StageCheckData& data, int stage, int seeds) {
+  std::vector<eng::LogLine> lines;
+  std::vector<StageCheckOutcome> outcomes;
+  {
+    eng::LogCapture capture;
+    eng::Log::SetConsoleEnabled(false);
+    outcomes = CheckStageSeeds(data, stage, seeds);
+    eng::Log::SetConsoleEnabled(true);
+    lines = capture.Lines();
+  }
+  for (const eng::LogLine& line : lines) {
+    if (line.level != eng::LogLevel::Info) eng::Log::Write(line.level, line.text);
+  }
+  return outcomes;
+}
+
+}  // namespace
+
+int RunStageCheckCommand(int seeds) {
+  std::string error;
+  const std::optional<StageCheckData> data = LoadStageCheckData(&error);
+  if (!data) {
+    std::fprintf(stderr, "check: the stage files cannot be read: %s\n", error.c_str());
+    return 2;
+  }
+  const int stages = static_cast<int>(data->ltStage.size());
+  int beatable = 0;
+  for (int stage = 0; stage < stages; ++stage) {
+    bool won = false;
+    for (const StageCheckOutcome& outcome : QuietCheckStageSeeds(*data, stage, seeds)) {
+      std::printf("%s\n", outcome.Line().c_str());
+      std::fflush(stdout);
+      won = won || outcome.bWon;
+    }
+    if (won) ++beatable;
+  }
+  std::printf("check: %d of %d stages beatable\n", beatable, stages);
+  std::fflush(stdout);
+  return beatable == stages ? 0 : 1;
+}

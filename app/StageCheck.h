@@ -1,0 +1,55 @@
+#pragma once
+/// The beatability check: the bot plays a stage in a headless world of its own, once per seed,
+/// and says whether it could be won and, if not, why and where it ended.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/Item.h"
+#include "game/StageFiles.h"
+
+class DataMgr;
+
+/// The stages to check and the balance they are played with, as `DataMgr` holds them.
+struct StageCheckData {
+  std::vector<std::vector<Item>> ltStage;  // per stage, the obstacle records
+  std::vector<Item2> ltStage2;             // per stage, the wall record
+  StageFiles::Balance balance;
+
+  /// A copy of the lists and balance that `data` holds.
+  static StageCheckData From(const DataMgr& data);
+};
+
+/// How one bot run of one stage ended.
+struct StageCheckOutcome {
+  int iStage = 0;           // index in the lists; the game shows it as iStage + 1
+  std::uint32_t seed = 0;
+  bool bWon = false;
+  std::string reason;       // "none" (won), "saw", "hand", "time", "stuck" or "nowall"
+  double fGameSeconds = 0;  // from the tap to the result
+  float fHeight = 0;        // the character's height when the run ended (0 on the ground)
+
+  /// "check stage 1 seed 2 WIN reason=none game_seconds=21.35"; a FAIL adds " height=212.4".
+  std::string Line() const;
+};
+
+/// Plays stage `stage` of `data` once with the bot, seeded with `seed`, in a world made for the
+/// purpose and destroyed before the call returns. A world that already runs (the editor's) is
+/// neither seen nor changed: not its scene, its managers, the stage files or the saved progress.
+/// Takes well under a second of real time for a shipped stage.
+StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_t seed);
+
+/// CheckStage with the seeds 1 to `seeds`, in that order.
+std::vector<StageCheckOutcome> CheckStageSeeds(const StageCheckData& data, int stage, int seeds);
+
+/// Reads the data folder's stage files and balance as the game does at start-up; none when they
+/// cannot be read whole, with the load's error line in `error`.
+std::optional<StageCheckData> LoadStageCheckData(std::string* error);
+
+/// The `--check-stages` command on the current data folder: every stage with `seeds` seeds, one
+/// line per run and a summary on standard output. Returns the exit code: 0 when every stage was
+/// won by some seed, 1 when a stage was won by none, 2 when the files cannot be read.
+int RunStageCheckCommand(int seeds);

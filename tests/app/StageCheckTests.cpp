@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/StageCheck.h"
+#include "engine/core/FileUtil.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/scene/World.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/UserDir.h"
+#include "engine/ui/EventSystem.h"
+#include "game/DataMgr.h"
+#include "game/GameManager.h"
+#include "game/GameScene.h"
+#include "game/Maptools.h"
+#include "sound/SoundManager.h"
+#include "tests/common/TempDir.h"
+
+namespace {
+
+/// A private copy of the shipped data folder in use as the data folder.
+struct StageCheckFixture : ::testing::Test {
+  wftest::TempDir dir;
+  eng::LogCapture log;
+
+  void SetUp() override {
+    wftest::CopyShippedData(dir.Path() / "data");
+    eng::Resources::SetDataDir(dir.Path() / "data");
+  }
+  void TearDown() override { eng::Resources::SetDataDir("data"); }
+
+  StageCheckData Shipped() {
+    std::string error;
+    std::optional<StageCheckData> data = LoadStageCheckData(&error);
+    EXPECT_TRUE(data) << error;
+    return data.value_or(StageCheckData{});
+  }
+};
+
+TEST_F(StageCheckFixture, EveryShippedStageIsWonBySomeSeed) {
+  const StageCheckData data = Shipped();
+  ASSERT_EQ(data.ltStage.size(), 3u);
+  for (int stage = 0; stage < 3; ++stage) {
+    SCOPED_TRACE(stage);
+    bool won = false;
+    for (const StageCheckOutcome& o : CheckStageSeeds(data, stage, 3)) {
+      EXPECT_EQ(o.iStage, stage);
+      EXPECT_EQ(o.bWon, o.reason == "none") << o.Line();
+      if (o.bWon) EXPECT_GT(o.fGameSeconds, 5.0) << o.Line();
+      won = won || o.bWon;
+    }
+    EXPECT_TRUE(won);
+  }
+}
+
+TEST_F(StageCheckFixture, ASawWallAcrossTheLaneFailsEverySeedAtItsHeight) {
+  StageCheckData data = Shipped();
+  std::vector<Item> wall;
+  for (int x = -11; x <= 11; x += 2) wall.emplace_back(OBSTACLETYPE::SAW, x, 150.0, 0, 0.5, 0);
+  data.ltStage.push_back(wall);
+  data.ltStage2.emplace_back(3, 280.0);
+  for (const StageCheckOutcome& o : CheckStageSeeds(data, 3, 2)) {
+    EXPECT_FALSE(o.bWon);
+    EXPECT_EQ(o.reason, "saw");
+    EXPECT_NEAR(o.fHeight, 150.0f, 5.0f);
+    EXPECT_EQ(o.Line().rfind("check stage 4 seed " + std::to_string(o.seed) + " FAIL reason=saw game_seconds=", 0), 0u)
+        << o.Line();
+    EXPECT_NE(o.Line().find(" height=1"), std::string::npos) << o.Line();
+  }
+}
+
+TEST_F(StageCheckFixture, AStageWithoutItsWallRecordIsNotPlayed) {
+  StageCheckData data = Shipped();
+  data.ltStage.push_back({});
+  const StageCheckOutcome o = CheckStage(data, 3, 1);
+  EXPECT_FALSE(o.bWon);
+  EXPECT_EQ(o.reason, "nowall");
+}
+
+TEST_F(StageCheckFixture, UnreadableStageFilesGiveTheLoadError) {
+  ASSERT_TRUE(eng::WriteFileAtomic(dir.Path() / "data/Resources/ItemData.json", R"([[{"posX":1}]])", nullptr));
+  std::string error;
+  EXPECT_FALSE(LoadStageCheckData(&error));
+  EXPECT_NE(error.find("iObstacleType"), std::string::npos) << error;
+}
+
+// The editor runs the check while its own game world lives: that world must come out of it as
+// it went in, managers, lists, progress, sound and stage files alike.
+TEST_F(StageCheckFixture, ACheckInsideARunningGameLeavesItUntouched) {
+  eng::UserDir::SetOverride(dir.Path() / "user");
+  eng::Preferences progress;
+  DataMgr::SetPreferences(&progress);
+  {
+    auto world = std::make_unique<eng::World>();
+    eng::EventSystem::Of(*world);
+    RegisterGameScenes(*world);
+    ASSERT_TRUE(world->LoadSceneNow(kGameSceneName));
+    for (int i = 0; i < 10; ++i) world->Step();
+    DataMgr* data = DataMgr::Ins();
+    GameManager* gm = GameManager::Ins();
+    Maptools* tools = Maptools::Ins();
+    SoundManager* sound = SoundManager::Instance();
+    ASSERT_TRUE(data && gm && tools && sound);
+    const auto items = data->ltStage;
+    const std::size_t objects = world->ObjectCount();
+    const auto before = eng::ReadTextFile(dir.Path() / "data/Resources/ItemData.json");
+    // A DataMgr reading this store now would take it for a first launch and write the
+    // starting counters over these.
+    progress.SetInt("biFirstGame", 0);
+    progress.SetInt("iMyExp", 42);
+
+    const StageCheckOutcome o = CheckStage(StageCheckData::From(*data), 0, 1);
+    EXPECT_TRUE(o.bWon) << o.Line();
+
+    EXPECT_EQ(eng::World::Current(), world.get());
+    EXPECT_EQ(DataMgr::Ins(), data);
+    EXPECT_EQ(GameManager::Ins(), gm);
+    EXPECT_EQ(Maptools::Ins(), tools);
+    EXPECT_EQ(SoundManager::Instance(), sound);
+    EXPECT_EQ(&DataMgr::Preferences(), &progress);
+    EXPECT_EQ(progress.GetInt("biFirstGame"), 0);
+    EXPECT_EQ(progress.GetInt("iMyExp"), 42);
+    EXPECT_EQ(data->ltStage, items);
+    EXPECT_EQ(data->iGameState, GAMESTATE::INTRO);
+    EXPECT_EQ(world->ObjectCount(), objects);
+    EXPECT_EQ(eng::ReadTextFile(dir.Path() / "data/Resources/ItemData.json"), before);
+    for (int i = 0; i < 10; ++i) world->Step();  // and it runs on
+    EXPECT_EQ(DataMgr::Ins(), data);
+  }
+  DataMgr::SetPreferences(nullptr);
+  eng::UserDir::SetOverride({});
+}
+
+}  // namespace
