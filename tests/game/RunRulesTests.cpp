@@ -1,0 +1,151 @@
+// The run's most visible rules, played through the physics of the real game scene: the full
+// gauge's power mode and the hit that ends it, a saw smashed in power mode breaking apart, and
+// a star that counts once however often the character passes it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/FileUtil.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
+#include "engine/storage/UserDir.h"
+#include "engine/ui/EventSystem.h"
+#include "game/DataMgr.h"
+#include "game/GameManager.h"
+#include "game/GameScene.h"
+#include "game/Obstacle.h"
+#include "game/PlayerFSM.h"
+#include "tests/common/TempDir.h"
+
+namespace {
+
+constexpr int kFragmentLayer = 8;
+
+std::string Record(int type, double x, double y, int count = 0, double width = 0) {
+  return "{\"iObstacleType\":" + std::to_string(type) + ",\"iObstacleCount\":" + std::to_string(count) +
+         ",\"iReverse\":0,\"posX\":" + std::to_string(x) + ",\"posY\":" + std::to_string(y) +
+         ",\"fSawWidth\":" + std::to_string(width) + "}";
+}
+
+/// The real game scene over a stage file of the test's own, run up to the fall.
+struct RunRules : ::testing::Test {
+  wftest::TempDir dir;
+  eng::LogCapture log;
+  std::unique_ptr<eng::World> world;
+
+  /// Writes stage 0 from `records`, builds the scene, taps to start and waits for the fall.
+  void Start(const std::string& records) {
+    wftest::CopyShippedData(dir.Path() / "data");
+    const std::string items = "[[" + records + "],[],[]]";
+    const std::string walls = R"([{"wave_no":0,"ltWallHeight":280.0},{"wave_no":1,"ltWallHeight":300.0},)"
+                              R"({"wave_no":2,"ltWallHeight":320.0}])";
+    ASSERT_TRUE(eng::WriteFileAtomic(dir.Path() / "data/Resources/ItemData.json", items, nullptr));
+    ASSERT_TRUE(eng::WriteFileAtomic(dir.Path() / "data/Resources/levelinfo.json", walls, nullptr));
+    eng::Resources::SetDataDir(dir.Path() / "data");
+    eng::UserDir::SetOverride(dir.Path() / "user");
+    world = std::make_unique<eng::World>();
+    eng::EventSystem::Of(*world);
+    RegisterGameScenes(*world);
+    ASSERT_TRUE(world->LoadSceneNow(kGameSceneName));
+    world->Run(30);
+    ASSERT_TRUE(eng::EventSystem::Of(*world).RunUiAction("BtnTapToStart", std::nullopt));
+    for (int i = 0; i < 240 && Data().iGameState != GAMESTATE::PLAY; ++i) world->Step();
+    ASSERT_EQ(Data().iGameState, GAMESTATE::PLAY);
+  }
+  void TearDown() override {
+    world.reset();
+    eng::Resources::SetDataDir("data");
+    eng::UserDir::SetOverride({});
+  }
+
+  DataMgr& Data() { return *DataMgr::Ins(); }
+  GameManager& Gm() { return *GameManager::Ins(); }
+  eng::Object& ThePlayer() { return *Gm().player.Get(); }
+  eng::Object* Instance(int k) { return Data().stageObstacles.at(0).at(static_cast<std::size_t>(k)).Get(); }
+
+  /// Puts the character at rest `above` units over height `y` on the lane's x and lets it fall
+  /// until it is `below` units under `y` (or two seconds have passed).
+  void FallPast(float x, float y, float above = 4, float below = 3) {
+    ThePlayer().SetPosition({x, y + above, -1});
+    if (auto* body = ThePlayer().GetComponent<eng::Rigidbody>()) body->SetVelocity({0, 0, 0});
+    for (int i = 0; i < 120 && ThePlayer().Position().y > y - below; ++i) world->Step();
+  }
+  /// The pieces that breaking has made so far.
+  int Fragments() {
+    int n = 0;
+    for (eng::Object* o : world->FindWithTag("TRASH")) n += o->Layer() == kFragmentLayer ? 1 : 0;
+    return n;
+  }
+  static bool IsTrigger(eng::Object* o) {
+    const auto* box = o ? o->GetComponent<eng::BoxCollider>() : nullptr;
+    return box && box->IsTrigger();
+  }
+};
+
+TEST_F(RunRules, PowerModeTurnsBranchesAndSawsIntoTriggersAndAHitTurnsThemBack) {
+  Start(Record(OBSTACLETYPE::WOOD, -5, 200) + "," + Record(OBSTACLETYPE::SAW, 4, 150, 0, 0.5) + "," +
+        Record(OBSTACLETYPE::STAR, 0, 100));
+  EXPECT_FALSE(IsTrigger(Instance(0)));
+  EXPECT_FALSE(IsTrigger(Instance(1)));
+  Gm().GetStarsAxeMount(1);
+  ASSERT_TRUE(Gm().bPowerMax);
+  EXPECT_TRUE(IsTrigger(Instance(0)));
+  EXPECT_TRUE(IsTrigger(Instance(1)));
+  EXPECT_TRUE(Instance(2)->GetComponent<eng::Collider>()->IsTrigger()) << "a star is always a trigger";
+
+  Gm().GaugeDown(Data().fBranchDamage);
+  EXPECT_FALSE(IsTrigger(Instance(0)));
+  EXPECT_FALSE(IsTrigger(Instance(1)));
+  EXPECT_EQ(Gm().iAxeIndex, 3) << "a hit keeps the axe the stars earned";
+
+  // Solid again: the saw stops the fall and fails the stage.
+  FallPast(Instance(1)->Position().x, static_cast<float>(Data().ltStage[0][1].posY));
+  EXPECT_EQ(Data().iGameState, GAMESTATE::FAIL);
+  EXPECT_TRUE(ThePlayer().GetComponent<eng::Rigidbody>()->IsKinematic()) << "the saw stopped the character";
+  EXPECT_TRUE(Instance(1)->ActiveSelf()) << "and was not smashed";
+}
+
+TEST_F(RunRules, AtFullGaugeTheCharacterFallsThroughBranchAndSawAndBothBreakApart) {
+  Start(Record(OBSTACLETYPE::WOOD, 0, 200) + "," + Record(OBSTACLETYPE::SAW, 0, 150, 0, 0.5));
+  Gm().GetStarsAxeMount(1);
+  const eng::Ref<eng::Object> blade = Instance(1)->GetComponent<Obstacle>()->objSaw;
+  ASSERT_TRUE(blade);
+  const eng::Vec3 at = Instance(1)->Position();
+  ASSERT_EQ(Fragments(), 0);
+
+  FallPast(Instance(0)->Position().x, static_cast<float>(Data().ltStage[0][0].posY));
+  EXPECT_FALSE(Instance(0)->ActiveSelf()) << "the branch is smashed";
+  const int branchFragments = Fragments();
+  EXPECT_GT(branchFragments, 0) << "the branch breaks into fragments";
+
+  FallPast(at.x, at.y);
+  EXPECT_LT(ThePlayer().Position().y, at.y) << "the character passed the saw";
+  EXPECT_EQ(Data().iGameState, GAMESTATE::PLAY) << "no failure in power mode";
+  EXPECT_FLOAT_EQ(Gm().fGetStarAxeBaseMount, 1) << "smashing costs nothing";
+  EXPECT_FALSE(Instance(1)->ActiveSelf()) << "the saw is smashed";
+  world->Step();
+  EXPECT_FALSE(blade) << "the blade's model is replaced by its pieces";
+  EXPECT_GT(Fragments(), branchFragments) << "the saw breaks into fragments";
+}
+
+TEST_F(RunRules, AStarCountsOnceHoweverOftenTheCharacterPassesIt) {
+  // A star with two loose stars hanging under it, 3 and 6 units below.
+  Start(Record(OBSTACLETYPE::STAR, 2, 200, 2));
+  world->Run(70);  // the loose stars are laid out once a second
+  const float y = static_cast<float>(Instance(0)->Position().y);
+  const float step = Data().fGetStarAxeMount;
+  for (int pass = 1; pass <= 3; ++pass) {
+    SCOPED_TRACE(pass);
+    FallPast(Instance(0)->Position().x, y - 3, 6, 7);  // through the whole column
+    EXPECT_EQ(Gm().iGetStarCount, 3);
+    EXPECT_FLOAT_EQ(Gm().fGetStarAxeBaseMount, 3 * step);
+    EXPECT_FALSE(Instance(0)->ActiveSelf());
+  }
+}
+
+}  // namespace
