@@ -18,8 +18,6 @@
 #include "framework/console/DebugLogSystem.h"
 #include "framework/console/EasterEggDemo.h"
 #include "framework/console/NaFPSViewer.h"
-#include "framework/console/test.h"
-#include "sound/SoundPlayer.h"
 
 namespace {
 
@@ -258,22 +256,6 @@ TEST(NaFPSViewer, ASteadySixtyFramesASecondSettlesAt16Point7Milliseconds) {
   o->AddComponent<NaFPSViewer>()->text = label;
   for (int i = 0; i < 300; ++i) world.Step(1.0f / 60.0f);
   EXPECT_EQ(label->text, "16.7 ms (60 fps)");
-}
-
-TEST(SoundCheck, PlaysItsKeyOnItsOwnPlayerOnTheFirstFrame) {
-  eng::World world;
-  world.BeginBatch();
-  eng::Object* o = world.CreateObject("check");
-  auto* player = o->AddComponent<SoundPlayer>();
-  player->soundPlayerData.resize(1);
-  player->soundPlayerData[0].soundClip = std::make_shared<const eng::AudioClip>(
-      eng::AudioClip::FromSamples("aa", 8000, std::vector<std::int16_t>(8000, 1000)));
-  o->AddComponent<test>();
-  world.EndBatch();
-  world.Step();
-  bool playing = false;
-  for (const auto& source : player->soundPlayerData[0].audio) playing = playing || source->IsPlaying();
-  EXPECT_TRUE(playing);
 }
 
 }  // namespace

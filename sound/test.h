@@ -1,5 +1,6 @@
 #pragma once
-/// A sound check for testers.
+/// A sound check for testers. It belongs to the debug console's namespace but lives with the
+/// sound layer that it plays through, so that the console never needs the sound layer.
 
 #include "engine/scene/Component.h"
 

@@ -1,4 +1,4 @@
-#include "framework/console/test.h"
+#include "sound/test.h"
 
 #include "sound/SoundPlayer.h"
 
