@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/gui/CanvasPainter.h"
 #include "engine/gui/GuiFonts.h"
+#include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
@@ -52,6 +53,9 @@ struct GuiSystem::Impl {
   int listenerId = 0;
   bool attached = false;
   bool attachFailed = false;
+  bool headless = false;        // panels run without a window: own context, no backends
+  bool headlessFailed = false;
+  ImGuiStyle baseStyle;         // the style before scaling to the game screen
   bool sdlBackend = false;
   bool glBackend = false;
   bool wantMouse = false;  // ImGui's wishes in the last frame
@@ -70,10 +74,16 @@ struct GuiSystem::Impl {
     return ok;
   }
 
+  // True for the window's mouse events: ImGui takes the pointer from the latched input instead.
+  static bool IsMouseEvent(const SDL_Event& event) {
+    return event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
+           event.type == SDL_MOUSEWHEEL;
+  }
+
   void OnEvent(const SDL_Event& event) {
     if (!attached) return;
     ContextScope scope(context);
-    ImGui_ImplSDL2_ProcessEvent(&event);
+    if (!IsMouseEvent(event)) ImGui_ImplSDL2_ProcessEvent(&event);
     EventSystem* events = world.GetSystem<EventSystem>();
     // An ImGui text widget (the debug console) keeps the keyboard to itself.
     if (!events || ImGui::GetIO().WantTextInput) return;
@@ -107,6 +117,100 @@ struct GuiSystem::Impl {
     return vp;
   }
 
+  // ImGui's pointer is the one the game reads: the frame's latched input, in game-screen pixels
+  // from the bottom-left, mapped into ImGui's points over the game viewport. The window's mouse
+  // and fingers, an input script and a recording all reach the panels the same way, so that a
+  // replay presses the widgets that the session pressed. Called after the backend's new frame,
+  // whose own reading of the mouse it replaces. A press and release in one frame hold the
+  // button for that frame and let it go in the next, which ImGui counts as a click.
+  void FeedPointer(const GuiViewport& vp) {
+    ImGuiIO& io = ImGui::GetIO();
+    const Input& input = world.GetInput();
+    const float scale = vp.vScreen.x > 0 ? vp.fWidth / vp.vScreen.x : 1.0f;
+    const Vec2 p = input.PointerPosition();
+    io.MousePos = ImVec2(vp.fLeft + p.x * scale, vp.fTop + (vp.vScreen.y - p.y) * scale);
+    io.MouseDown[0] = input.PointerHeld();
+    for (int i = 1; i < 5; ++i) io.MouseDown[i] = false;
+    io.MouseWheel += input.ScrollDelta();
+  }
+
+  // The style's sizes (padding, spacing, scroll bars) follow the game screen's scale, as the
+  // panels' own sizes do: a panel laid out in screen pixels then has the same layout in a window
+  // of any size and headless, and a recorded press lands on the same widget.
+  void ScaleStyle(const GuiViewport& vp) {
+    const float scale = vp.vScreen.x > 0 ? vp.fWidth / vp.vScreen.x : 1.0f;
+    ImGuiStyle& style = ImGui::GetStyle();
+    style = baseStyle;
+    style.ScaleAllSizes(scale);
+  }
+
+  // The game screen as ImGui's whole display, one point per pixel.
+  GuiViewport HeadlessViewport() const {
+    GuiViewport vp;
+    vp.vScreen = Canvas::ScreenSizeOf(world);
+    vp.fWidth = vp.vScreen.x;
+    vp.fHeight = vp.vScreen.y;
+    return vp;
+  }
+
+  // Without a window the panels still run, each frame, on a context of their own with the same
+  // fonts as a window's (the layout depends on them) and no drawing at all.
+  bool StartHeadless() {
+    if (headless) return true;
+    if (headlessFailed) return false;
+    context = ImGui::CreateContext();
+    ContextScope scope(context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    baseStyle = ImGui::GetStyle();
+    if (!BuildFonts()) {
+      headlessFailed = true;
+      ImGuiContext* own = context;
+      context = nullptr;
+      ImGui::DestroyContext(own);
+      return false;
+    }
+    headless = true;
+    if (EventSystem* events = world.GetSystem<EventSystem>()) {
+      // The pointer reaches the user interface only while no panel is under it, as in a window.
+      events->SetPointerCapture([this] { return headless && wantMouse; });
+    }
+    return true;
+  }
+
+  void HeadlessFrame() {
+    if (panels.empty() || !StartHeadless()) return;
+    ContextScope scope(context);
+    if (fonts.NeedsRebuild()) (void)BuildFonts();
+    ImGuiIO& io = ImGui::GetIO();
+    const GuiViewport vp = HeadlessViewport();
+    io.DisplaySize = ImVec2(vp.vScreen.x, vp.vScreen.y);
+    io.DeltaTime = world.DeltaTime() > 0 ? world.DeltaTime() : 1.0f / 60.0f;
+    FeedPointer(vp);
+    ScaleStyle(vp);
+    ImGui::NewFrame();
+    RunPanels();
+    ImGui::EndFrame();
+    wantMouse = io.WantCaptureMouse;
+    wantText = io.WantTextInput;
+  }
+
+  void RunPanels() {
+    const auto current = panels;  // a panel may add or remove panels
+    stats.iPanels = 0;
+    for (const auto& [id, panel] : current) {
+      try {
+        panel();
+        ++stats.iPanels;
+      } catch (const std::exception& e) {
+        Log::Error("gui: panel " + std::to_string(id) + " failed and was removed: " + e.what());
+        std::erase_if(panels, [id = id](const auto& p) { return p.first == id; });
+      }
+    }
+  }
+
   void Frame() {
     if (!attached) return;
     ContextScope scope(context);
@@ -122,20 +226,12 @@ struct GuiSystem::Impl {
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    const GuiViewport vp = Viewport();
+    FeedPointer(vp);
+    ScaleStyle(vp);
     ImGui::NewFrame();
-    stats.iCanvases = painter.Paint(world, scene, *ImGui::GetBackgroundDrawList(), Viewport(), &stats.iCanvasVertices);
-
-    const auto current = panels;  // a panel may add or remove panels
-    stats.iPanels = 0;
-    for (const auto& [id, panel] : current) {
-      try {
-        panel();
-        ++stats.iPanels;
-      } catch (const std::exception& e) {
-        Log::Error("gui: panel " + std::to_string(id) + " failed and was removed: " + e.what());
-        std::erase_if(panels, [id = id](const auto& p) { return p.first == id; });
-      }
-    }
+    stats.iCanvases = painter.Paint(world, scene, *ImGui::GetBackgroundDrawList(), vp, &stats.iCanvasVertices);
+    RunPanels();
 
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -146,6 +242,16 @@ struct GuiSystem::Impl {
 
   void Shutdown() {
     if (!context) return;
+    if (headless) {
+      if (EventSystem* events = world.GetSystem<EventSystem>()) events->SetPointerCapture(nullptr);
+      ImGuiContext* own = context;
+      context = nullptr;
+      headless = false;
+      ImGuiContext* previous = ImGui::GetCurrentContext();
+      ImGui::DestroyContext(own);
+      if (previous != own) ImGui::SetCurrentContext(previous);
+      return;
+    }
     {
       ContextScope scope(context);
       if (RenderSystem* render = RenderSystem::Of(world)) render->RemoveOverlay(overlayId);
@@ -218,6 +324,7 @@ bool GuiSystem::Attach() {
     io.IniFilename = nullptr;  // panel positions are not saved next to the executable
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
+    d.baseStyle = ImGui::GetStyle();
     // The texts already on screen: no rebuild in the first frame.
     d.painter.RequireGlyphs(CanvasPainter::Gather(d.world));
     d.sdlBackend = ImGui_ImplSDL2_InitForOpenGL(window.Handle(), SDL_GL_GetCurrentContext());
@@ -258,6 +365,10 @@ bool GuiSystem::Attach() {
 
 void GuiSystem::OnFrameEnd() {
   if (!impl_->attached && !impl_->attachFailed && RenderSystem::Of(impl_->world)) Attach();
+}
+
+void GuiSystem::OnRender() {
+  if (!RenderSystem::Of(impl_->world)) impl_->HeadlessFrame();
 }
 
 void GuiSystem::OnShutdown() { impl_->Shutdown(); }

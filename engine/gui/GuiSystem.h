@@ -28,8 +28,10 @@ struct GuiScreenMapping {
   float fPointsPerPixel = 1;
 };
 
-/// One per world (`Of`). Headless it only keeps the registered panels and makes no ImGui call
-/// at all. Once the world has a RenderSystem (a window), the first frame end attaches: it makes
+/// One per world (`Of`). Headless, while panels are registered, it runs them every frame on an
+/// ImGui context of its own with the window's fonts, the game screen as the display and nothing
+/// drawn, so that scripted input reaches them as a person's does. Once the world has a
+/// RenderSystem (a window), the first frame end attaches: it makes
 /// the world's own ImGui context with the SDL2 and OpenGL 3 backends, builds the font atlas,
 /// listens to the window's events and registers one overlay with the RenderSystem. Each frame
 /// that overlay starts an ImGui frame, draws every canvas (in sorting order, inside the
@@ -45,6 +47,10 @@ struct GuiScreenMapping {
 ///
 /// Keyboard text goes to the focused input field of the user interface unless an ImGui widget
 /// wants it; the pointer reaches the user interface only while no ImGui window is under it.
+/// ImGui takes the pointer from the world's latched input (the window's mouse and fingers, an
+/// input script or a recording), never from the window's mouse directly, and its style's sizes
+/// follow the game screen's scale: a session recorded in a window presses the same widgets when
+/// it is replayed, in a window or headless.
 class GuiSystem : public System {
  public:
   /// The GUI system of `world`, added on first use.
@@ -78,6 +84,8 @@ class GuiSystem : public System {
   GuiScreenMapping ScreenMapping() const;
 
   void OnFrameEnd() override;
+  /// Headless: runs the panels (see the class comment).
+  void OnRender() override;
   void OnShutdown() override;
 
  private:

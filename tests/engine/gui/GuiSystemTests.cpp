@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/render/Window.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
@@ -56,7 +58,25 @@ Label* BuildSmokeCanvas(World& world, const std::string& text) {
   return label;
 }
 
-TEST(GuiHeadlessTest, WithoutAWindowPanelsAreKeptButNothingRuns) {
+/// A panel with one button filling a 200 x 100 point window whose top-left corner is 100
+/// points right of and 100 points below the game screen's top-left corner (points scaled to the
+/// screen as `mapping` says). Counts the button's clicks.
+int AddProbePanel(GuiSystem& gui, int& clicks) {
+  return gui.AddPanel([&gui, &clicks] {
+    const GuiScreenMapping m = gui.ScreenMapping();
+    ImGui::SetNextWindowPos({m.fLeft + 100 * m.fPointsPerPixel, m.fTop + 100 * m.fPointsPerPixel});
+    ImGui::SetNextWindowSize({200 * m.fPointsPerPixel, 100 * m.fPointsPerPixel});
+    ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    if (ImGui::Button("Hit", {-FLT_MIN, -FLT_MIN})) ++clicks;
+    ImGui::End();
+  });
+}
+
+// Pixels from the bottom-left of the 750 x 1334 screen: inside the probe button and outside it.
+constexpr Vec2 kOnButton{200, 1334 - 150};
+constexpr Vec2 kBesideButton{500, 1334 - 150};
+
+TEST(GuiHeadlessTest, WithoutAWindowPanelsRunEveryFrameAndNothingIsDrawn) {
   World world;
   GuiSystem& gui = GuiSystem::Of(world);
   int calls = 0;
@@ -66,10 +86,52 @@ TEST(GuiHeadlessTest, WithoutAWindowPanelsAreKeptButNothingRuns) {
   world.Run(3);
   EXPECT_FALSE(gui.Attach());
   EXPECT_FALSE(gui.Attached());
-  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(calls, 6);
   EXPECT_EQ(gui.Stats().iFrames, 0);
   gui.RemovePanel(id);
   EXPECT_EQ(gui.PanelCount(), 1);
+  world.Run(1);
+  EXPECT_EQ(calls, 7);
+}
+
+TEST(GuiHeadlessTest, ScriptedPressesClickPanelButtonsAndAreKeptFromTheUserInterfaceBelow) {
+  struct Case {
+    const char* name;
+    Vec2 press, release;
+    bool sameFrame;
+    int clicks;
+  };
+  const Case cases[] = {
+      {"press and release on the button", kOnButton, kOnButton, false, 1},
+      {"both in one frame", kOnButton, kOnButton, true, 1},
+      {"released beside it", kOnButton, kBesideButton, false, 0},
+      {"pressed beside it", kBesideButton, kOnButton, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World world;
+    GuiSystem& gui = GuiSystem::Of(world);
+    int clicks = 0, uiClicks = 0;
+    AddProbePanel(gui, clicks);
+    // A full-screen button of the user interface under the panel.
+    Object* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<CanvasScaler>();
+    canvas->AddComponent<Canvas>();
+    Object* under = &Area(world, canvas, "under", {0, 0}, {1, 1})->GetObject();
+    under->AddComponent<Image>();
+    under->AddComponent<Button>()->onClick.AddListener([&uiClicks] { ++uiClicks; });
+    Input& input = world.GetInput();
+    input.QueuePointerMove(c.press);
+    world.Run(2);  // the pointer rests where it will press
+    input.QueuePointerPress(c.press);
+    if (!c.sameFrame) world.Step();
+    input.QueuePointerMove(c.release);
+    input.QueuePointerRelease(c.release);
+    world.Run(3);
+    EXPECT_EQ(clicks, c.clicks);
+    // A press that began over the panel never reaches the user interface.
+    if (c.press.x == kOnButton.x) EXPECT_EQ(uiClicks, 0);
+  }
 }
 
 /// A hidden window (the offscreen video driver) with a world drawing into it; skips when no
@@ -116,6 +178,34 @@ class GuiDrawTest : public ::testing::Test {
   RenderSystem* render = nullptr;
   GuiSystem* gui = nullptr;
 };
+
+// A replayed session gives the pointer in game pixels, never as window mouse events: the panels
+// of a window of any shape take it from there, as headless ones do.
+TEST_F(GuiDrawTest, WindowPanelsTakeThePointerInGamePixelsFromTheLatchedInput) {
+  struct Case {
+    int width, height;
+    const char* name;
+  };
+  const Case cases[] = {{300, 534, "the game's proportions"}, {600, 534, "bars left and right"}, {300, 700, "bars above and below"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.width, c.height);
+    if (!window) return;
+    int clicks = 0;
+    AddProbePanel(*gui, clicks);
+    Input& input = world->GetInput();
+    for (Vec2 at : {kBesideButton, kOnButton}) {
+      input.QueuePointerMove(at);
+      Frame();
+      input.QueuePointerPress(at);
+      Frame();
+      input.QueuePointerRelease(at);
+      Frame();
+      Frame();
+    }
+    EXPECT_EQ(clicks, 1);
+  }
+}
 
 TEST_F(GuiDrawTest, CanvasImagesAndLabelsAndPanelsDrawInsideTheGameViewportWithoutGlErrors) {
   struct Case {
