@@ -13,6 +13,16 @@
 
 namespace {
 
+/// The demonstration console: a first button that hands over to the log overlay, then the
+/// forty test buttons of the sample console.
+class DemoConsole : public Tallwick::EasterEgg::EasterEggDemo {
+ protected:
+  void SetEasterEggButtons() override {
+    AddButton("Show Debug Log", [this] { ShowDebugLog(); });
+    EasterEggDemo::SetEasterEggButtons();
+  }
+};
+
 eng::Label* Text(eng::World& w, eng::Object* parent, const char* name, const char* text, eng::Vec2 anchor, eng::Vec2 at,
                  float size) {
   auto* label = eng::CreateUiElement(w, parent, name, anchor, at, {700, size * 1.6f})->AddComponent<eng::Label>();
@@ -42,8 +52,10 @@ void BuildConsoleDemo(eng::World& w) {
   hidden->AddComponent<eng::Image>()->color = eng::Color::Hex(0xFFFFFF);
   hidden->AddComponent<eng::Button>()->handler = "BtnEasterEgg";
 
-  auto* console = eng::CreateUiElement(w, canvas, "Console", {0.5f, 0.5f}, {0, 0}, {0, 0})->AddComponent<Tallwick::EasterEgg::EasterEggDemo>();
+  auto* console = eng::CreateUiElement(w, canvas, "Console", {0.5f, 0.5f}, {0, 0}, {0, 0})->AddComponent<DemoConsole>();
   console->easterButton = hidden;
   w.CreateObject("FpsViewer")->AddComponent<Tallwick::EasterEgg::NaFPSViewer>()->text = fps;
-  Tallwick::EasterEgg::DebugLogSystem::Instance()->AddLog("The log overlay lists plain texts, newest on top.");
+  auto* logs = Tallwick::EasterEgg::DebugLogSystem::Instance();
+  logs->AddLog("The log overlay lists plain texts, newest on top.");
+  logs->AddLog("Open it with the console's first button, Show Debug Log; CLOSE hides it.");
 }

@@ -1,0 +1,154 @@
+// The debug panels driven by input scripts, as a headless replay drives them: presses at screen
+// pixels reach the ImGui buttons of the console, its log overlay and the pool panel.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/DemoScene.h"
+#include "engine/core/FileUtil.h"
+#include "engine/core/Log.h"
+#include "engine/gui/GuiSystem.h"
+#include "engine/input/InputScript.h"
+#include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
+#include "framework/console/DebugLogSystem.h"
+#include "framework/console/EasterEgg.h"
+#include "pool/NaSpawnPool.h"
+#include "pool/PoolDemo.h"
+
+namespace {
+
+using Tallwick::EasterEgg::DebugLogSystem;
+using Tallwick::EasterEgg::EasterEgg;
+
+/// A headless world on the 750 x 1334 reference screen running a demonstration scene, with its
+/// input taken from a script as `--input` takes it.
+struct DemoScript : ::testing::Test {
+  eng::LogCapture log;
+  std::unique_ptr<eng::World> world;
+  std::optional<eng::InputScript> script;
+
+  void Start(const char* demo, const std::string& text) {
+    std::string error;
+    script = eng::InputScript::Parse(text, &error);
+    ASSERT_TRUE(script) << error;
+    world = std::make_unique<eng::World>();
+    eng::EventSystem::Of(*world);
+    eng::GuiSystem::Of(*world);
+    RegisterDemoScenes(*world);
+    const eng::InputScript* s = &*script;
+    world->SetInputFeeder([s](std::int64_t frame, eng::Input& input) { s->Feed(static_cast<int>(frame - 1), input); });
+    ASSERT_TRUE(world->LoadSceneNow(DemoSceneName(demo)));
+  }
+  /// Runs until script frame `frame` has been played, with the script's frame times.
+  void RunThrough(int frame) {
+    while (world->FrameCount() < frame + 1) {
+      const int next = static_cast<int>(world->FrameCount());
+      world->Step(static_cast<float>(script->FrameTime(next, world->Settings().fixedFrameTime)));
+    }
+  }
+};
+
+// The console's layout on the reference screen (the page is 750 units over the whole screen):
+// the hidden button in the top-right corner, CLOSE at the end of the input row, and the buttons
+// of the button area one under another from "Show Debug Log" on, 36 pixels apart.
+TEST_F(DemoScript, AConsoleSessionPressesItsButtonsAndHandsOverToTheLogOverlay) {
+  Start("console", R"(
+# the hidden corner button opens the console
+5 press 670 1254
+6 release 670 1254
+# ButtonTest Normal 1, then ButtonTest Warning 1 with a press and release in one frame
+10 press 375 850
+11 release 375 850
+14 press 375 814
+14 release 375 814
+# Show Debug Log: the console closes and the log overlay opens
+20 press 375 886
+21 release 375 886
+# the overlay's CLOSE, top left
+26 press 51 1309
+27 release 51 1309
+# the console again, and its own CLOSE
+30 press 670 1254
+31 release 670 1254
+35 press 633 1309
+36 release 633 1309
+)");
+  EasterEgg* console = world->FindFirstActive<EasterEgg>();
+  DebugLogSystem* logs = DebugLogSystem::Instance();
+  ASSERT_TRUE(console && logs);
+  RunThrough(7);
+  EXPECT_TRUE(console->IsOpen());
+  RunThrough(16);
+  ASSERT_EQ(console->Messages().size(), 2u);
+  EXPECT_EQ(console->Messages()[0].second, "Click ButtonTest Normal 1.");
+  EXPECT_EQ(console->Messages()[1].first, EasterEgg::MsgType::Warning);
+  EXPECT_EQ(console->Messages()[1].second, "Click ButtonTest Warning 1.");
+  RunThrough(22);
+  EXPECT_FALSE(console->IsOpen());
+  EXPECT_TRUE(logs->showDebugLog);
+  RunThrough(28);
+  EXPECT_FALSE(logs->showDebugLog);
+  RunThrough(32);
+  EXPECT_TRUE(console->IsOpen());
+  RunThrough(38);
+  EXPECT_FALSE(console->IsOpen());
+  EXPECT_EQ(console->Messages().size(), 2u) << "no press landed on another button";
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+}
+
+// A session recorded in a 518 x 921 window with the mouse (the game screen scaled by 0.69):
+// the corner opens the console, then "ButtonTest Normal 1" and "Show Debug Log" are clicked.
+// Replayed headless, on the screen's own pixels, the same buttons are pressed.
+TEST_F(DemoScript, AConsoleSessionRecordedInAWindowReplaysHeadless) {
+  const auto text = eng::ReadTextFile(std::string(WALLFALL_SOURCE_DIR) + "/tests/app/sessions/console-in-a-window.txt");
+  ASSERT_TRUE(text);
+  Start("console", *text);
+  EasterEgg* console = world->FindFirstActive<EasterEgg>();
+  ASSERT_NE(console, nullptr);
+  RunThrough(script->LastFrame());
+  ASSERT_EQ(console->Messages().size(), 1u);
+  EXPECT_EQ(console->Messages()[0].second, "Click ButtonTest Normal 1.");
+  EXPECT_FALSE(console->IsOpen());
+  EXPECT_TRUE(DebugLogSystem::Instance()->showDebugLog);
+}
+
+// The pool panel's buttons are 300 x 100 pixels: "Spawn Cube" and "Spawn Sphere" side by side,
+// "Despawn Cube" under the first, "Move Demo2" at the top left.
+TEST_F(DemoScript, APoolPanelSessionSpawnsDespawnsAndMovesToTheSecondScene) {
+  Start("pool", R"(
+5 press 160 672
+6 release 160 672
+8 press 160 672
+9 release 160 672
+11 press 160 672
+12 release 160 672
+14 press 160 542
+15 release 160 542
+17 press 490 672
+18 release 490 672
+# to the second scene and back
+30 press 160 1274
+31 release 160 1274
+40 press 160 1274
+41 release 160 1274
+)");
+  RunThrough(20);
+  Tallwick::PoolManager::PoolDemo* panel = world->FindFirstActive<Tallwick::PoolManager::PoolDemo>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->CubeObjects().size(), 2u);
+  EXPECT_EQ(panel->SphereObjects().size(), 1u);
+  EXPECT_TRUE(panel->IsStartScene());
+  const eng::Ref<Tallwick::PoolManager::PoolDemo> kept = panel;
+  RunThrough(35);
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(kept->IsStartScene());
+  RunThrough(45);
+  EXPECT_TRUE(kept->IsStartScene());
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+}
+
+}  // namespace
