@@ -112,6 +112,19 @@ std::vector<StageCheckOutcome> CheckStageSeeds(const StageCheckData& data, int s
   return out;
 }
 
+std::string StageCheckPanelText(const std::vector<StageCheckOutcome>& outcomes) {
+  if (outcomes.empty()) return "check: no runs";
+  std::string text = fmt::format("check stage {}:", outcomes.front().iStage + 1);
+  bool won = false;
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    const StageCheckOutcome& o = outcomes[i];
+    text += fmt::format("{} seed {} ", i == 0 ? "" : ",", o.seed);
+    text += o.bWon ? std::string("WIN") : fmt::format("FAIL {} at {:.1f}", o.reason, o.fHeight);
+    won = won || o.bWon;
+  }
+  return text + (won ? ": beatable" : ": not beatable");
+}
+
 std::optional<StageCheckData> LoadStageCheckData(std::string* error) {
   NestedGameScope scope;
   auto world = std::make_unique<eng::World>();

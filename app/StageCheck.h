@@ -45,6 +45,10 @@ StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_
 /// CheckStage with the seeds 1 to `seeds`, in that order.
 std::vector<StageCheckOutcome> CheckStageSeeds(const StageCheckData& data, int stage, int seeds);
 
+/// The editor panel's text for the runs of one stage: "check stage 3: seed 1 WIN, seed 2 FAIL
+/// saw at 162.6, seed 3 WIN: beatable" (or "not beatable" when no seed won).
+std::string StageCheckPanelText(const std::vector<StageCheckOutcome>& outcomes);
+
 /// Reads the data folder's stage files and balance as the game does at start-up; none when they
 /// cannot be read whole, with the load's error line in `error`.
 std::optional<StageCheckData> LoadStageCheckData(std::string* error);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,6 +72,13 @@ TEST_F(StageCheckFixture, ASawWallAcrossTheLaneFailsEverySeedAtItsHeight) {
   }
 }
 
+TEST(StageCheckPanelText, NamesEachSeedsOutcomeAndWhetherAnyWon) {
+  StageCheckOutcome win{2, 1, true, "none", 21.5, 0};
+  StageCheckOutcome saw{2, 2, false, "saw", 7.0, 162.63f};
+  EXPECT_EQ(StageCheckPanelText({win, saw}), "check stage 3: seed 1 WIN, seed 2 FAIL saw at 162.6: beatable");
+  EXPECT_EQ(StageCheckPanelText({saw}), "check stage 3: seed 2 FAIL saw at 162.6: not beatable");
+}
+
 TEST_F(StageCheckFixture, AStageWithoutItsWallRecordIsNotPlayed) {
   StageCheckData data = Shipped();
   data.ltStage.push_back({});
@@ -85,6 +93,17 @@ TEST_F(StageCheckFixture, UnreadableStageFilesGiveTheLoadError) {
   EXPECT_FALSE(LoadStageCheckData(&error));
   EXPECT_NE(error.find("iObstacleType"), std::string::npos) << error;
 }
+
+/// Runs a piece of work once, inside a frame's per-frame steps (as a button handler runs).
+struct RunInStep : eng::Component {
+  std::function<void()> work;
+  void OnStep() override {
+    if (!work) return;
+    auto once = std::move(work);
+    work = nullptr;
+    once();
+  }
+};
 
 // The editor runs the check while its own game world lives: that world must come out of it as
 // it went in, managers, lists, progress, sound and stage files alike.
@@ -111,7 +130,11 @@ TEST_F(StageCheckFixture, ACheckInsideARunningGameLeavesItUntouched) {
     progress.SetInt("biFirstGame", 0);
     progress.SetInt("iMyExp", 42);
 
-    const StageCheckOutcome o = CheckStage(StageCheckData::From(*data), 0, 1);
+    StageCheckOutcome o;
+    world->CreateObject("checker")->AddComponent<RunInStep>()->work = [&o, data] {
+      o = CheckStage(StageCheckData::From(*data), 0, 1);
+    };
+    world->Step();
     EXPECT_TRUE(o.bWon) << o.Line();
 
     EXPECT_EQ(eng::World::Current(), world.get());
@@ -124,7 +147,7 @@ TEST_F(StageCheckFixture, ACheckInsideARunningGameLeavesItUntouched) {
     EXPECT_EQ(progress.GetInt("iMyExp"), 42);
     EXPECT_EQ(data->ltStage, items);
     EXPECT_EQ(data->iGameState, GAMESTATE::INTRO);
-    EXPECT_EQ(world->ObjectCount(), objects);
+    EXPECT_EQ(world->ObjectCount(), objects + 1);  // and the checker
     EXPECT_EQ(eng::ReadTextFile(dir.Path() / "data/Resources/ItemData.json"), before);
     for (int i = 0; i < 10; ++i) world->Step();  // and it runs on
     EXPECT_EQ(DataMgr::Ins(), data);
