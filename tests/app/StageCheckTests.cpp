@@ -49,7 +49,9 @@ TEST_F(StageCheckFixture, EveryShippedStageIsWonBySomeSeed) {
     for (const StageCheckOutcome& o : CheckStageSeeds(data, stage, 3)) {
       EXPECT_EQ(o.iStage, stage);
       EXPECT_EQ(o.bWon, o.reason == "none") << o.Line();
-      if (o.bWon) EXPECT_GT(o.fGameSeconds, 5.0) << o.Line();
+      if (o.bWon) {
+        EXPECT_GT(o.fGameSeconds, 5.0) << o.Line();
+      }
       won = won || o.bWon;
     }
     EXPECT_TRUE(won);

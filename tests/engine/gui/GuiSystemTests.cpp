@@ -130,7 +130,9 @@ TEST(GuiHeadlessTest, ScriptedPressesClickPanelButtonsAndAreKeptFromTheUserInter
     world.Run(3);
     EXPECT_EQ(clicks, c.clicks);
     // A press that began over the panel never reaches the user interface.
-    if (c.press.x == kOnButton.x) EXPECT_EQ(uiClicks, 0);
+    if (c.press.x == kOnButton.x) {
+      EXPECT_EQ(uiClicks, 0);
+    }
   }
 }
 
