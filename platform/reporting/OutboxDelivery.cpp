@@ -116,6 +116,21 @@ void OutboxDelivery::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
+bool OutboxDelivery::Flush(std::chrono::milliseconds timeout) {
+  if (!thread_.joinable()) return outbox_.Count() == 0;
+  const auto deadline = Clock::now() + timeout;
+  std::unique_lock lock(mutex_);
+  // Again while events remain: one may have come after the thread's last look at the outbox.
+  while (!bBackingOff_ && !bStop_ && outbox_.Count() > 0) {
+    bWoken_ = true;
+    bSettled_ = false;
+    wake_.notify_one();
+    if (!settled_.wait_until(lock, deadline, [&] { return bSettled_ || bStop_.load(); })) break;
+  }
+  lock.unlock();
+  return outbox_.Count() == 0;
+}
+
 DeliveryCounters OutboxDelivery::Counters() const {
   std::lock_guard lock(mutex_);
   return counters_;
@@ -132,21 +147,23 @@ void OutboxDelivery::Run() {
   const int firstRetryMs = std::clamp(settings_.iFirstRetryMs, 1, std::max(1, settings_.iMaxRetryMs));
   int retryMs = firstRetryMs;
   std::int64_t failedInARow = 0;
-  bool bBackingOff = false;
   bool bDeliveredOnce = false;
   Clock::time_point nextAttempt = Clock::now();
   while (!bStop_) {
     {
       std::unique_lock lock(mutex_);
-      if (bBackingOff) {
+      bSettled_ = true;
+      settled_.notify_all();
+      if (bBackingOff_) {
         // New events wait for the back-off as well: the collector asked for room.
         wake_.wait_until(lock, nextAttempt, [&] { return bStop_.load(); });
       } else {
         wake_.wait_for(lock, std::chrono::milliseconds(settings_.iPollMs), [&] { return bStop_ || bWoken_; });
       }
       bWoken_ = false;
+      bBackingOff_ = false;
+      bSettled_ = false;
     }
-    bBackingOff = false;
     while (!bStop_) {
       std::string why;
       const Outcome outcome = DeliverOneBatch(why);
@@ -177,7 +194,8 @@ void OutboxDelivery::Run() {
       }
       nextAttempt = Clock::now() + std::chrono::milliseconds(retryMs);
       retryMs = retryMs >= settings_.iMaxRetryMs / 2 ? settings_.iMaxRetryMs : retryMs * 2;
-      bBackingOff = true;
+      std::lock_guard lock(mutex_);
+      bBackingOff_ = true;
       break;
     }
   }
@@ -226,7 +244,8 @@ OutboxDelivery::Outcome OutboxDelivery::DeliverOneBatch(std::string& why) {
     counters_.iEventsDelivered += static_cast<std::int64_t>(ids.size());
     return Outcome::Delivered;
   }
-  why = fmt::format("the collector {} did not take a batch of {} events ({})", redactedUrl_, ids.size(),
+  why = fmt::format("the collector {} did not take a batch of {} event{} ({})", redactedUrl_, ids.size(),
+                    ids.size() == 1 ? "" : "s",
                     status ? fmt::format("HTTP {}", *status) : error);
   return Outcome::Failed;
 }

@@ -56,6 +56,9 @@ class OutboxDelivery {
   void Start();
   /// Tells the thread that new events are queued: they go now unless a back-off is running.
   void Wake();
+  /// Sends what is queued now and waits up to `timeout` until the outbox is empty or a batch
+  /// failed; returns at once during a back-off. True when the outbox is empty.
+  bool Flush(std::chrono::milliseconds timeout);
   /// Stops the thread, cutting a request short; undelivered events stay in the outbox.
   void Stop();
   /// True between `Start` and `Stop`.
@@ -83,7 +86,10 @@ class OutboxDelivery {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable settled_;  // the thread has sent all it could and waits again
   bool bWoken_ = false;
+  bool bSettled_ = false;
+  bool bBackingOff_ = false;
   std::atomic<bool> bStop_ = false;
   DeliveryCounters counters_;
   void* curl_ = nullptr;  // the thread's own connection handle, reused between requests

@@ -74,11 +74,14 @@ void ReportingService::Launch(eng::Preferences& store, ReportingSettings setting
 
 void ReportingService::Shutdown() {
   const bool bWasPermitted = Permits();
+  // A short grace for what the run reported last; whatever is left goes at the next launch.
+  if (delivery_) (void)delivery_->Flush(std::chrono::milliseconds(kExitGraceMs));
   delivery_.reset();
   waiting_.clear();
   if (bWasPermitted) {
     if (const std::size_t left = outbox_->Count(); left > 0) {
-      eng::Log::Info(fmt::format("reporting: {} events wait in the outbox for a later run", left));
+      eng::Log::Info(fmt::format("reporting: {} event{} wait{} in the outbox for a later run", left,
+                                 left == 1 ? "" : "s", left == 1 ? "s" : ""));
     }
   }
   state_ = ConsentState::Unchecked;

@@ -43,6 +43,9 @@ struct ReportingSettings {
 /// attribution and analytics wait in `WhenPermitted`. Each decision is logged once.
 class ReportingService {
  public:
+  /// The longest `Shutdown` waits for the last events to go out.
+  static constexpr int kExitGraceMs = 2000;
+
   /// The process's service.
   static ReportingService& Get();
 
@@ -56,8 +59,8 @@ class ReportingService {
   /// `store` (which must outlive the service's use of it), opens the outbox and, where
   /// reporting may run and a collector is set, starts delivering. A second launch starts over.
   void Launch(eng::Preferences& store, ReportingSettings settings);
-  /// Stops the delivery (undelivered events stay in the outbox), drops the waiting starts and
-  /// returns to the unchecked state.
+  /// Gives the delivery up to `kExitGraceMs` to send what is queued, then stops it (undelivered
+  /// events stay in the outbox), drops the waiting starts and returns to the unchecked state.
   void Shutdown();
 
   /// Where reporting stands.
