@@ -32,6 +32,7 @@ class AgePanel : public eng::Component {
   /// The answer "under that age".
   void BtnAgeUnder();
 
+  /// Shows the panel exactly while the gate awaits the answer and the game waits for the tap.
   void OnStep() override;
 
  private:

@@ -26,7 +26,9 @@ class ReportingConsent {
   static constexpr const char* kAgeGateKey = "iAgeGate";
   /// The player's age band for that age: 1 under it, 2 that age or older; absent (0) unanswered.
   static constexpr const char* kAgeBandKey = "iAgeBand";
+  /// The stored band of a player under the minimum age.
   static constexpr std::int32_t kUnderAge = 1;
+  /// The stored band of a player of the minimum age or older.
   static constexpr std::int32_t kOfAge = 2;
 
   /// The state for the minimum age `ageGate` (0: no regime) and the answer in `store`. An answer
