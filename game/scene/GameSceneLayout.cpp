@@ -322,6 +322,7 @@ void BuildGameSceneObjects(eng::World& world) {
   dropped->SetActive(false);
   gm->failAxe = dropped;
   gm->branchCrash = SceneModels::BranchPieceTemplate(mats, kBranchPiecePos);
+  gm->starShatter = SceneModels::StarShatterTemplate(mats);
   eng::Object* chop = SceneEffects::ChopHit(world, nullptr, "effSwordHitRed", kChopHitPos);
   chop->SetActive(false);
   gm->effSwordHitRed = chop;
