@@ -50,6 +50,7 @@ class GameManager : public eng::Component {
   std::vector<eng::Sprite> sprNumbers;  // the countdown's numbers in display order
   eng::Ref<eng::Image> imgCountDownNum;
   eng::Template branchCrash;            // a branch piece that flies off the tree at a tap
+  eng::Template starShatter;            // a star taken in power mode, bursting into flecks
   std::vector<eng::Ref<eng::Object>> branchCrashes;
 
   eng::RoutineHandle coroutineWarning, coroutineWarning1;
