@@ -16,6 +16,7 @@
 #include "engine/ui/EventSystem.h"
 #include "framework/console/DebugLogSystem.h"
 #include "framework/console/EasterEgg.h"
+#include "framework/scenes/LoadingScene.h"
 #include "pool/NaSpawnPool.h"
 #include "pool/PoolDemo.h"
 
@@ -39,6 +40,7 @@ struct DemoScript : ::testing::Test {
     eng::EventSystem::Of(*world);
     eng::GuiSystem::Of(*world);
     RegisterDemoScenes(*world);
+    Tallwick::RegisterLoadingScene(*world);  // the scene that scene changes pass through
     const eng::InputScript* s = &*script;
     world->SetInputFeeder([s](std::int64_t frame, eng::Input& input) { s->Feed(static_cast<int>(frame - 1), input); });
     ASSERT_TRUE(world->LoadSceneNow(DemoSceneName(demo)));
@@ -130,11 +132,11 @@ TEST_F(DemoScript, APoolPanelSessionSpawnsDespawnsAndMovesToTheSecondScene) {
 15 release 160 542
 17 press 490 672
 18 release 490 672
-# to the second scene and back
+# to the second scene and back, each time through the loading screen
 30 press 160 1274
 31 release 160 1274
-40 press 160 1274
-41 release 160 1274
+90 press 160 1274
+91 release 160 1274
 )");
   RunThrough(20);
   Tallwick::PoolManager::PoolDemo* panel = world->FindFirstActive<Tallwick::PoolManager::PoolDemo>();
@@ -143,10 +145,10 @@ TEST_F(DemoScript, APoolPanelSessionSpawnsDespawnsAndMovesToTheSecondScene) {
   EXPECT_EQ(panel->SphereObjects().size(), 1u);
   EXPECT_TRUE(panel->IsStartScene());
   const eng::Ref<Tallwick::PoolManager::PoolDemo> kept = panel;
-  RunThrough(35);
+  RunThrough(85);
   ASSERT_TRUE(kept);
   EXPECT_FALSE(kept->IsStartScene());
-  RunThrough(45);
+  RunThrough(150);
   EXPECT_TRUE(kept->IsStartScene());
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
 }
