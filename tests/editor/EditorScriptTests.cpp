@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -34,14 +35,18 @@ seed 7
 10 press 375 667              # the branch
 11 release 375 667
 12 ui BtnCreateObstacle 0     # a saw at the lane's left edge, its travel the whole lane
-13 text inputSawWidth 10
-14 ui BtnSetSawWidth
+14 ui BtnSnap                 # onto the grid of 1
 15 press 207 667
-16 release 207 667            # half the lane now
-17 ui BtnSawReverse
-18 press 207 667
-19 release 207 667
-20 ui BtnCreateObstacle 2     # a hand in the middle
+16 move 207 520
+17 release 207 520            # dragged down
+18 text inputSawWidth 10
+19 ui BtnSetSawWidth
+20 press 207 520
+21 release 207 520            # half the lane now
+22 ui BtnSawReverse
+23 press 207 520
+24 release 207 520
+25 ui BtnCreateObstacle 2     # a hand in the middle
 )";
 
 TEST(EditorScript, EditsMadeThroughTheEditorPanelLoadBackIntoTheGame) {
@@ -74,7 +79,8 @@ TEST(EditorScript, EditsMadeThroughTheEditorPanelLoadBackIntoTheGame) {
     const Item& saw = edited[0];
     EXPECT_EQ(saw.iObstacleType, OBSTACLETYPE::SAW);
     EXPECT_NEAR(saw.posX, -10.0, 1e-6);
-    EXPECT_NEAR(saw.posY, 140.0, 0.5);
+    EXPECT_NEAR(saw.posY, 131.0, 3.0);          // dragged down
+    EXPECT_EQ(saw.posY, std::round(saw.posY));  // on the grid
     EXPECT_EQ(saw.fSawWidth, 10.0);
     EXPECT_EQ(saw.iReverse, 1);
     EXPECT_EQ(edited[1], Item(OBSTACLETYPE::HAND, 0, 140, 0, 0, 0));
