@@ -9,6 +9,7 @@
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/storage/UserDir.h"
@@ -23,9 +24,11 @@ namespace {
 
 // A low wall with one branch at the lane's edge, out of the straight fall's way.
 constexpr const char* kItems =
-    R"([[{"iObstacleType":1,"iObstacleCount":0,"iReverse":0,"posX":8.0,"posY":30.0,"fSawWidth":0.0}],[],[]])";
+    R"([[{"iObstacleType":1,"iObstacleCount":0,"iReverse":0,"posX":8.0,"posY":30.0,"fSawWidth":0.0}],[],[],)"
+    R"([{"iObstacleType":2,"iObstacleCount":0,"iReverse":0,"posX":8.0,"posY":40.0,"fSawWidth":0.0}]])";
 constexpr const char* kLevels =
-    R"([{"wave_no":0,"ltWallHeight":60.0},{"wave_no":1,"ltWallHeight":60.0},{"wave_no":2,"ltWallHeight":60.0}])";
+    R"([{"wave_no":0,"ltWallHeight":60.0},{"wave_no":1,"ltWallHeight":60.0},{"wave_no":2,"ltWallHeight":60.0},)"
+    R"({"wave_no":3,"ltWallHeight":60.0}])";
 
 class RunTest : public ::testing::Test {
  protected:
@@ -130,6 +133,26 @@ TEST_F(RunTest, EditDuringTheChopStopsTheCountdown) {
   EXPECT_FALSE(Gm().panelResult->ActiveSelf());
   EXPECT_FALSE(Gm().panelFailure->ActiveSelf());
   EXPECT_TRUE(PickTheBranch());
+}
+
+// Stage 3 is past the play cycle of three: play never reaches it, but a replay plays it, with its
+// own obstacles, and a retry or the next stage leaves none of them behind.
+TEST_F(RunTest, AReplayedStagePastTheCycleRunsOnItsOwnObstacles) {
+  Tools().BtnPlay();
+  for (int k = 0; k < 3; ++k) Tools().BtnStageRight();
+  ASSERT_EQ(Gm().iCurStage, 3);
+  Tools().BtnReplay();
+  Tools().BtnPlay();
+  eng::Object* hand = DataMgr::Ins()->stageObstacles[3][0].Get();
+  ASSERT_TRUE(TapAndLand());
+  EXPECT_EQ(hand->GetComponent<eng::BoxCollider>()->Size(), Gm().collBoxOriHand);  // sized for play at the tap
+  ASSERT_TRUE(RunUntil([&] { return State() == GAMESTATE::FAIL; }, 1200));
+  Gm().BtnRetry();
+  EXPECT_EQ(Gm().iWallStage, 3);
+  hand = DataMgr::Ins()->stageObstacles[3][0].Get();
+  EXPECT_TRUE(hand->ActiveSelf());
+  Gm().BtnShowOffResult();  // on to the next stage of the cycle
+  EXPECT_FALSE(hand->ActiveSelf());
 }
 
 }  // namespace
