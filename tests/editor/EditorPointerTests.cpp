@@ -68,6 +68,13 @@ TEST_F(PointerTest, SnappingPutsDragsOnTheGrid) {
   EXPECT_EQ(Data().ltStage[0][1].posY, 81.0);
   EXPECT_NE(ItemFile().find(R"("posX":3.0,"posY":81.0)"), std::string::npos);
   EXPECT_EQ(Tools().txtSnap->text, "SNAP ON");
+  // Typed positions go on the grid too.
+  Type(Tools().inputObstaclePosX, "2.7");
+  Type(Tools().inputObstacleHeight, "70.2");
+  Tools().objSelected = Instance(0, 1);
+  Tools().SetObstacle();
+  EXPECT_EQ(Data().ltStage[0][1].posX, 2.5);
+  EXPECT_EQ(Data().ltStage[0][1].posY, 70.0);
 }
 
 TEST_F(PointerTest, PressWithDeletePendingDeletesAtOnceAndRenumbers) {
