@@ -407,7 +407,8 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
   button(top, "BtnCheck", "CHECK", 494, topRow(4), 110, true, go);
   button(top, "BtnReload", "RELOAD", 612, topRow(4), 122, true, plain);
   tools.txtEditorStatus = caption(top, "txtEditorStatus", "", 16, topRow(5), 718, true);
-  tools.txtEditorStatus->fontSize = 24;
+  tools.txtEditorStatus->fontSize = 22;
+  tools.txtEditorStatus->wrap = true;  // two lines: a check's result per seed
   tools.txtEditorStatus->color = P::kStar;
   tools.txtEditorNote = SceneUi::Text(world, top, "txtEditorNote", at(16, topRow(6), 718, true), "", 20, P::kUiText,
                                       TextAnchor::UpperLeft, false);
