@@ -93,8 +93,8 @@ constexpr float kSpeedMax = 1;
 
 // The editor canvas: a top panel (stage, wall, views) and a bottom panel (obstacles); the
 // wall shows between them.
-constexpr float kEditorRow = 56, kEditorGap = 14;
-constexpr float kEditorFont = 28;
+constexpr float kEditorRow = 46, kEditorGap = 8;
+constexpr float kEditorFont = 24;
 
 // The tallest picture the fitted cameras show, in reference pixels (their MaxHeight).
 constexpr float kMaxPictureHeight = 1500;
@@ -410,7 +410,7 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
 
   // Top panel: the stage, the wall, the views.
   eng::Object* top = &SceneUi::Panel(world, canvas, "TopPanel",
-                                     {{0.5f, 1}, {0, -kSafe}, {750, topRow(4)}, {0.5f, 1}}, P::kUiEditorPanel)
+                                     {{0.5f, 1}, {0, -kSafe}, {750, topRow(7)}, {0.5f, 1}}, P::kUiEditorPanel)
                           ->GetObject();
   button(top, "BtnStageLeft", "< STAGE", 16, topRow(0), 140, true, plain);
   tools.inputStage = input(top, "inputStage", "0", 166, topRow(0), 90, true, true);
@@ -441,6 +441,22 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
                       kEditorFont, P::kStar, TextAnchor::MiddleLeft, false);
   }
 
+  // The history, snapping, the check and the reload; then what the last change did, and a load
+  // error or a stage that play never reaches.
+  button(top, "BtnUndo", "UNDO", 16, topRow(4), 100, true, plain);
+  button(top, "BtnRedo", "REDO", 124, topRow(4), 100, true, plain);
+  eng::Button* snap = button(top, "BtnSnap", "SNAP OFF", 240, topRow(4), 150, true, plain);
+  tools.txtSnap = snap->GetObject().GetComponentInChildren<eng::Label>();
+  tools.inputSnapStep = input(top, "inputSnapStep", "1", 398, topRow(4), 80, true, false);
+  button(top, "BtnCheck", "CHECK", 494, topRow(4), 110, true, go);
+  button(top, "BtnReload", "RELOAD", 612, topRow(4), 122, true, plain);
+  tools.txtEditorStatus = caption(top, "txtEditorStatus", "", 16, topRow(5), 718, true);
+  tools.txtEditorStatus->fontSize = 20;
+  tools.txtEditorStatus->wrap = true;  // two lines: a check's result per seed
+  tools.txtEditorStatus->color = P::kStar;
+  tools.txtEditorNote = SceneUi::Text(world, top, "txtEditorNote", at(16, topRow(6), 718, true), "", 20, P::kUiText,
+                                      TextAnchor::UpperLeft, false);
+
   // Bottom panel: making obstacles and changing the one tapped next. The orange buttons arm a
   // command that the next tap on an obstacle carries out.
   eng::Object* bottom = &SceneUi::Panel(world, canvas, "BottomPanel",
@@ -456,11 +472,14 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
   tools.inputObstacleCount = input(bottom, "inputObstacleCount", "10", 290, bottomRow(3), 100, false, true);
   caption(bottom, "HelpCaption", "orange: tap an obstacle next", 410, bottomRow(3), 330, false)->fontSize = 22;
 
-  caption(bottom, "PickedCaption", "PICKED  x", 16, bottomRow(2), 150, false);
-  tools.txtPosX = SceneUi::Text(world, bottom, "txtPosX", at(166, bottomRow(2), 110, false), "0", kEditorFont,
+  caption(bottom, "PickedCaption", "PICKED", 16, bottomRow(2), 100, false)->fontSize = 22;
+  tools.txtPicked = SceneUi::Text(world, bottom, "txtPicked", at(104, bottomRow(2), 150, false), "none", 22,
+                                  P::kStar, TextAnchor::MiddleLeft, false);
+  caption(bottom, "PickedXCaption", "x", 258, bottomRow(2), 24, false);
+  tools.txtPosX = SceneUi::Text(world, bottom, "txtPosX", at(282, bottomRow(2), 110, false), "0", kEditorFont,
                                 P::kStar, TextAnchor::MiddleLeft, false);
-  caption(bottom, "PickedHeightCaption", "y", 280, bottomRow(2), 30, false);
-  tools.txtHeight = SceneUi::Text(world, bottom, "txtHeight", at(310, bottomRow(2), 110, false), "0", kEditorFont,
+  caption(bottom, "PickedHeightCaption", "y", 396, bottomRow(2), 24, false);
+  tools.txtHeight = SceneUi::Text(world, bottom, "txtHeight", at(420, bottomRow(2), 110, false), "0", kEditorFont,
                                   P::kStar, TextAnchor::MiddleLeft, false);
   button(bottom, "BtnDelObstacle", "DELETE", 560, bottomRow(2), 174, false, arm);
 
