@@ -104,6 +104,7 @@ void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, 
   eng::AudioSystem::Of(world, audio);
   eng::EventSystem::Of(world);
   RegisterGameScenes(world);
+  AttachEditorStageCheck(world);  // the editor's CHECK
   RegisterDemoScenes(world);
   Tallwick::RegisterLoadingScene(world);  // the scene that scene changes pass through
 }

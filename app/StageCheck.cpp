@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/DataMgr.h"
 #include "game/GameScene.h"
+#include "game/Maptools.h"
 #include "game/NestedGameScope.h"
 
 namespace {
@@ -158,6 +159,32 @@ std::vector<StageCheckOutcome> QuietCheckStageSeeds(const StageCheckData& data, 
 }
 
 }  // namespace
+
+namespace {
+
+// Seeds the editor's CHECK plays the stage with.
+constexpr int kEditorSeeds = 3;
+
+/// Hands the check to the scene holder of its world, as soon as there is one: the game scene may
+/// be loaded at any frame, and again.
+class EditorStageCheckHook : public eng::System {
+ public:
+  void OnFrameEnd() override {
+    Maptools* tools = Maptools::Ins();
+    if (!tools || tools->stageCheck) return;
+    tools->stageCheck = [](int stage) {
+      const DataMgr* data = DataMgr::Ins();
+      if (!data) return std::string("check: no stages");
+      return StageCheckPanelText(CheckStageSeeds(StageCheckData::From(*data), stage, kEditorSeeds));
+    };
+  }
+};
+
+}  // namespace
+
+void AttachEditorStageCheck(eng::World& world) {
+  if (!world.GetSystem<EditorStageCheckHook>()) world.AddSystem<EditorStageCheckHook>();
+}
 
 int RunStageCheckCommand(int seeds) {
   std::string error;

@@ -12,6 +12,9 @@
 #include "game/StageFiles.h"
 
 class DataMgr;
+namespace eng {
+class World;
+}  // namespace eng
 
 /// The stages to check and the balance they are played with, as `DataMgr` holds them.
 struct StageCheckData {
@@ -48,6 +51,11 @@ std::vector<StageCheckOutcome> CheckStageSeeds(const StageCheckData& data, int s
 /// The editor panel's text for the runs of one stage: "check stage 3: seed 1 WIN, seed 2 FAIL
 /// saw at 162.6, seed 3 WIN: beatable" (or "not beatable" when no seed won).
 std::string StageCheckPanelText(const std::vector<StageCheckOutcome>& outcomes);
+
+/// Gives the editor of `world`'s game scene its CHECK: `Maptools::stageCheck` runs the stage on
+/// the wall, as the lists hold it now, with three seeds and answers with StageCheckPanelText.
+/// Set once the scene holder exists, whenever the game scene is loaded.
+void AttachEditorStageCheck(eng::World& world);
 
 /// Reads the data folder's stage files and balance as the game does at start-up; none when they
 /// cannot be read whole, with the load's error line in `error`.

@@ -12,6 +12,7 @@
 #include "engine/storage/Preferences.h"
 #include "engine/storage/UserDir.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Label.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/GameScene.h"
@@ -72,6 +73,42 @@ TEST_F(StageCheckFixture, ASawWallAcrossTheLaneFailsEverySeedAtItsHeight) {
         << o.Line();
     EXPECT_NE(o.Line().find(" height=1"), std::string::npos) << o.Line();
   }
+}
+
+// The editor's CHECK button on the game scene: the stage on the wall, three seeds, the outcome on
+// the panel's status line, and the scene as it was.
+TEST_F(StageCheckFixture, TheEditorsCheckButtonShowsEachSeedOnThePanel) {
+  eng::UserDir::SetOverride(dir.Path() / "user");
+  {
+    auto world = std::make_unique<eng::World>();
+    eng::EventSystem& events = eng::EventSystem::Of(*world);
+    RegisterGameScenes(*world);
+    AttachEditorStageCheck(*world);
+    ASSERT_TRUE(world->LoadSceneNow(kGameSceneName));
+    world->Run(5);
+    Maptools* tools = Maptools::Ins();
+    ASSERT_TRUE(tools && tools->stageCheck);
+    ASSERT_TRUE(events.RunUiAction("BtnPlay", std::nullopt));  // EDIT
+    world->Step();
+    const std::size_t objects = world->ObjectCount();
+    ASSERT_TRUE(events.RunUiAction("BtnCheck", std::nullopt));
+    const std::string status = tools->txtEditorStatus->text;
+    EXPECT_EQ(status.rfind("check stage 1: seed 1 ", 0), 0u) << status;
+    EXPECT_NE(status.find("seed 3 "), std::string::npos) << status;
+    EXPECT_EQ(status.substr(status.size() - 10), ": beatable") << status;
+    EXPECT_EQ(Maptools::Ins(), tools);
+    EXPECT_EQ(world->ObjectCount(), objects);
+
+    // The check plays the lists as they are now, not the files: a wall of saws across the lane.
+    std::vector<Item>& records = DataMgr::Ins()->ltStage[0];
+    records.clear();
+    for (int x = -11; x <= 11; x += 2) records.emplace_back(OBSTACLETYPE::SAW, x, 150.0, 0, 0.5, 0);
+    ASSERT_TRUE(events.RunUiAction("BtnCheck", std::nullopt));
+    const std::string closed = tools->txtEditorStatus->text;
+    EXPECT_NE(closed.find("seed 1 FAIL saw at 15"), std::string::npos) << closed;
+    EXPECT_EQ(closed.substr(closed.size() - 14), ": not beatable") << closed;
+  }
+  eng::UserDir::SetOverride({});
 }
 
 TEST(StageCheckPanelText, NamesEachSeedsOutcomeAndWhetherAnyWon) {
