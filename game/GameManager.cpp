@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -51,6 +52,25 @@ float GameManager::WallHeight() const {
 }
 
 void GameManager::PlaySound(const std::string& key) { game_util::PlaySound(key); }
+
+void GameManager::ShowHitEffect(eng::Object& effect) {
+  eng::Object* parent = effParent.Get();
+  if (parent && effect.Parent() != parent) {
+    for (int i = 0; i < parent->ChildCount(); ++i) {
+      eng::Object* spare = parent->GetChild(i);
+      if (spare == &effect || spare->IsDestroying()) continue;
+      const auto* emitter = spare->GetComponent<eng::ParticleEmitter>();
+      if (!emitter || (spare->ActiveSelf() && emitter->IsAlive())) continue;
+      spare->SetPosition(effect.Position());
+      spare->SetRotation(effect.Rotation());
+      spare->SetActive(false);  // restarts the burst
+      spare->SetActive(true);
+      return;
+    }
+  }
+  effect.SetParent(parent, true);
+  effect.SetActive(true);
+}
 
 int GameManager::EffectiveStage() const {
   if (iCycleStage == 0) return iCurStage;
@@ -143,6 +163,11 @@ void GameManager::SetPlayStage(int tstage) {
     body->SetKinematic(false);
     body->SetConstraints(eng::RigidbodyConstraints::FreezePositionZ | eng::RigidbodyConstraints::FreezeRotation);
   }
+  // What the last run left lying about goes before the new one is built: its fragments and the
+  // chop's branch pieces, which would otherwise hold the character up above the floor.
+  debris.Clear(GetWorld());
+  for (auto& piece : branchCrashes) GetWorld().Destroy(piece.Get());
+  branchCrashes.clear();
   SettingObstacles(tstage);  // 4
   for (auto& a : axes) SetActive(a, false);  // 5
   for (auto& a : failAxes) SetActive(a, false);

@@ -15,6 +15,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Sprite.h"
+#include "game/DebrisKeeper.h"
 
 namespace eng {
 class Image;
@@ -53,6 +54,7 @@ class GameManager : public eng::Component {
   std::vector<eng::Ref<eng::Object>> branchCrashes;
 
   eng::RoutineHandle coroutineWarning, coroutineWarning1;
+  DebrisKeeper debris;  // the stage's broken fragments: a lifetime, a budget, cleared at set-up
 
   // Tuning (construction values; the scene may override them).
   float fmaxSpeed = 30;                         // fall speed limit
@@ -135,6 +137,10 @@ class GameManager : public eng::Component {
   static eng::Image* GaugeFill(eng::Object* gauge);
   /// The wall's height (its local scale y); 0 when there is no wall.
   float WallHeight() const;
+  /// Shows an obstacle's hit effect: a finished hit effect already under effParent is moved to
+  /// where `effect` is and restarted; only when none is free does `effect` itself move there.
+  /// So the effects under effParent never outnumber those playing at once.
+  void ShowHitEffect(eng::Object& effect);
 
  private:
   eng::Routine ShowOffFallToEscape();

@@ -114,6 +114,7 @@ void GameManager::SteerStep() {
 }
 
 void GameManager::OnStep() {
+  debris.Expire(GetWorld(), GetWorld().Time());
   DataMgr* data = DataMgr::Ins();
   if (!data) return;
   if (data->iGameState == GAMESTATE::PLAY) {

@@ -26,10 +26,7 @@ void Play(std::string_view key) { game_util::PlaySound(key); }
 
 /// Moves the obstacle's hit effect under the effects parent and shows it.
 void ShowHit(Obstacle& obstacle, GameManager& gm) {
-  eng::Object* eff = obstacle.effRoundHitRed.Get();
-  if (!eff) return;
-  eff->SetParent(gm.effParent.Get(), true);
-  eff->SetActive(true);
+  if (eng::Object* eff = obstacle.effRoundHitRed.Get()) gm.ShowHitEffect(*eff);
 }
 
 void BreakActiveBranches(Obstacle& obstacle, GameManager& gm) {
