@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <fmt/format.h>
 
 #include "app/Autoplay.h"
 #include "app/DemoScene.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/device/Device.h"
@@ -220,6 +222,11 @@ int RunWindowed(const AppOptions& options, Session& session) {
   // A fixed frame time keeps scripted and screenshot runs reproducible; otherwise the clock.
   const bool fixedTime = session.script || !options.screenshot.empty();
   const int total = options.iFrames;
+  // Paced to the display's refresh (60 Hz when it does not say), whether or not the swap waits
+  // for it; a screenshot run is hidden and wants its frames at once.
+  eng::FramePacer pacer(options.screenshot.empty() ? eng::FramePacer::PeriodFor(window->RefreshRate()) : 0.0);
+  eng::Log::Info(fmt::format("frames paced at {:.0f} Hz{}", pacer.Period() > 0 ? 1 / pacer.Period() : 0.0,
+                             window->Vsync() ? ", vertical sync on" : ", no vertical sync"));
   auto last = std::chrono::steady_clock::now();
   int frames = 0;
   bool screenshotOk = true;
@@ -250,6 +257,10 @@ int RunWindowed(const AppOptions& options, Session& session) {
     }
     StepFrame(world, session, frames, dt);
     ++frames;
+    const double end = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (const double wait = pacer.WaitAfterFrame(end); wait > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
   }
   PrintSummary(world, frames, session.seed);
   PrintBotSummary(session);

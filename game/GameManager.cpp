@@ -185,6 +185,8 @@ void GameManager::SetPlayStage(int tstage) {
   SetActive(gaugeAxeAttackCount, false);
   SetActive(gaugeLocation, true);
   if (eng::Image* fill = GaugeFill(gaugeAxePower.Get())) fill->SetFillAmount(0);
+  // The progress bar starts at the top again, not where the last run left it.
+  if (Player* p = playerObj ? playerObj->GetComponent<Player>() : nullptr) p->ShowProgress(*this, 0);
   const bool hasWall = data && tstage >= 0 && tstage < static_cast<int>(data->ltStage2.size());
   if (eng::Object* wall = objWall.Get(); wall && hasWall) {  // 9
     const eng::Vec3 s = wall->LocalScale();

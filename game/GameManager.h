@@ -118,6 +118,8 @@ class GameManager : public eng::Component {
   /// fmaxSpeed = the speed slider's value x kSpeedSliderScale.
   static constexpr float kSwipeSliderScale = 0.004f;
   static constexpr float kSpeedSliderScale = 50;
+  /// The frame of the steering law: dragX x fSensity per this much time.
+  static constexpr float kSteerFrameTime = 1.0f / 60.0f;
 
   // Chop and result.
   void ActionAxe();
@@ -157,4 +159,5 @@ class GameManager : public eng::Component {
   int iCycleStage = 3;  // = 3  // the number of stages that are cycled
   float fWallZ = 800;   // = 800  // the wall's depth scale
   float dragX = 0;
+  bool bSteerReference = false;  // lastMousePosition was taken in this spell of steering
 };
