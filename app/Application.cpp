@@ -89,6 +89,9 @@ void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, 
   eng::Resources::SetDataDir(options.dataDir);
   if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
   DataMgr::SetPreferences(&ProgressStore());
+  // A bot run, a replay and a recording start at the first stage and leave the reached stage
+  // alone: the same seed (or script) must give the same run wherever the player has got to.
+  DataMgr::bUseReachedStage = !session.bot && !session.script && !session.recorder;
   eng::Device& device = eng::Device::Of(world);
   if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
     device.SetSimulatedScreen(options.iScreenWidth, options.iScreenHeight);

@@ -19,6 +19,7 @@
 #include "game/ObstacleBuild.h"
 #include "game/Player.h"
 #include "game/PlayerFSM.h"
+#include "game/GameText.h"
 #include "game/GameUtil.h"
 
 eng::Ref<GameManager> GameManager::_ins;
@@ -284,4 +285,27 @@ void GameManager::StartSetting() {
   if (eng::Object* g = moveGuides[1].Get()) g->SetPosition({fClampX, 0, 0});
   GameServices& services = GameServices::Get();  // 9
   if (!services.IsAttributionInitialized()) services.InitializeAttribution();
+  ResumeReachedStage();
+}
+
+void GameManager::ResumeReachedStage() {
+  DataMgr* data = DataMgr::Ins();
+  if (data) ShowReachedStage(data->iReachedStage);
+  if (!data || data->iReachedStage <= iCurStage) return;
+  // The first stage is already on the wall (the scene holder built it): put it away as the next
+  // stage button does, then set up the reached one.
+  const int built = EffectiveStage();
+  if (built >= 0 && built < static_cast<int>(data->stageObstacles.size())) {
+    for (auto& ref : data->stageObstacles[static_cast<std::size_t>(built)]) SetActive(ref, false);
+  }
+  for (auto& star : stars) SetActive(star, false);
+  iCurStage = data->iReachedStage;
+  eng::Log::Info("resuming at the reached stage " + std::to_string(iCurStage + 1));
+  SetPlayStage(EffectiveStage());
+}
+
+void GameManager::ShowReachedStage(int reached) {
+  if (eng::Label* l = txtReachedStage.Get()) {
+    l->text = game_text::Format(game_text::kReachedStage, std::to_string(reached + 1));
+  }
 }

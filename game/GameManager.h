@@ -47,6 +47,8 @@ class GameManager : public eng::Component {
   eng::Ref<eng::Object> locationPoint, locationGaugeStart, locationGaugeEnd;  // rectangles of the progress bar
   eng::Ref<eng::Object> aniAxeIcon, aniShowAxeIcon, baseAxeIcon;
   eng::Ref<eng::Label> txtStage, txtGetStarCount, txtFailStage, txtSuccessStage, txtSwipe, txtSpeed;
+  eng::Ref<eng::Label> txtFailReason;    // the short line under the failure title: why
+  eng::Ref<eng::Label> txtReachedStage;  // the reached stage, on the tap-to-start panel
   eng::Ref<eng::Slider> sliderSwipe, sliderSpeed;
   std::vector<eng::Sprite> sprNumbers;  // the countdown's numbers in display order
   eng::Ref<eng::Image> imgCountDownNum;
@@ -86,6 +88,7 @@ class GameManager : public eng::Component {
   int iCountDownAxe = 0;
   bool bCountDownEnd = false;
   bool bMonsterDrop = false;
+  std::string failReason;  // the last failure: "saw", "hand" or "time"
 
   // Stage set-up.
   /// The stage built for iCurStage: the remainder by the cycle of stages.
@@ -98,6 +101,9 @@ class GameManager : public eng::Component {
   void SetRanChar();
   /// The first-frame set-up of the game.
   void StartSetting();
+  /// Starts at the stage the player has reached (kept by DataMgr) when it lies beyond the
+  /// current one, and shows it on the tap-to-start panel.
+  void ResumeReachedStage();
 
   // Run.
   void BtnTapToStart();
@@ -149,6 +155,8 @@ class GameManager : public eng::Component {
   eng::Routine coActionAxe();
   void CountDonwAxe();
   void SteerStep();
+  void ShowReachedStage(int reached);
+  bool PlayerCrashed() const;
   void ChopStep();
   /// Sets the box colliders of every branch and saw of the effective stage to trigger or solid.
   void SetObstacleTriggers(bool trigger);
