@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
@@ -150,6 +151,7 @@ void GameManager::GameFail() {
   if (eng::Label* l = txtFailStage.Get()) l->text = game_text::Format(game_text::kStageNumber, std::to_string(iCurStage + 1));
   // Why, in one short line under the title (the same reasons the bot reports).
   failReason = bCountDownEnd ? "time" : (PlayerCrashed() ? "saw" : "hand");
+  eng::Log::Info("stage " + std::to_string(iCurStage + 1) + " failed: " + failReason);
   if (eng::Label* l = txtFailReason.Get()) {
     l->text = game_text::Get(failReason == "time"  ? game_text::kFailTime
                              : failReason == "saw" ? game_text::kFailSaw

@@ -1,5 +1,6 @@
 #include "game/GameText.h"
 
+#include "engine/device/Device.h"
 #include "framework/localization/CompositeFormat.h"
 #include "framework/localization/LocalizationManager.h"
 
@@ -47,7 +48,18 @@ constexpr Entry kEnglish[] = {
 }  // namespace
 
 void Load() {
-  if (LocalizationManager* m = LocalizationManager::Instance()) m->LoadStringAsset(kStringFile);
+  LocalizationManager* m = LocalizationManager::Instance();
+  if (!m) return;
+  // While the scene is built the manager's creation hook (which takes the device's language)
+  // may not have run yet; the language is set here first so that the file loads in it.
+  if (m->Language().empty()) {
+    switch (eng::Device::Of(m->GetWorld()).Language()) {
+      case eng::SystemLanguage::Korean: m->SetLanguage("kr"); break;
+      case eng::SystemLanguage::Japanese: m->SetLanguage("jp"); break;
+      default: m->SetLanguage("en"); break;
+    }
+  }
+  m->LoadStringAsset(kStringFile);
 }
 
 std::string_view English(int id) {

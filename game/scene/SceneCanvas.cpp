@@ -71,7 +71,7 @@ constexpr Box kAxeIcon{{0.5f, 0.5f}, {-282, -4}, {100, 100}};
 // Result screens: the title high up, the button low down, the 3D result between them.
 // Right under the HUD, which stays on screen, and above the falling character of a failure
 // on the way down (the play camera keeps it about a third down the screen).
-constexpr Box kResultShade{{0.5f, 1}, {0, -(kSafe + 190)}, {750, 190}, {0.5f, 1}};
+constexpr Box kResultShade{{0.5f, 1}, {0, -(kSafe + 190)}, {750, 250}, {0.5f, 1}};
 constexpr Box kResultTitle{{0.5f, 1}, {0, -(kSafe + 250)}, {720, 110}};
 constexpr Box kResultStage{{0.5f, 1}, {0, -(kSafe + 335)}, {720, 64}};
 constexpr Box kResultReason{{0.5f, 1}, {0, -(kSafe + 400)}, {720, 56}};

@@ -3,6 +3,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/storage/Preferences.h"
 #include "game/PlayerFSM.h"
 #include "tests/game/StageFixture.h"
 
@@ -113,6 +114,44 @@ TEST_F(StageRun, EverySetUpStartsTheProgressBarAtTheTop) {
     EXPECT_EQ(fill->FillAmount(), 0);
     EXPECT_FLOAT_EQ(Gm().locationPoint->GetComponent<eng::RectTransform>()->anchoredPosition.x, 500 * 0.06f);
   }
+}
+
+// Stage 0 and stage 1 with a branch each.
+const std::string kTwoStages =
+    R"([[{"iObstacleType":1,"iObstacleCount":0,"iReverse":0,"posX":3.0,"posY":80.0,"fSawWidth":10.0}],)"
+    R"([{"iObstacleType":1,"iObstacleCount":0,"iReverse":0,"posX":-3.0,"posY":90.0,"fSawWidth":10.0}],[]])";
+
+struct StageResume : wftest::StageFixture {
+  void TearDown() override {
+    DataMgr::bUseReachedStage = true;
+    wftest::StageFixture::TearDown();
+  }
+};
+
+TEST_F(StageResume, ALaunchStartsAtTheReachedStageAndNextStageKeepsIt) {
+  store.SetInt(DataMgr::kReachedStageKey, 4);
+  Start(kTwoStages, kWalls);
+  world->Step();
+  EXPECT_EQ(Gm().iCurStage, 4);
+  EXPECT_EQ(Gm().txtStage->text, "5");
+  EXPECT_FALSE(Instances(0)[0]->ActiveSelf()) << "the first stage is put away";
+  ASSERT_EQ(Instances(1).size(), 1u);
+  EXPECT_TRUE(Instances(1)[0]->ActiveSelf());
+  Gm().BtnRetry();
+  EXPECT_EQ(store.GetInt(DataMgr::kReachedStageKey), 4);
+  Gm().NextStage();
+  EXPECT_EQ(store.GetInt(DataMgr::kReachedStageKey), 5);
+}
+
+TEST_F(StageResume, ABotOrReplayRunNeitherReadsNorWritesIt) {
+  store.SetInt(DataMgr::kReachedStageKey, 4);
+  DataMgr::bUseReachedStage = false;
+  Start(kTwoStages, kWalls);
+  world->Step();
+  EXPECT_EQ(Gm().iCurStage, 0);
+  EXPECT_TRUE(Instances(0)[0]->ActiveSelf());
+  Gm().NextStage();
+  EXPECT_EQ(store.GetInt(DataMgr::kReachedStageKey), 4);
 }
 
 TEST_F(StageRun, StarsFillTheGaugeThroughTheAxeBands) {
