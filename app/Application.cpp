@@ -28,6 +28,7 @@
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/GameScene.h"
+#include "platform/reporting/ReportingService.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, 
   // A bot run, a replay and a recording start at the first stage and leave the reached stage
   // alone: the same seed (or script) must give the same run wherever the player has got to.
   DataMgr::bUseReachedStage = !session.bot && !session.script && !session.recorder;
+  // The privacy check runs before any scene: reporting starts only where it allows.
+  ReportingService::Get().Launch(ProgressStore(), ReportingSettings::FromEnvironment());
   eng::Device& device = eng::Device::Of(world);
   if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
     device.SetSimulatedScreen(options.iScreenWidth, options.iScreenHeight);
@@ -282,5 +285,8 @@ int RunApp(const AppOptions& options) {
     eng::Log::Error("unknown demo: " + options.demo + " (known: platform, sound, localization, console, pool)");
     return 2;
   }
-  return options.bHeadless ? RunHeadless(options, session) : RunWindowed(options, session);
+  const int code = options.bHeadless ? RunHeadless(options, session) : RunWindowed(options, session);
+  // Undelivered events stay in the outbox for the next run.
+  ReportingService::Get().Shutdown();
+  return code;
 }
