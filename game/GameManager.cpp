@@ -180,6 +180,9 @@ void GameManager::SetPlayStage(int tstage) {
   bArriveFloor = false;
   SetActive(effLightningOrbBlue, false);
   bMonsterDrop = false;
+  // The last run's countdown ended is not this run's: a failure during the fall must not read
+  // as out of time (the chop's set-up clears it again as before).
+  bCountDownEnd = false;
   if (eng::Label* l = txtStage.Get()) l->text = std::to_string(iCurStage + 1);  // 7
   SetActive(panelTuto, true);  // 8
   SetActive(panelTap, false);

@@ -364,6 +364,9 @@ TEST_F(GameSceneFixture, FailureSaysWhyUnderTheTitle) {
   Gm().GameFail();
   EXPECT_EQ(Gm().txtFailReason->text, "out of time");
   EXPECT_EQ(Gm().txtFailStage->text, "STAGE 1");
+  Gm().BtnRetry();  // the next run's failure during the fall is not out of time
+  Gm().GameFail();
+  EXPECT_EQ(Gm().txtFailReason->text, "caught by the giant's hand");
 }
 
 struct GameTextCase {
