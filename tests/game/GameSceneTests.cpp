@@ -328,7 +328,7 @@ TEST_F(GameSceneFixture, StandsOnTheWallTopUntilTheTapThenFalls) {
 }
 
 TEST_F(GameSceneFixture, BackKeyAsksBeforeQuittingAndLeavesTheEditor) {
-  QuitPanel* quit = Gm().canvasInGame->GetComponent<QuitPanel>();
+  QuitPanel* quit = Gm().canvasInGame->GetComponentInChildren<QuitPanel>(true);
   ASSERT_NE(quit, nullptr);
   eng::Object* panel = quit->panelQuit.Get();
   ASSERT_NE(panel, nullptr);
