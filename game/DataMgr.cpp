@@ -9,6 +9,7 @@
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Label.h"
 #include "game/StageFiles.h"
+#include "game/StageFilesStore.h"
 
 eng::Ref<DataMgr> DataMgr::_instance;
 
@@ -42,6 +43,11 @@ bool DataMgr::LoadJson() {
     return false;
   };
   stageLoadError.clear();
+  // A save that a crash cut short is finished first, so that the pair read is one commit.
+  if (!StageFilesStore::Recover(eng::Resources::ApplicationDataPath() / "Resources", &error)) {
+    eng::Log::Error(error);
+    return fail(StageFilesStore::kPendingFile);
+  }
   std::optional<std::string> obstacles = eng::Resources::LoadText("ItemData");
   if (!obstacles) return fail("ItemData.json");
   const std::size_t before = ltStage.size();
@@ -50,6 +56,7 @@ bool DataMgr::LoadJson() {
   for (std::size_t i = before; i < ltStage.size(); ++i) stageObstacles.emplace_back();
   if (!obstaclesOk) return fail("ItemData.json");
 
+  const std::size_t wallsBefore = ltStage2.size();
   std::optional<std::string> heights = eng::Resources::LoadText("levelinfo");
   if (!heights || !StageFiles::ReadWallHeights(*heights, ltStage2, &error)) return fail("levelinfo.json");
 
@@ -62,6 +69,18 @@ bool DataMgr::LoadJson() {
   fSawDamage = balance.fSawDamage;
   fMonsterHandDamage = balance.fMonsterHandDamage;
   iAxeAttackPower = balance.iAxeAttackPower;
+
+  // Files from an older version or edited by hand may disagree. The game plays them as they
+  // are, but saving over them would write the disagreement into every later edit (a new wall
+  // lands on the wrong stage), so it waits until the designer has put them right.
+  const std::size_t stages = ltStage.size() - before;
+  const std::size_t walls = ltStage2.size() - wallsBefore;
+  if (stages != walls) {
+    stageLoadError = "The stage files disagree: ItemData.json has " + std::to_string(stages) +
+                     " stages and levelinfo.json has " + std::to_string(walls) +
+                     "; saving is off until they agree (fix the files by hand, then reload)";
+    eng::Log::Error(stageLoadError);
+  }
   return true;
 }
 
@@ -70,16 +89,20 @@ bool DataMgr::SaveJson() {
     eng::Log::Error("SaveJson: saving is off until the stage files load without an error: " + stageLoadError);
     return false;
   }
-  const std::filesystem::path base = eng::Resources::ApplicationDataPath();
   std::string error;
   std::optional<std::string> obstacles = StageFiles::WriteObstacles(ltStage, &error);
-  if (!obstacles || !eng::WriteFileAtomic(base / "Resources/ItemData.json", *obstacles, &error)) {
+  if (!obstacles) {
     eng::Log::Error("SaveJson: ItemData.json not written: " + error);
     return false;
   }
   std::optional<std::string> heights = StageFiles::WriteWallHeights(ltStage2, &error);
-  if (!heights || !eng::WriteFileAtomic(base / "Resources/levelinfo.json", *heights, &error)) {
+  if (!heights) {
     eng::Log::Error("SaveJson: levelinfo.json not written: " + error);
+    return false;
+  }
+  // Both files as one commit: after a crash the folder holds the old pair or the new one.
+  if (!StageFilesStore::Write(eng::Resources::ApplicationDataPath() / "Resources", *obstacles, *heights, &error)) {
+    eng::Log::Error("SaveJson: the stage files (ItemData.json, levelinfo.json) were " + error);
     return false;
   }
   return true;
