@@ -118,6 +118,38 @@ eng::Preferences& DataMgr::Preferences() {
   return inMemory;
 }
 
+namespace {
+
+// The counters a first launch writes, with their starting values. A store that has the
+// first-launch flag but lacks some of these was cut short by an older version, which wrote
+// them one at a time.
+struct StartingInt {
+  const char* key;
+  std::int32_t value;
+};
+constexpr StartingInt kStartingInts[] = {{"iMyCoin", 0}, {"iMyJewel", 100}, {"iMyExp", 1}, {"iMyHightScore", 0}};
+
+// Writes the starting value of every counter the store lacks, in one transaction.
+void RepairFirstLaunch(eng::Preferences& store) {
+  std::string missing;
+  for (const StartingInt& counter : kStartingInts) {
+    if (!store.HasKey(counter.key)) missing += std::string(missing.empty() ? "" : ", ") + counter.key;
+  }
+  const bool noName = !store.HasKey("myNickName");
+  if (noName) missing += std::string(missing.empty() ? "" : ", ") + "myNickName";
+  if (missing.empty()) return;
+  eng::Log::Warning("The first launch's progress was cut short (missing " + missing +
+                    "); the starting values are written now");
+  (void)store.WriteBatch([&] {
+    for (const StartingInt& counter : kStartingInts) {
+      if (!store.HasKey(counter.key)) store.SetInt(counter.key, counter.value);
+    }
+    if (noName) store.SetString("myNickName", "");
+  });
+}
+
+}  // namespace
+
 void DataMgr::LoadGameData() {
   DataMgr* self = Ins();
   if (!self) return;
@@ -128,14 +160,18 @@ void DataMgr::LoadGameData() {
     self->iMyCoin = 0;
     self->iMyJewel = 100;
     self->iMyExp = 1;
-    store.SetInt("biFirstGame", self->biFirstGame);
-    store.SetInt("iMyCoin", self->iMyCoin);
-    store.SetInt("iMyJewel", self->iMyJewel);
-    store.SetInt("iMyExp", self->iMyExp);
-    store.SetInt("iMyHightScore", self->iMyHightScore);
-    store.SetString("myNickName", "");
+    // One transaction: a crash part-way must not leave the flag without the counters.
+    (void)store.WriteBatch([&] {
+      store.SetInt("biFirstGame", self->biFirstGame);
+      store.SetInt("iMyCoin", self->iMyCoin);
+      store.SetInt("iMyJewel", self->iMyJewel);
+      store.SetInt("iMyExp", self->iMyExp);
+      store.SetInt("iMyHightScore", self->iMyHightScore);
+      store.SetString("myNickName", "");
+    });
     return;  // the language number and the name are read from the next launch on
   }
+  RepairFirstLaunch(store);
   self->iMyCoin = store.GetInt("iMyCoin");
   self->iMyJewel = store.GetInt("iMyJewel");
   self->iMyExp = store.GetInt("iMyExp");
