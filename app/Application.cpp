@@ -171,12 +171,33 @@ void PrintSummary(const eng::World& world, int frames, std::uint64_t seed) {
   }
 }
 
+/// A headless run cannot be looked at, so what would leave its result meaningless ends it
+/// with an error: stage files that did not load (or disagree).
+bool StageFilesLoaded() {
+  const DataMgr* data = DataMgr::Ins();
+  if (!data || data->stageLoadError.empty()) return true;
+  eng::Log::Error("run: the stage files did not load, so this run would not play them: " + data->stageLoadError);
+  return false;
+}
+
+/// True unless the input script named handlers or fields that nothing in the scenes has.
+bool ScriptTargetsFound(eng::World& world, const Session& session) {
+  if (!session.script) return true;
+  const int unknown = eng::EventSystem::Of(world).UnknownScriptTargets();
+  if (unknown == 0) return true;
+  eng::Log::Error(fmt::format("run: {} event(s) of the input script named a UI handler or input field that does not "
+                              "exist (the lines are above); the run failed",
+                              unknown));
+  return false;
+}
+
 int RunHeadless(const AppOptions& options, Session& session) {
   eng::WorldSettings settings;
   settings.seed = session.seed;
   eng::World world(settings);
   SetUpWorld(world, options, session, eng::AudioMode::Silent);
   if (!world.LoadSceneNow(StartScene(options))) return 2;
+  if (!StageFilesLoaded()) return 1;
   // A bot run goes on until its stages are played; otherwise a fixed number of frames.
   const int stages = options.iStages >= 0 ? options.iStages : 3;
   int total = options.iFrames >= 0 ? options.iFrames : (session.bot ? -1 : 600);
@@ -191,7 +212,8 @@ int RunHeadless(const AppOptions& options, Session& session) {
   PrintBotSummary(session);
   world.Quit();
   const bool saved = SaveRecording(options, session, frames);
-  return stuck ? 3 : (saved ? 0 : 1);
+  if (stuck) return 3;
+  return saved && ScriptTargetsFound(world, session) ? 0 : 1;
 }
 
 int RunWindowed(const AppOptions& options, Session& session) {
@@ -205,6 +227,10 @@ int RunWindowed(const AppOptions& options, Session& session) {
   std::string error;
   std::unique_ptr<eng::Window> window = eng::Window::Open(windowSettings, &error);
   if (!window) {
+    if (!options.screenshot.empty()) {
+      eng::Log::Error("no window: " + error + "; the screenshot cannot be drawn");
+      return 1;
+    }
     eng::Log::Error("no window: " + error + "; running headless instead");
     return RunHeadless(options, session);
   }
