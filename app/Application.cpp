@@ -171,12 +171,13 @@ void PrintSummary(const eng::World& world, int frames, std::uint64_t seed) {
   }
 }
 
-/// A headless run cannot be looked at, so what would leave its result meaningless ends it
-/// with an error: stage files that did not load (or disagree).
+/// A headless run cannot be looked at, so stage files that did not load (or disagree), which
+/// would leave its result meaningless, end it with an error.
 bool StageFilesLoaded() {
   const DataMgr* data = DataMgr::Ins();
   if (!data || data->stageLoadError.empty()) return true;
-  eng::Log::Error("run: the stage files did not load, so this run would not play them: " + data->stageLoadError);
+  eng::Log::Error("run: stopped before the first frame, the stage files cannot be played as loaded: " +
+                  data->stageLoadError);
   return false;
 }
 

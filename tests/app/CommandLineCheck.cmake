@@ -33,7 +33,7 @@ endif()
 # Stage files that do not load: a headless run says why and fails.
 file(COPY ${DATA}/ DESTINATION ${WORK}/data)
 file(WRITE ${WORK}/data/Resources/levelinfo.json "[{\"wave_no\":0,\"ltWallHeight\":280.0}]")
-expect(1 "the stage files did not load" --headless --frames 5 --data-dir ${WORK}/data --user-dir ${WORK}/user)
+expect(1 "run: stopped before the first frame, the stage files cannot be played as loaded" --headless --frames 5 --data-dir ${WORK}/data --user-dir ${WORK}/user)
 expect(1 "ItemData.json has 3 stages and levelinfo.json has 1" --headless --frames 5 --data-dir ${WORK}/data --user-dir ${WORK}/user)
 file(WRITE ${WORK}/data/Resources/levelinfo.json "[")
 expect(1 "levelinfo.json): not valid JSON" --headless --frames 5 --data-dir ${WORK}/data --user-dir ${WORK}/user)
