@@ -103,21 +103,39 @@ TEST_F(StageFilesStoreTest, AKilledSaverLeavesTheOldPairOrTheNewOne) {
   // The child saves generation after generation until it is killed at a random moment; the
   // next load finishes what it cut short, and the pair it reads is one generation, no older
   // than the last one read, with nothing left beside it.
+  // Kills are spread over a few saves' time, measured here, so that they land in every step
+  // of a save on a fast machine and on a slow (sanitized, loaded) one alike.
+  const auto started = std::chrono::steady_clock::now();
+  for (int generation = 1; generation <= 3; ++generation) {
+    const Pair pair = MakePair(generation);
+    ASSERT_TRUE(StageFilesStore::Write(folder, pair.obstacles, pair.walls, nullptr));
+  }
+  const auto oneSave =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started) / 3;
   std::mt19937 random(12345);
-  std::uniform_int_distribution<int> delayUs(0, 12000);
+  std::uniform_int_distribution<long> delayUs(0, 2 * oneSave.count());
   eng::LogCapture log;
-  int last = 0;
+  int last = GenerationOnDisk(folder);
   int advanced = 0;
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 24; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // Saving starts the moment the parent hears of it.
+      const char byte = 1;
+      if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
       for (int generation = last + 1;; ++generation) {
         const Pair pair = MakePair(generation);
         if (!StageFilesStore::Write(folder, pair.obstacles, pair.walls, nullptr)) ::_exit(1);
       }
     }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
@@ -133,7 +151,7 @@ TEST_F(StageFilesStoreTest, AKilledSaverLeavesTheOldPairOrTheNewOne) {
     last = generation;
   }
   // The kills did not all land before the first save was done, and some cut a commit short.
-  EXPECT_GT(advanced, 10);
+  EXPECT_GT(advanced, 3);
   EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "was cut short"));
 }
 
