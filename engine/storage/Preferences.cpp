@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <chrono>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -346,15 +345,9 @@ Preferences::OpenFault Preferences::OpenFile(const std::filesystem::path& path, 
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   if (sqlite3_db_readonly(db_, "main") == 1) return fail(OpenFault::Access, "the file is read-only");
 
-  // The pragma answers with the mode now in force, as a row that has to be stepped. Switching to
-  // the log needs the file alone for a moment; while a second copy of the game is opening it,
-  // SQLite answers busy at once instead of calling the busy handler, so the wait is done here.
+  // The pragma answers with the mode now in force, as a row that has to be stepped.
   std::string row;
-  constexpr int kRetryMs = 5;
-  for (int waited = 0; (rc = QueryText(db_, "PRAGMA journal_mode = WAL", row)) != SQLITE_OK; waited += kRetryMs) {
-    if ((rc & 0xFF) != SQLITE_BUSY || waited >= kBusyTimeoutMs) return sqliteFail();
-    std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMs));
-  }
+  if ((rc = QueryText(db_, "PRAGMA journal_mode = WAL", row)) != SQLITE_OK) return sqliteFail();
   if (row != "wal") {
     Log::Warning(fmt::format("Preferences: \"{}\" runs in journal mode {} instead of wal", path.string(), row));
   }
