@@ -12,6 +12,7 @@
 
 #include "app/Application.h"
 #include "engine/core/Memory.h"
+#include "platform/screen/ScreenShape.h"
 
 namespace {
 
@@ -136,6 +137,13 @@ int main(int argc, char** argv) {
     Refuse("--screenshot draws the frame, which a --headless run does not: leave out --headless "
            "(without a display the picture is drawn offscreen)");
     return kUsageError;
+  }
+  ScreenShape shape;
+  if (!screen.empty()) shape = {options.iScreenWidth, options.iScreenHeight, {}};
+  shape.safeArea = options.safeArea;
+  if (const std::string problem = shape.Problem(); !problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 2;
   }
   if (!options.screenshot.empty() && options.iFrames < 0) options.iFrames = 60;
   return RunApp(options);
