@@ -93,8 +93,8 @@ constexpr float kSpeedMax = 1;
 
 // The editor canvas: a top panel (stage, wall, views) and a bottom panel (obstacles); the
 // wall shows between them.
-constexpr float kEditorRow = 56, kEditorGap = 14;
-constexpr float kEditorFont = 28;
+constexpr float kEditorRow = 46, kEditorGap = 8;
+constexpr float kEditorFont = 24;
 
 // The tallest picture the fitted cameras show, in reference pixels (their MaxHeight).
 constexpr float kMaxPictureHeight = 1500;
@@ -451,7 +451,7 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
   button(top, "BtnCheck", "CHECK", 494, topRow(4), 110, true, go);
   button(top, "BtnReload", "RELOAD", 612, topRow(4), 122, true, plain);
   tools.txtEditorStatus = caption(top, "txtEditorStatus", "", 16, topRow(5), 718, true);
-  tools.txtEditorStatus->fontSize = 22;
+  tools.txtEditorStatus->fontSize = 20;
   tools.txtEditorStatus->wrap = true;  // two lines: a check's result per seed
   tools.txtEditorStatus->color = P::kStar;
   tools.txtEditorNote = SceneUi::Text(world, top, "txtEditorNote", at(16, topRow(6), 718, true), "", 20, P::kUiText,
