@@ -214,12 +214,34 @@ void PrintSummary(const eng::World& world, int frames, std::uint64_t seed) {
   }
 }
 
+/// A headless run cannot be looked at, so stage files that did not load (or disagree), which
+/// would leave its result meaningless, end it with an error.
+bool StageFilesLoaded() {
+  const DataMgr* data = DataMgr::Ins();
+  if (!data || data->stageLoadError.empty()) return true;
+  eng::Log::Error("run: stopped before the first frame, the stage files cannot be played as loaded: " +
+                  data->stageLoadError);
+  return false;
+}
+
+/// True unless the input script named handlers or fields that nothing in the scenes has.
+bool ScriptTargetsFound(eng::World& world, const Session& session) {
+  if (!session.script) return true;
+  const int unknown = eng::EventSystem::Of(world).UnknownScriptTargets();
+  if (unknown == 0) return true;
+  eng::Log::Error(fmt::format("run: {} event(s) of the input script named a UI handler or input field that does not "
+                              "exist (the lines are above); the run failed",
+                              unknown));
+  return false;
+}
+
 int RunHeadless(const AppOptions& options, Session& session) {
   eng::WorldSettings settings;
   settings.seed = session.seed;
   eng::World world(settings);
   SetUpWorld(world, options, session, eng::AudioMode::Silent);
   if (!Launch(world, options, nullptr, true)) return 2;
+  if (!StageFilesLoaded()) return 1;
   StartInput(world, session);
   // A bot run goes on until its stages are played; otherwise a fixed number of frames.
   const int stages = options.iStages >= 0 ? options.iStages : 3;
@@ -235,7 +257,8 @@ int RunHeadless(const AppOptions& options, Session& session) {
   PrintBotSummary(session);
   world.Quit();
   const bool saved = SaveRecording(options, session, frames);
-  return stuck ? 3 : (saved ? 0 : 1);
+  if (stuck) return 3;
+  return saved && ScriptTargetsFound(world, session) ? 0 : 1;
 }
 
 int RunWindowed(const AppOptions& options, Session& session) {
@@ -249,6 +272,10 @@ int RunWindowed(const AppOptions& options, Session& session) {
   std::string error;
   std::unique_ptr<eng::Window> window = eng::Window::Open(windowSettings, &error);
   if (!window) {
+    if (!options.screenshot.empty()) {
+      eng::Log::Error("no window: " + error + "; the screenshot cannot be drawn");
+      return 1;
+    }
     eng::Log::Error("no window: " + error + "; running headless instead");
     return RunHeadless(options, session);
   }

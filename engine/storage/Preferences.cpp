@@ -428,7 +428,18 @@ void Preferences::SetString(std::string_view key, std::string_view value) {
   Upsert(key, ValueType::Text);
 }
 
+bool Preferences::BatchBroken() {
+  // Some failures (a full disk, an I/O error) roll the whole transaction back; a write after
+  // that would commit on its own, so the rest of the batch is dropped.
+  if (bInBatch_ && (bBatchFailed_ || sqlite3_get_autocommit(db_) != 0)) bBatchFailed_ = true;
+  return bInBatch_ && bBatchFailed_;
+}
+
 void Preferences::Upsert(std::string_view key, ValueType type) {
+  if (BatchBroken()) {
+    sqlite3_clear_bindings(upsertStmt_);
+    return;
+  }
   BindText(upsertStmt_, 1, key);
   const std::string_view typeName = TypeName(static_cast<int>(type));
   sqlite3_bind_text(upsertStmt_, 2, typeName.data(), static_cast<int>(typeName.size()), SQLITE_STATIC);
@@ -478,7 +489,7 @@ bool Preferences::HasKey(std::string_view key) const {
 }
 
 void Preferences::DeleteKey(std::string_view key) {
-  if (!deleteStmt_) return;
+  if (!deleteStmt_ || BatchBroken()) return;
   BindText(deleteStmt_, 1, key);
   const int rc = sqlite3_step(deleteStmt_);
   sqlite3_reset(deleteStmt_);
@@ -486,10 +497,36 @@ void Preferences::DeleteKey(std::string_view key) {
 }
 
 void Preferences::DeleteAll() {
-  if (!deleteAllStmt_) return;
+  if (!deleteAllStmt_ || BatchBroken()) return;
   const int rc = sqlite3_step(deleteAllStmt_);
   sqlite3_reset(deleteAllStmt_);
   if (rc != SQLITE_DONE) ReportWriteError("delete all keys", {});
+}
+
+bool Preferences::WriteBatch(const std::function<void()>& writes) {
+  if (bInBatch_) {
+    writes();
+    return !bBatchFailed_;
+  }
+  if (!db_) {
+    writes();  // every write is dropped (and reported) without a database
+    return false;
+  }
+  // IMMEDIATE takes the write lock at once, so that a second copy of the game cannot slip its
+  // own write between this batch's.
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    ReportWriteError("begin a batch of writes", {});
+    return false;
+  }
+  bInBatch_ = true;
+  bBatchFailed_ = false;
+  writes();
+  bInBatch_ = false;
+  if (!bBatchFailed_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  if (!bBatchFailed_) ReportWriteError("commit a batch of writes", {});
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  Log::Error("Preferences: a batch of writes was not kept, none of its values was changed");
+  return false;
 }
 
 bool Preferences::Save() {
@@ -504,7 +541,8 @@ bool Preferences::Save() {
   return true;
 }
 
-void Preferences::ReportWriteError(std::string_view what, std::string_view key) const {
+void Preferences::ReportWriteError(std::string_view what, std::string_view key) {
+  if (bInBatch_) bBatchFailed_ = true;
   const std::string where = bPersistent_ ? fmt::format("\"{}\"", path_.string()) : std::string("memory");
   const std::string subject = key.empty() ? std::string(what) : fmt::format("{} \"{}\"", what, key);
   Log::Error(fmt::format("Preferences: cannot {} in {}: {}", subject, where, sqlite3_errmsg(db_)));
