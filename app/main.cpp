@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--check-stages", options.bCheckStages,
                "Let the bot play every stage headless with a few seeds and report which can be won (exit 1 when one cannot)");
   cli.add_option("--seeds", options.iSeeds, "Seeds the stage check plays each stage with (default 3)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1, 1000));
   cli.add_option("--screen", screen, "Simulated phone screen, WxH pixels");
   cli.add_option("--safe-area", safeArea, "Simulated safe area, X,Y,W,H pixels");
   try {
