@@ -113,10 +113,15 @@ std::string FirstFault(std::string report) {
 }
 
 // Result codes that mean the file's content is bad, as opposed to a file that is busy, locked,
-// read-only or on a failing disk, which may be perfectly good and must not be moved.
-bool IsDamage(int rc) {
+// read-only or on a failing disk, which may be perfectly good and must not be moved. A header
+// whose schema format number SQLite does not know comes back as a plain SQLITE_ERROR that only
+// its message tells apart.
+bool IsDamage(int rc, const char* message = nullptr) {
   const int primary = rc & 0xFF;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  if (primary == SQLITE_ERROR && message != nullptr && std::string_view(message) == "unsupported file format") {
+    return true;
+  }
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
 // Files SQLite keeps beside a database. A log or journal left by a crash belongs to the file it
@@ -248,8 +253,8 @@ Preferences::OpenFault Preferences::CheckFile(const std::filesystem::path& path,
     return fault;
   };
   const auto sqliteFail = [&] {
-    return finish(IsDamage(rc) ? OpenFault::Damaged : OpenFault::Access,
-                  std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return finish(IsDamage(rc, message) ? OpenFault::Damaged : OpenFault::Access, std::string(message));
   };
   const auto damaged = [&](std::string why) { return finish(OpenFault::Damaged, std::move(why)); };
   if (rc != SQLITE_OK) return sqliteFail();
