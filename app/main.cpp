@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Application.h"
+#include "app/NetDemo.h"
 #include "engine/core/Memory.h"
 
 int main(int argc, char** argv) {
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
   CLI::App cli{"Wallfall: fall down the wall, dodge the saws, chop the giant's tree."};
   AppOptions options;
   std::uint32_t seed = 0;
-  std::string screen, safeArea;
+  std::string screen, safeArea, server;
   cli.add_flag("--headless", options.bHeadless, "Run without a window: silent audio, fixed frame time");
   cli.add_option("--frames", options.iFrames, "Frames to run (headless default 600; a window runs until closed)")
       ->check(CLI::NonNegativeNumber);
@@ -24,11 +25,25 @@ int main(int argc, char** argv) {
   cli.add_flag("--autoplay", options.bAutoplay, "Let the bot play (it uses the same input a person does)");
   cli.add_option("--stages", options.iStages, "Stages the bot plays (headless default 3)")->check(CLI::NonNegativeNumber);
   cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame (use with --frames)");
-  cli.add_option("--demo", options.demo, "Run a demonstration scene instead of the game: platform, sound (the sound test panel), localization, console (the debug console), or pool (the pool demonstration panel)");
+  cli.add_option("--demo", options.demo, "Run a demonstration scene instead of the game: platform, sound (the sound test panel), localization, console (the debug console), pool (the pool demonstration panel), or net (the network client's panel)");
+  cli.add_option("--server", server, "The packet server of --demo net, HOST:PORT (default 127.0.0.1:7703)");
   cli.add_option("--screen", screen, "Simulated phone screen, WxH pixels");
   cli.add_option("--safe-area", safeArea, "Simulated safe area, X,Y,W,H pixels");
   CLI11_PARSE(cli, argc, argv);
   if (*seedOption) options.seed = seed;
+  if (!server.empty()) {
+    std::string host, error;
+    std::int32_t port = 0;
+    if (options.demo != "net") {
+      std::fprintf(stderr, "--server goes with --demo net\n");
+      return 2;
+    }
+    if (!ParseServerAddress(server, host, port, error)) {
+      std::fprintf(stderr, "--server: %s\n", error.c_str());
+      return 2;
+    }
+    SetNetDemoServer(host, port);
+  }
   if (!screen.empty() && std::sscanf(screen.c_str(), "%dx%d", &options.iScreenWidth, &options.iScreenHeight) != 2) {
     std::fprintf(stderr, "--screen wants WxH, e.g. 1080x1920\n");
     return 2;

@@ -3,6 +3,7 @@
 
 #include <asio.hpp>
 
+#include <csignal>
 #include <cstdio>
 
 #include <CLI/CLI.hpp>
@@ -16,8 +17,13 @@ int main(int argc, char** argv) {
   cli.add_option("--port", options.port, "Port to listen on (default 7703; 0 picks a free one)");
   cli.add_flag("--random-chunks", options.bRandomChunks, "Read and write in pieces of random size");
   cli.add_option("--seed", options.seed, "Seed of the piece sizes");
+  double seconds = 0;
+  cli.add_option("--for", seconds, "Stop after this many seconds (default: run until interrupted)")
+      ->check(CLI::NonNegativeNumber);
   CLI11_PARSE(cli, argc, argv);
 
+  // A closed stdout or socket is an error to handle, not a reason to die.
+  std::signal(SIGPIPE, SIG_IGN);
   tools::PacketServer server(options);
   std::string error;
   if (!server.Start(&error)) {
@@ -30,7 +36,14 @@ int main(int argc, char** argv) {
   asio::io_context signals;
   asio::signal_set set(signals, SIGINT, SIGTERM);
   set.async_wait([](const std::error_code&, int) {});
-  signals.run();
+  asio::steady_timer timer(signals);
+  if (seconds > 0) {
+    timer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)));
+    timer.async_wait([&set](const std::error_code& error) {
+      if (!error) set.cancel();
+    });
+  }
+  signals.run_one();
   server.Stop();
   const tools::PacketServer::Stats stats = server.GetStats();
   std::printf("packet server: %llu clients, %llu packets echoed, %llu pushed\n",
