@@ -106,7 +106,14 @@ bool TableMatches(sqlite3* db) {
     ++count;
   }
   sqlite3_finalize(stmt);
-  return matches && count == kColumns.size();
+  if (!matches || count != kColumns.size()) return false;
+  // The type column's check is part of the layout: a table whose check names other types (a
+  // damaged schema text) would refuse every write. Every store made so far carries this text.
+  std::string sql;
+  if (QueryText(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'preferences'", sql) != SQLITE_OK) {
+    return false;
+  }
+  return sql.find("CHECK (type IN ('int', 'float', 'text'))") != std::string::npos;
 }
 
 // quick_check reports every fault it finds in one text; the first one is enough for the log.

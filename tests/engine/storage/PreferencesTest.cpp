@@ -290,6 +290,11 @@ const std::vector<DamageCase>& DamagedFiles() {
          bytes.replace(44, 4, "form");
          WriteBytes(p, bytes);
        }},
+      {"preferences table whose type check names other types",
+       [](const fs::path& p) {
+         ExecSql(p, "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN ('i', "
+                    "'text')), value) WITHOUT ROWID; PRAGMA user_version = 1;");
+       }},
       {"newer schema version",
        [](const fs::path& p) {
          MakeFullStore(p);
