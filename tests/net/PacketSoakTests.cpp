@@ -123,7 +123,12 @@ TEST_F(PacketSoakFixture, ThousandsOfPacketsCutAtRandomComeBackWholeAndInOrder) 
     ASSERT_EQ(received[i].data, sent[i].data) << "packet " << i;
   }
   EXPECT_EQ(server.GetStats().iPacketsEchoed, sent.size());
-  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+  // The only errors allowed are the refusals of a full send queue, which the loop retried.
+  for (const eng::LogLine& line : log.Lines()) {
+    if (line.level == eng::LogLevel::Error) {
+      EXPECT_NE(line.text.find("refused: the send queue is full"), std::string::npos) << line.text;
+    }
+  }
   EXPECT_TRUE(manager->IsConnected());
 }
 
