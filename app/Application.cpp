@@ -10,6 +10,7 @@
 #include "app/Autoplay.h"
 #include "app/DemoScene.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/device/Device.h"
@@ -90,6 +91,9 @@ void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, 
   eng::Resources::SetDataDir(options.dataDir);
   if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
   DataMgr::SetPreferences(&ProgressStore());
+  // A bot run, a replay and a recording start at the first stage and leave the reached stage
+  // alone: the same seed (or script) must give the same run wherever the player has got to.
+  DataMgr::bUseReachedStage = !session.bot && !session.script && !session.recorder;
   // The privacy check runs before any scene: reporting starts only where it allows.
   ReportingService::Get().Launch(ProgressStore(), ReportingSettings::FromEnvironment());
   eng::Device& device = eng::Device::Of(world);
@@ -267,6 +271,11 @@ int RunWindowed(const AppOptions& options, Session& session) {
   if (!Launch(world, options, window.get(), fixedTime)) return 2;
   StartInput(world, session);
   const int total = options.iFrames;
+  // Paced to the display's refresh (60 Hz when it does not say), whether or not the swap waits
+  // for it; a screenshot run is hidden and wants its frames at once.
+  eng::FramePacer pacer(options.screenshot.empty() ? eng::FramePacer::PeriodFor(window->RefreshRate()) : 0.0);
+  eng::Log::Info(fmt::format("frames paced at {:.0f} Hz{}", pacer.Period() > 0 ? 1 / pacer.Period() : 0.0,
+                             window->Vsync() ? ", vertical sync on" : ", no vertical sync"));
   auto last = std::chrono::steady_clock::now();
   int frames = 0;
   bool screenshotOk = true;
@@ -297,6 +306,10 @@ int RunWindowed(const AppOptions& options, Session& session) {
     }
     StepFrame(world, session, frames, dt);
     ++frames;
+    const double end = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (const double wait = pacer.WaitAfterFrame(end); wait > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
   }
   PrintSummary(world, frames, session.seed);
   PrintBotSummary(session);

@@ -1,5 +1,7 @@
 #include "game/DataMgr.h"
 
+#include <algorithm>
+
 #include <limits>
 
 #include "engine/core/FileUtil.h"
@@ -29,6 +31,7 @@ void DataMgr::OnCreate() {
   // files from being written until a load succeeds.
   (void)LoadJson();
   LoadGameData();
+  LoadReachedStage();
   GetWorld().KeepAlive(&GetObject());
 }
 
@@ -191,4 +194,20 @@ eng::Routine DataMgr::ScaleNumber(std::int32_t money, std::int32_t jewel, std::i
     co_await eng::Seconds(0.1f);
     if (eng::Object* label = txtMyExp.Get()) label->SetLocalScale({1, 1, 1});
   }
+}
+
+// The reached stage has a key of its own beside the counters, read and written apart from them.
+bool DataMgr::bUseReachedStage = true;
+
+void DataMgr::LoadReachedStage() {
+  DataMgr* self = Ins();
+  if (!self) return;
+  self->iReachedStage = bUseReachedStage ? std::max(0, Preferences().GetInt(kReachedStageKey)) : 0;
+}
+
+void DataMgr::SaveReachedStage(std::int32_t stage) {
+  DataMgr* self = Ins();
+  if (!self || !bUseReachedStage || stage <= self->iReachedStage) return;
+  self->iReachedStage = stage;
+  Preferences().SetInt(kReachedStageKey, stage);
 }

@@ -98,6 +98,18 @@ class DataMgr : public eng::Component {
   /// not shown (jewels never are).
   eng::Routine ScaleNumber(std::int32_t money, std::int32_t jewel, std::int32_t exp);
 
+  /// The stage the player has reached (the stage count of the run, 0 for the first stage),
+  /// kept under kReachedStageKey; a launch starts there.
+  std::int32_t iReachedStage = 0;
+  static constexpr const char* kReachedStageKey = "iReachedStage";
+  /// False for runs that must not read or write it (the bot and replays, which start at the
+  /// first stage so that a seed always gives the same run).
+  static bool bUseReachedStage;
+  /// Reads the reached stage (0 when absent, negative or not used).
+  static void LoadReachedStage();
+  /// Keeps `stage` as the reached stage when it lies beyond the one kept.
+  static void SaveReachedStage(std::int32_t stage);
+
   void OnCreate() override;
   void OnDestroy() override;
 
