@@ -249,9 +249,18 @@ int RunHeadless(const AppOptions& options, Session& session) {
   if (options.iFrames < 0 && session.script) total = session.script->LastFrame() + 1;
   int frames = 0;
   bool stuck = false;
+  // The network demonstration talks to a real server, which answers in real time: its frames
+  // keep to the clock instead of running as fast as they can.
+  const bool realTime = options.demo == "net";
+  auto frameStart = std::chrono::steady_clock::now();
   for (; (total < 0 || frames < total) && !world.QuitRequested(); ++frames) {
     if (BotDone(session, world, stages, stuck)) break;
-    StepFrame(world, session, frames, FrameTime(session, frames, world.Settings().fixedFrameTime));
+    const float dt = FrameTime(session, frames, world.Settings().fixedFrameTime);
+    StepFrame(world, session, frames, dt);
+    if (realTime) {
+      frameStart += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(dt));
+      std::this_thread::sleep_until(frameStart);
+    }
   }
   PrintSummary(world, frames, session.seed);
   PrintBotSummary(session);
@@ -349,7 +358,7 @@ int RunApp(const AppOptions& options) {
   Session session;
   if (!PrepareSession(options, session)) return 2;
   if (!options.demo.empty() && !DemoSceneName(options.demo)) {
-    eng::Log::Error("unknown demo: " + options.demo + " (known: platform, sound, localization, console, pool)");
+    eng::Log::Error("unknown demo: " + options.demo + " (known: platform, sound, localization, console, pool, net)");
     return 2;
   }
   const int code = options.bHeadless ? RunHeadless(options, session) : RunWindowed(options, session);

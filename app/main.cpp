@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Application.h"
+#include "app/NetDemo.h"
 #include "engine/core/Memory.h"
 #include "platform/screen/ScreenShape.h"
 
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
   eng::KeepFreedMemory();
   CLI::App cli{"Wallfall: fall down the wall, dodge the saws, chop the giant's tree."};
   AppOptions options;
-  std::string frames, stages, seed, screen, safeArea;
+  std::string frames, stages, seed, screen, safeArea, server;
   cli.add_flag("--headless", options.bHeadless, "Run without a window: silent audio, fixed frame time");
   auto* framesOption = cli.add_option("--frames", frames, "Frames to run (headless default 600; a window runs until closed)")
       ->type_name("N");
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
   auto* stagesOption = cli.add_option("--stages", stages, "Stages the bot plays (headless default 3)")->type_name("N");
   cli.add_option("--screenshot", options.screenshot,
                  "Write a PNG of the last frame (use with --frames; drawn offscreen when there is no display)");
-  cli.add_option("--demo", options.demo, "Run a demonstration scene instead of the game: platform, sound (the sound test panel), localization, console (the debug console), or pool (the pool demonstration panel)");
+  cli.add_option("--demo", options.demo, "Run a demonstration scene instead of the game: platform, sound (the sound test panel), localization, console (the debug console), pool (the pool demonstration panel), or net (the network client's panel)");
+  cli.add_option("--server", server, "The packet server of --demo net, HOST:PORT (default 127.0.0.1:7703)");
   cli.add_flag("--check-stages", options.bCheckStages,
                "Let the bot play every stage headless with a few seeds and report which can be won (exit 1 when one cannot)");
   cli.add_option("--seeds", options.iSeeds, "Seeds the stage check plays each stage with (default 3)")
@@ -134,6 +136,19 @@ int main(int argc, char** argv) {
   if (*framesOption && !ParseCount(frames, "--frames", "frames", options.iFrames)) return kUsageError;
   if (*stagesOption && !ParseCount(stages, "--stages", "stages", options.iStages)) return kUsageError;
   if (!ParseScreenOptions(screen, safeArea, options)) return kUsageError;
+  if (!server.empty()) {
+    std::string host, error;
+    std::int32_t port = 0;
+    if (options.demo != "net") {
+      Refuse("--server goes with --demo net");
+      return kUsageError;
+    }
+    if (!ParseServerAddress(server, host, port, error)) {
+      Refuse("--server: " + error);
+      return kUsageError;
+    }
+    SetNetDemoServer(host, port);
+  }
   if (!CheckOutputFile(options.recordPath, "--record") || !CheckOutputFile(options.screenshot, "--screenshot")) {
     return kUsageError;
   }

@@ -106,7 +106,14 @@ bool TableMatches(sqlite3* db) {
     ++count;
   }
   sqlite3_finalize(stmt);
-  return matches && count == kColumns.size();
+  if (!matches || count != kColumns.size()) return false;
+  // The type column's check is part of the layout: a table whose check names other types (a
+  // damaged schema text) would refuse every write. Every store made so far carries this text.
+  std::string sql;
+  if (QueryText(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'preferences'", sql) != SQLITE_OK) {
+    return false;
+  }
+  return sql.find("CHECK (type IN ('int', 'float', 'text'))") != std::string::npos;
 }
 
 // quick_check reports every fault it finds in one text; the first one is enough for the log.
@@ -117,10 +124,15 @@ std::string FirstFault(std::string report) {
 }
 
 // Result codes that mean the file's content is bad, as opposed to a file that is busy, locked,
-// read-only or on a failing disk, which may be perfectly good and must not be moved.
-bool IsDamage(int rc) {
+// read-only or on a failing disk, which may be perfectly good and must not be moved. A header
+// whose schema format number SQLite does not know comes back as a plain SQLITE_ERROR that only
+// its message tells apart.
+bool IsDamage(int rc, const char* message = nullptr) {
   const int primary = rc & 0xFF;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  if (primary == SQLITE_ERROR && message != nullptr && std::string_view(message) == "unsupported file format") {
+    return true;
+  }
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
 bool IsBusy(int rc) {
@@ -264,8 +276,9 @@ Preferences::OpenFault Preferences::CheckFile(const std::filesystem::path& path,
     return fault;
   };
   const auto sqliteFail = [&] {
-    return finish(IsDamage(rc) ? OpenFault::Damaged : IsBusy(rc) ? OpenFault::Busy : OpenFault::Access,
-                  std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return finish(IsDamage(rc, message) ? OpenFault::Damaged : IsBusy(rc) ? OpenFault::Busy : OpenFault::Access,
+                  std::string(message));
   };
   const auto damaged = [&](std::string why) { return finish(OpenFault::Damaged, std::move(why)); };
   if (rc != SQLITE_OK) return sqliteFail();

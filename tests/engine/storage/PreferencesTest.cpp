@@ -318,6 +318,19 @@ const std::vector<DamageCase>& DamagedFiles() {
        [](const fs::path& p) {
          ExecSql(p, "CREATE TABLE preferences (key TEXT PRIMARY KEY, value); PRAGMA user_version = 1;");
        }},
+      // SQLite reports this one as a plain error ("unsupported file format"), not as damage.
+      {"header with an impossible schema format",
+       [](const fs::path& p) {
+         MakeFullStore(p);
+         std::string bytes = ReadBytes(p);
+         bytes.replace(44, 4, "form");
+         WriteBytes(p, bytes);
+       }},
+      {"preferences table whose type check names other types",
+       [](const fs::path& p) {
+         ExecSql(p, "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN ('i', "
+                    "'text')), value) WITHOUT ROWID; PRAGMA user_version = 1;");
+       }},
       {"newer schema version",
        [](const fs::path& p) {
          MakeFullStore(p);
