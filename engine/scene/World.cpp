@@ -12,6 +12,9 @@ constexpr double kTimeEpsilon = 1e-6;
 // Hooks that destroy objects from destroy hooks can cascade; this many rounds is a runaway.
 constexpr int kMaxDestroyRounds = 1000;
 
+// Orders the heap of components waiting for their first frame: the earliest made on top.
+bool MadeLater(const Component* a, const Component* b) { return a->Sequence() > b->Sequence(); }
+
 std::array<std::string, 32>& LayerNames() {
   static std::array<std::string, 32> names = [] {
     std::array<std::string, 32> n{};
@@ -128,7 +131,10 @@ void World::EndBatch() {
 }
 
 void World::Register(Component* component) {
+  component->sequence_ = nextSequence_++;
   components_.push_back(component);
+  stepping_.push_back(component);
+  lateStepping_.push_back(component);
   if (batchDepth_ > 0) {
     component->pending_ = true;
     pendingCreate_.push_back(component);
@@ -151,6 +157,10 @@ void World::Refresh(Component& c) {
   const bool shouldLive = c.enabled_ && o.ActiveInHierarchy() && !shuttingDown_;
   if (shouldLive && !c.live_) {
     c.live_ = true;
+    if (!c.started_) {
+      starting_.push_back(&c);
+      std::push_heap(starting_.begin(), starting_.end(), MadeLater);
+    }
     c.OnEnable();
   } else if (!shouldLive) {
     Deactivate(c);
@@ -266,8 +276,13 @@ void World::FlushDestroyed() {
   }
   if (componentsDirty_) {
     // Invalidated entries are exactly the destroyed ones: drop them, then free them.
-    std::erase_if(components_, [](Component* c) { return !c->Alive(); });
-    std::erase_if(pendingCreate_, [](Component* c) { return !c->Alive(); });
+    const auto gone = [](Component* c) { return !c->Alive(); };
+    std::erase_if(components_, gone);
+    std::erase_if(stepping_, gone);
+    std::erase_if(lateStepping_, gone);
+    std::erase_if(startLater_, gone);
+    if (std::erase_if(starting_, gone) > 0) std::make_heap(starting_.begin(), starting_.end(), MadeLater);
+    std::erase_if(pendingCreate_, gone);
     for (auto& o : objects_) {
       std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c->Alive(); });
     }
@@ -373,30 +388,55 @@ void World::DrainPosted() {
 }
 
 void World::RunFirstFrames() {
-  // Index loop: components added by a first-frame hook get theirs in the same pass.
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+  // As one walk over the components in creation order would: a component that becomes live
+  // during the pass (one added by a first-frame hook, or enabled by one) gets its hook in this
+  // pass when it comes later in creation order than the one being run, else next frame.
+  // Entries that are no longer live are dropped; enabling them again lists them again.
+  std::uint64_t reached = 0;
+  while (!starting_.empty()) {
+    std::pop_heap(starting_.begin(), starting_.end(), MadeLater);
+    Component* c = starting_.back();
+    starting_.pop_back();
     if (c->started_ || !c->live_ || c->destroying_) continue;
+    if (c->sequence_ < reached) {
+      startLater_.push_back(c);
+      continue;
+    }
+    reached = c->sequence_;
     c->started_ = true;
     c->OnFirstFrame();
   }
+  for (Component* c : startLater_) {
+    starting_.push_back(c);
+    std::push_heap(starting_.begin(), starting_.end(), MadeLater);
+  }
+  startLater_.clear();
 }
 
 void World::RunSteps() {
-  // Components added during the steps start next frame.
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->live_ && c->started_) c->OnStep();
+  // Components added during the steps start next frame. Those whose hook turned out to be the
+  // base one leave the list after the pass, which keeps creation order.
+  const std::size_t count = stepping_.size();
+  bool anyStepless = false;
+  for (std::size_t i = 0; i < count && i < stepping_.size(); ++i) {
+    Component* c = stepping_[i];
+    if (!c->live_ || !c->started_) continue;
+    c->OnStep();
+    anyStepless = anyStepless || c->stepless_;
   }
+  if (anyStepless) std::erase_if(stepping_, [](const Component* c) { return c->stepless_; });
 }
 
 void World::RunLateSteps() {
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->live_ && c->started_) c->OnLateStep();
+  const std::size_t count = lateStepping_.size();
+  bool anyStepless = false;
+  for (std::size_t i = 0; i < count && i < lateStepping_.size(); ++i) {
+    Component* c = lateStepping_[i];
+    if (!c->live_ || !c->started_) continue;
+    c->OnLateStep();
+    anyStepless = anyStepless || c->lateStepless_;
   }
+  if (anyStepless) std::erase_if(lateStepping_, [](const Component* c) { return c->lateStepless_; });
 }
 
 void World::Step(float dt) {

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -226,8 +228,15 @@ class World {
   RoutineScheduler routines_;
   TimerQueue timers_;
   std::vector<std::unique_ptr<System>> systems_;
+  // GetSystem's answers by requested type; static_cast back from void is exact for that type.
+  mutable std::vector<std::pair<const std::type_info*, void*>> foundSystems_;
   std::vector<std::unique_ptr<Object>> objects_;  // creation order
   std::vector<Component*> components_;            // creation order
+  std::vector<Component*> stepping_;              // creation order, without the known stepless
+  std::vector<Component*> lateStepping_;          // the same for late steps
+  std::vector<Component*> starting_;              // live before their first frame: a heap by sequence
+  std::vector<Component*> startLater_;            // reached too late in this frame's first-frame pass
+  std::uint64_t nextSequence_ = 1;
   std::vector<Component*> pendingCreate_;         // added during a batch
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
@@ -281,8 +290,15 @@ T& World::AddSystem(Args&&... args) {
 
 template <class T>
 T* World::GetSystem() const {
+  // Systems are never removed before the world goes, so a system once found stays the answer.
+  for (const auto& [type, system] : foundSystems_) {
+    if (type == &typeid(T)) return static_cast<T*>(system);
+  }
   for (const auto& s : systems_) {
-    if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    if (auto* t = dynamic_cast<T*>(s.get())) {
+      foundSystems_.emplace_back(&typeid(T), t);
+      return t;
+    }
   }
   return nullptr;
 }
