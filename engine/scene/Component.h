@@ -41,6 +41,8 @@ class Component : public Trackable {
   bool IsActiveAndEnabled() const { return live_; }
   /// True once the destruction of this component or its object has been requested.
   bool IsDestroying() const { return destroying_; }
+  /// True while its hooks wait for the end of the world's current batch.
+  bool IsPending() const { return pending_; }
   /// The component's place in its world's creation order (earlier components have smaller ones).
   std::uint64_t Sequence() const { return sequence_; }
 
@@ -106,6 +108,7 @@ class Component : public Trackable {
   bool pending_ = false;     // added during a batch; hooks run when the batch ends
   bool stepless_ = false;      // has no per-frame step of its own (the base hook ran)
   bool lateStepless_ = false;  // has no late per-frame step of its own
+  bool queuedStart_ = false;   // waits in the world's first-frame queue
   std::uint64_t sequence_ = 0;  // creation order among the world's components
 };
 

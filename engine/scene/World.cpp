@@ -33,6 +33,15 @@ void CollectTree(Object& root, std::vector<Object*>& out) {
   for (Object* child : root.Children()) CollectTree(*child, out);
 }
 
+// The components of a tree, an object's before its children's, leaving out those whose hooks
+// wait for the end of a batch.
+void CollectLiveComponents(const Object& object, std::vector<Ref<Component>>& out) {
+  for (const auto& c : object.Components()) {
+    if (!c->IsPending()) out.emplace_back(c.get());
+  }
+  for (const Object* child : object.Children()) CollectLiveComponents(*child, out);
+}
+
 }  // namespace
 
 static World* g_currentWorld = nullptr;
@@ -157,7 +166,8 @@ void World::Refresh(Component& c) {
   const bool shouldLive = c.enabled_ && o.ActiveInHierarchy() && !shuttingDown_;
   if (shouldLive && !c.live_) {
     c.live_ = true;
-    if (!c.started_) {
+    if (!c.started_ && !c.queuedStart_) {
+      c.queuedStart_ = true;
       starting_.push_back(&c);
       std::push_heap(starting_.begin(), starting_.end(), MadeLater);
     }
@@ -168,17 +178,18 @@ void World::Refresh(Component& c) {
 }
 
 void World::RefreshTree(Object& root) {
-  std::vector<Object*> tree;
-  CollectTree(root, tree);
-  std::vector<Ref<Component>> comps;
-  for (Object* o : tree) {
-    for (auto& c : o->components_) {
-      if (!c->pending_) comps.emplace_back(c.get());
-    }
-  }
-  for (auto& ref : comps) {
+  // The hooks may switch other trees on and off: each depth of that nesting has a list of its
+  // own, kept from call to call so that switching an object costs no allocation.
+  if (refreshDepth_ == refreshLists_.size()) refreshLists_.emplace_back();
+  std::vector<Ref<Component>>& comps = refreshLists_[refreshDepth_];
+  ++refreshDepth_;
+  comps.clear();
+  CollectLiveComponents(root, comps);
+  for (const Ref<Component>& ref : comps) {
     if (Component* c = ref.Get()) Refresh(*c);
   }
+  comps.clear();
+  --refreshDepth_;
 }
 
 void World::Deactivate(Component& c) {
@@ -397,11 +408,15 @@ void World::RunFirstFrames() {
     std::pop_heap(starting_.begin(), starting_.end(), MadeLater);
     Component* c = starting_.back();
     starting_.pop_back();
-    if (c->started_ || !c->live_ || c->destroying_) continue;
+    if (c->started_ || !c->live_ || c->destroying_) {
+      c->queuedStart_ = false;
+      continue;
+    }
     if (c->sequence_ < reached) {
       startLater_.push_back(c);
       continue;
     }
+    c->queuedStart_ = false;
     reached = c->sequence_;
     c->started_ = true;
     c->OnFirstFrame();

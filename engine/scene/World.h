@@ -2,6 +2,7 @@
 /// The world: every scene object and component, the frame loop, time, the random generator,
 /// routines, timers, input and the engine systems (physics, animation, drawing, audio).
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -237,6 +238,8 @@ class World {
   std::vector<Component*> starting_;              // live before their first frame: a heap by sequence
   std::vector<Component*> startLater_;            // reached too late in this frame's first-frame pass
   std::uint64_t nextSequence_ = 1;
+  std::deque<std::vector<Ref<Component>>> refreshLists_;  // RefreshTree's, one per nesting depth
+  std::size_t refreshDepth_ = 0;
   std::vector<Component*> pendingCreate_;         // added during a batch
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
