@@ -109,6 +109,8 @@ class Component : public Trackable {
   bool stepless_ = false;      // has no per-frame step of its own (the base hook ran)
   bool lateStepless_ = false;  // has no late per-frame step of its own
   bool queuedStart_ = false;   // waits in the world's first-frame queue
+  bool inSteps_ = false;       // listed for the per-frame steps
+  bool inLateSteps_ = false;   // listed for the late per-frame steps
   std::uint64_t sequence_ = 0;  // creation order among the world's components
 };
 

@@ -142,8 +142,10 @@ void World::EndBatch() {
 void World::Register(Component* component) {
   component->sequence_ = nextSequence_++;
   components_.push_back(component);
-  stepping_.push_back(component);
-  lateStepping_.push_back(component);
+  // The latest made: in order at the end.
+  steps_.entries.push_back(component);
+  lateSteps_.entries.push_back(component);
+  component->inSteps_ = component->inLateSteps_ = true;
   if (batchDepth_ > 0) {
     component->pending_ = true;
     pendingCreate_.push_back(component);
@@ -166,6 +168,7 @@ void World::Refresh(Component& c) {
   const bool shouldLive = c.enabled_ && o.ActiveInHierarchy() && !shuttingDown_;
   if (shouldLive && !c.live_) {
     c.live_ = true;
+    ListForSteps(c);
     if (!c.started_ && !c.queuedStart_) {
       c.queuedStart_ = true;
       starting_.push_back(&c);
@@ -289,8 +292,8 @@ void World::FlushDestroyed() {
     // Invalidated entries are exactly the destroyed ones: drop them, then free them.
     const auto gone = [](Component* c) { return !c->Alive(); };
     std::erase_if(components_, gone);
-    std::erase_if(stepping_, gone);
-    std::erase_if(lateStepping_, gone);
+    std::erase_if(steps_.entries, gone);
+    std::erase_if(lateSteps_.entries, gone);
     std::erase_if(startLater_, gone);
     if (std::erase_if(starting_, gone) > 0) std::make_heap(starting_.begin(), starting_.end(), MadeLater);
     std::erase_if(pendingCreate_, gone);
@@ -428,30 +431,72 @@ void World::RunFirstFrames() {
   startLater_.clear();
 }
 
-void World::RunSteps() {
-  // Components added during the steps start next frame. Those whose hook turned out to be the
-  // base one leave the list after the pass, which keeps creation order.
-  const std::size_t count = stepping_.size();
-  bool anyStepless = false;
-  for (std::size_t i = 0; i < count && i < stepping_.size(); ++i) {
-    Component* c = stepping_[i];
-    if (!c->live_ || !c->started_) continue;
-    c->OnStep();
-    anyStepless = anyStepless || c->stepless_;
+void World::InsertInOrder(StepList& list, Component& component) {
+  const auto at = std::upper_bound(list.entries.begin(), list.entries.end(), &component,
+                                   [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; });
+  const auto index = static_cast<std::size_t>(at - list.entries.begin());
+  list.entries.insert(at, &component);
+  // A pass keeps its place: one listed before the entry being run waits for the next frame,
+  // as it would in a walk over every component in creation order.
+  if (list.running && index <= list.cursor) ++list.cursor;
+}
+
+void World::ListForSteps(Component& c) {
+  if (!c.inSteps_ && !c.stepless_) {
+    c.inSteps_ = true;
+    InsertInOrder(steps_, c);
   }
-  if (anyStepless) std::erase_if(stepping_, [](const Component* c) { return c->stepless_; });
+  if (!c.inLateSteps_ && !c.lateStepless_) {
+    c.inLateSteps_ = true;
+    InsertInOrder(lateSteps_, c);
+  }
+}
+
+void World::RunSteps() {
+  // Components made during the pass join the list at its end but have not started, so they
+  // step from the next frame on. Entries found switched off or without a step of their own
+  // leave the list after the pass (a switched-off one comes back when it is enabled again).
+  bool prune = false;
+  steps_.running = true;
+  for (steps_.cursor = 0; steps_.cursor < steps_.entries.size(); ++steps_.cursor) {
+    Component* c = steps_.entries[steps_.cursor];
+    if (!c->live_) {
+      prune = true;
+      continue;
+    }
+    if (!c->started_) continue;
+    c->OnStep();
+    prune = prune || c->stepless_;
+  }
+  steps_.running = false;
+  if (!prune) return;
+  std::erase_if(steps_.entries, [](Component* c) {
+    const bool leave = !c->live_ || c->stepless_;
+    if (leave) c->inSteps_ = false;
+    return leave;
+  });
 }
 
 void World::RunLateSteps() {
-  const std::size_t count = lateStepping_.size();
-  bool anyStepless = false;
-  for (std::size_t i = 0; i < count && i < lateStepping_.size(); ++i) {
-    Component* c = lateStepping_[i];
-    if (!c->live_ || !c->started_) continue;
+  bool prune = false;
+  lateSteps_.running = true;
+  for (lateSteps_.cursor = 0; lateSteps_.cursor < lateSteps_.entries.size(); ++lateSteps_.cursor) {
+    Component* c = lateSteps_.entries[lateSteps_.cursor];
+    if (!c->live_) {
+      prune = true;
+      continue;
+    }
+    if (!c->started_) continue;
     c->OnLateStep();
-    anyStepless = anyStepless || c->lateStepless_;
+    prune = prune || c->lateStepless_;
   }
-  if (anyStepless) std::erase_if(lateStepping_, [](const Component* c) { return c->lateStepless_; });
+  lateSteps_.running = false;
+  if (!prune) return;
+  std::erase_if(lateSteps_.entries, [](Component* c) {
+    const bool leave = !c->live_ || c->lateStepless_;
+    if (leave) c->inLateSteps_ = false;
+    return leave;
+  });
 }
 
 void World::Step(float dt) {

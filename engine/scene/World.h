@@ -199,6 +199,14 @@ class World {
   friend class Object;
   friend class Component;
 
+  /// The components a step pass visits: those live, or made or switched off since the last
+  /// pass, without those known to have no step of their own; in creation order.
+  struct StepList {
+    std::vector<Component*> entries;
+    std::size_t cursor = 0;  // the entry being run while `running`
+    bool running = false;
+  };
+
   // Lifecycle bookkeeping.
   void Register(Component* component);
   void Refresh(Component& component);
@@ -213,6 +221,9 @@ class World {
   void RunFirstFrames();
   void RunSteps();
   void RunLateSteps();
+  /// Lists a component that became live for the step passes it takes part in.
+  void ListForSteps(Component& component);
+  static void InsertInOrder(StepList& list, Component& component);
   void DoLoadScene(const std::string& name);
   void DoAddScene(const std::string& name);
   void AdvanceSceneLoads();
@@ -233,8 +244,8 @@ class World {
   mutable std::vector<std::pair<const std::type_info*, void*>> foundSystems_;
   std::vector<std::unique_ptr<Object>> objects_;  // creation order
   std::vector<Component*> components_;            // creation order
-  std::vector<Component*> stepping_;              // creation order, without the known stepless
-  std::vector<Component*> lateStepping_;          // the same for late steps
+  StepList steps_;
+  StepList lateSteps_;
   std::vector<Component*> starting_;              // live before their first frame: a heap by sequence
   std::vector<Component*> startLater_;            // reached too late in this frame's first-frame pass
   std::uint64_t nextSequence_ = 1;
