@@ -26,6 +26,7 @@
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/GameScene.h"
+#include "platform/reporting/ReportingService.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, 
   eng::Resources::SetDataDir(options.dataDir);
   if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
   DataMgr::SetPreferences(&ProgressStore());
+  // The privacy check runs before any scene: reporting starts only where it allows.
+  ReportingService::Get().Launch(ProgressStore(), ReportingSettings::FromEnvironment());
   eng::Device& device = eng::Device::Of(world);
   if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
     device.SetSimulatedScreen(options.iScreenWidth, options.iScreenHeight);
@@ -268,5 +271,8 @@ int RunApp(const AppOptions& options) {
     eng::Log::Error("unknown demo: " + options.demo + " (known: platform, sound, localization, console, pool)");
     return 2;
   }
-  return options.bHeadless ? RunHeadless(options, session) : RunWindowed(options, session);
+  const int code = options.bHeadless ? RunHeadless(options, session) : RunWindowed(options, session);
+  // Undelivered events stay in the outbox for the next run.
+  ReportingService::Get().Shutdown();
+  return code;
 }

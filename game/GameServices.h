@@ -1,7 +1,8 @@
 #pragma once
 /// The outside services the stage flow reports to: game analytics and install attribution.
-/// By default they reach the platform's reporting (`AnalyticsSdk`, `AdjustHelper`); another
-/// implementation can be installed in their place.
+/// By default they reach the platform's reporting (`AnalyticsSdk`, `AdjustHelper`) through the
+/// privacy gate (`ReportingService`): a start that the gate withholds waits for the player's
+/// answer to the age question. Another implementation can be installed in their place.
 
 #include <memory>
 #include <string_view>

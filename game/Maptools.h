@@ -3,8 +3,7 @@
 /// character models and the editor's star pool) and the level editor on the same object.
 ///
 /// The scene-holder half is defined in game/Maptools.cpp; the editor half (pointer picking and
-/// dragging, the panel's commands, the view switch) in editor/MaptoolsEditor.cpp, which is the
-/// wallfall_editor library: whatever links Maptools links that library too.
+/// dragging, the panel's commands, the view switch) in game/editor/, part of the same library.
 
 #include <array>
 #include <optional>

@@ -7,7 +7,9 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -21,6 +23,8 @@ namespace fs = std::filesystem;
 constexpr int kSchemaVersion = 1;
 // Another process holding the file (a second copy of the game) blocks a write at most this long.
 constexpr int kBusyTimeoutMs = 200;
+// Opens of a file that stays busy past the timeout before it is given up for this run.
+constexpr int kOpenAttempts = 8;
 
 // A second copy of the game opening a new file at the same moment may create the table between
 // this one's check and its creation: the creation then keeps that table, whose layout is checked.
@@ -119,6 +123,11 @@ bool IsDamage(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+bool IsBusy(int rc) {
+  const int primary = rc & 0xFF;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 // Files SQLite keeps beside a database. A log or journal left by a crash belongs to the file it
 // was written for: a fresh database at the same path would otherwise replay it as its own.
 constexpr std::array<const char*, 3> kSidecars = {"-wal", "-journal", "-shm"};
@@ -195,6 +204,13 @@ bool Preferences::Open(const std::filesystem::path& path) {
   setAsidePath_.clear();
   std::string reason;
   OpenFault fault = OpenFile(path, reason);
+  // Some steps of opening (the switch to write-ahead logging, the creation of the table) wait
+  // for another connection only up to the busy timeout; a second copy of the game starting on
+  // the same new file can hold it that long.
+  for (int attempt = 1; fault == OpenFault::Busy && attempt < kOpenAttempts; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBusyTimeoutMs / 4));
+    fault = OpenFile(path, reason);
+  }
   if (fault == OpenFault::None) {
     bPersistent_ = true;
     Log::Info(fmt::format("Preferences: opened \"{}\"", path.string()));
@@ -248,7 +264,7 @@ Preferences::OpenFault Preferences::CheckFile(const std::filesystem::path& path,
     return fault;
   };
   const auto sqliteFail = [&] {
-    return finish(IsDamage(rc) ? OpenFault::Damaged : OpenFault::Access,
+    return finish(IsDamage(rc) ? OpenFault::Damaged : IsBusy(rc) ? OpenFault::Busy : OpenFault::Access,
                   std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
   };
   const auto damaged = [&](std::string why) { return finish(OpenFault::Damaged, std::move(why)); };
@@ -321,7 +337,7 @@ Preferences::OpenFault Preferences::OpenFile(const std::filesystem::path& path, 
     return fault;
   };
   const auto sqliteFail = [&] {
-    return fail(IsDamage(rc) ? OpenFault::Damaged : OpenFault::Access,
+    return fail(IsDamage(rc) ? OpenFault::Damaged : IsBusy(rc) ? OpenFault::Busy : OpenFault::Access,
                 std::string(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
   };
   if (rc != SQLITE_OK) return sqliteFail();

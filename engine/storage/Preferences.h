@@ -82,7 +82,9 @@ class Preferences {
   enum class ValueType { Int, Float, Text };
   // Why a file could not be opened: its content is bad (set it aside), or it cannot be reached
   // or written as it stands (leave it alone).
-  enum class OpenFault { None, Damaged, Access };
+  /// Busy: another connection held the file for longer than the busy timeout (a second copy of
+  /// the game creating it at the same moment); the open is tried again a few times.
+  enum class OpenFault { None, Damaged, Access, Busy };
 
   [[nodiscard]] OpenFault OpenFile(const std::filesystem::path& path, std::string& reason);
   // Checks an existing file on a read-only connection; `bHasTable` tells whether it holds the

@@ -14,7 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "editor/CameraHandler.h"
+#include "game/editor/CameraHandler.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "game/CameraFollow.h"

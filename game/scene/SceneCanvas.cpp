@@ -19,6 +19,7 @@
 #include "game/GameManager.h"
 #include "game/GameUtil.h"
 #include "game/Maptools.h"
+#include "game/scene/AgePanel.h"
 #include "game/scene/ScenePalette.h"
 #include "game/scene/SceneUi.h"
 #include "game/scene/UiPulse.h"
@@ -328,6 +329,9 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
                               Number(static_cast<int>(gm.fmaxSpeed)), 32, P::kUiText, TextAnchor::MiddleLeft);
   speed->GetObject().SetActive(false);
   gm.sliderSpeed = speed;
+
+  // The privacy check's age question, above everything else of the canvas.
+  AgePanel::Build(world, canvas);
   return canvas;
 }
 

@@ -1,9 +1,11 @@
 #include "platform/reporting/DesktopAnalyticsSdk.h"
 
 #include "engine/core/Log.h"
+#include "platform/reporting/ReportingEvent.h"
+#include "platform/reporting/ReportingService.h"
 
 void DesktopAnalyticsSdk::Initialize() {
   ++iInitializeCount;
-  eng::Log::Info("analytics (desktop stand-in): initialized; would report the session start "
-                 "(a desktop run sends nothing)");
+  eng::Log::Info("analytics (desktop stand-in): initialized; the session start goes to the reporting outbox");
+  (void)ReportingService::Get().Record(ReportingEvent::Make("analytics", "session_start"));
 }

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "platform/PlatformSettings.h"
+#include "platform/reporting/ReportingEvent.h"
+#include "platform/reporting/ReportingService.h"
 
 namespace {
 
@@ -31,7 +33,15 @@ void DesktopAttributionSdk::Start(const AttributionConfig& config) {
   Emit("attribution (desktop stand-in): started for app " + PlatformSettings::MaskSecret(config.appToken) + " in the " +
        EnvironmentName(config.environment) + " environment, log level " +
        std::to_string(static_cast<int>(config.logLevel)) +
-       "; would report the install and this session (a desktop run sends nothing)");
+       "; the install and this session go to the reporting outbox");
+  // The app token identifies the app to the attribution service; it is a secret of the build
+  // and never goes into the outbox, which is a plain file.
+  nlohmann::ordered_json install = ReportingEvent::Make("attribution", "install");
+  install["environment"] = EnvironmentName(config.environment);
+  (void)ReportingService::Get().RecordOnce("attribution-install", install);  // once per user folder
+  nlohmann::ordered_json session = ReportingEvent::Make("attribution", "session");
+  session["environment"] = EnvironmentName(config.environment);
+  (void)ReportingService::Get().Record(session);
 }
 
 void DesktopAttributionSdk::TrackEvent(const AttributionEvent& event) {
@@ -39,7 +49,11 @@ void DesktopAttributionSdk::TrackEvent(const AttributionEvent& event) {
     eng::Log::Warning("attribution (desktop stand-in): event " + event.eventToken + " dropped: not started");
     return;
   }
-  Emit("attribution (desktop stand-in): would track event " + event.eventToken);
+  Emit("attribution (desktop stand-in): tracks event " + event.eventToken);
+  nlohmann::ordered_json record = ReportingEvent::Make("attribution", "event");
+  record["environment"] = EnvironmentName(config_.environment);
+  record["token"] = event.eventToken;
+  (void)ReportingService::Get().Record(record);
 }
 
 void DesktopAttributionSdk::Emit(const std::string& message) const {

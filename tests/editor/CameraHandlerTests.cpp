@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/CameraHandler.h"
+#include "game/editor/CameraHandler.h"
 #include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "tests/editor/EditorFixture.h"

@@ -162,7 +162,7 @@ TEST_F(DesktopSdkFixture, StartsWithAWellFormedTokenAndNeverLogsItInFull) {
   EXPECT_TRUE(capture.Contains(eng::LogLevel::Info, "started for app k3********** in the production environment"));
   ASSERT_TRUE(helper->DataManager().LoadText(R"({"AdjustData": [{"SpotKey": "s", "Token": {"1": "ev0001"}}]})", "t"));
   helper->TrackEvent("s", 1);
-  EXPECT_TRUE(capture.Contains(eng::LogLevel::Info, "would track event ev0001"));
+  EXPECT_TRUE(capture.Contains(eng::LogLevel::Info, "tracks event ev0001"));
   EXPECT_FALSE(capture.Contains("k3y9secret12"));
   EXPECT_FALSE(capture.Contains("secret"));
 }
@@ -196,7 +196,7 @@ TEST_F(DesktopSdkFixture, MissingOrMalformedTokenStartsNothingAndSaysWhy) {
   }
 }
 
-TEST(DesktopAnalyticsSdkTest, InitializeLogsThatNothingIsSent) {
+TEST(DesktopAnalyticsSdkTest, EachInitializeIsCountedAndLogged) {
   DesktopAnalyticsSdk sdk;
   eng::LogCapture capture;
   sdk.Initialize();

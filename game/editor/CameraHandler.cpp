@@ -1,4 +1,4 @@
-#include "editor/CameraHandler.h"
+#include "game/editor/CameraHandler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,80 @@
+#include "game/scene/AgePanel.h"
+
+#include <string>
+
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/DataMgr.h"
+#include "game/GameUtil.h"
+#include "game/scene/ScenePalette.h"
+#include "game/scene/SceneUi.h"
+#include "platform/reporting/ReportingService.h"
+#include "sound/ButtonSoundHelper.h"
+
+namespace {
+
+using P = ScenePalette;
+using Box = SceneUi::Box;
+
+// Under the HUD (which ends about 275 reference pixels from the top) and above the test tools
+// on the left (from 500 down), over the background of the wall top: the tap-to-start prompt
+// and the character stay clear.
+constexpr float kTop = 60 + 232;
+constexpr Box kPanel{{0.5f, 1}, {0, -kTop}, {600, 190}, {0.5f, 1}};
+constexpr Box kQuestion{{0.5f, 1}, {0, -14}, {570, 50}, {0.5f, 1}};
+constexpr Box kNote{{0.5f, 1}, {0, -62}, {570, 34}, {0.5f, 1}};
+constexpr Box kOfAge{{0, 0}, {18, 16}, {276, 64}, {0, 0}};
+constexpr Box kUnderAge{{1, 0}, {-18, 16}, {276, 64}, {1, 0}};
+
+}  // namespace
+
+AgePanel* AgePanel::Build(eng::World& world, eng::Object* canvas) {
+  // The holder stays active so that its step can show the panel; it lets every tap through.
+  eng::Object* holder = SceneUi::Element(world, canvas, "AgeQuestion", SceneUi::kFill);
+  auto* agePanel = holder->AddComponent<AgePanel>();
+  eng::Object* panel = &SceneUi::Panel(world, holder, "panelAge", kPanel, P::kUiEditorPanel)->GetObject();
+  agePanel->panelAge = panel;
+  agePanel->txtQuestion = SceneUi::Text(world, panel, "txtQuestion", kQuestion, "", 36, P::kUiText);
+  SceneUi::Text(world, panel, "Note", kNote, "play statistics are shared only at that age or older", 24, P::kStar);
+  eng::Button* ofAge = SceneUi::Button(world, panel, "BtnAgeOver", kOfAge, "", 30, P::kUiButtonGo, P::kUiTextDark,
+                                       "BtnAgeOver");
+  ofAge->onClick.AddListener([agePanel = eng::Ref<AgePanel>(agePanel)] {
+    if (AgePanel* p = agePanel.Get()) p->BtnAgeOver();
+  });
+  ofAge->GetObject().AddComponent<ButtonSoundHelper>();
+  eng::Button* underAge = SceneUi::Button(world, panel, "BtnAgeUnder", kUnderAge, "", 30, P::kUiEditorButton,
+                                          P::kUiText, "BtnAgeUnder");
+  underAge->onClick.AddListener([agePanel = eng::Ref<AgePanel>(agePanel)] {
+    if (AgePanel* p = agePanel.Get()) p->BtnAgeUnder();
+  });
+  underAge->GetObject().AddComponent<ButtonSoundHelper>();
+  agePanel->txtOfAge = SceneUi::Text(world, &ofAge->GetObject(), "txtOfAge", SceneUi::kFill, "", 30, P::kUiTextDark,
+                                     eng::TextAnchor::MiddleCenter, false);
+  agePanel->txtUnderAge = SceneUi::Text(world, &underAge->GetObject(), "txtUnderAge", SceneUi::kFill, "", 30,
+                                        P::kUiText, eng::TextAnchor::MiddleCenter, false);
+  panel->SetActive(false);
+  return agePanel;
+}
+
+void AgePanel::BtnAgeOver() { ReportingService::Get().AnswerAgeBand(true); }
+
+void AgePanel::BtnAgeUnder() { ReportingService::Get().AnswerAgeBand(false); }
+
+void AgePanel::OnStep() {
+  const ReportingService& reporting = ReportingService::Get();
+  const DataMgr* data = DataMgr::Ins();
+  // Only while the game waits for the tap to start: never over the fall or the chop.
+  const bool bWaiting = !data || data->iGameState == GAMESTATE::INTRO || data->iGameState == GAMESTATE::IDLE;
+  const bool bShow = reporting.AwaitsAgeBand() && bWaiting;
+  if (bShow && iShownAge != reporting.AgeGate()) {
+    iShownAge = reporting.AgeGate();
+    const std::string age = std::to_string(iShownAge);
+    if (eng::Label* question = txtQuestion.Get()) question->text = "ARE YOU " + age + " OR OLDER?";
+    if (eng::Label* ofAge = txtOfAge.Get()) ofAge->text = age + " OR OLDER";
+    if (eng::Label* underAge = txtUnderAge.Get()) underAge->text = "UNDER " + age;
+  }
+  eng::Object* panel = panelAge.Get();
+  if (panel && panel->ActiveSelf() != bShow) game_util::SetActive(panelAge, bShow);
+}

@@ -1,0 +1,150 @@
+#include "platform/reporting/ReportingService.h"
+
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/UserDir.h"
+#include "platform/native/TWNative.h"
+
+ReportingSettings ReportingSettings::FromEnvironment() {
+  ReportingSettings settings;
+  if (const char* url = std::getenv(kCollectorUrlVariable)) settings.delivery.url = url;
+  if (std::optional<std::filesystem::path> dir = eng::UserDir::Get()) {
+    settings.outboxPath = *dir / ReportingOutbox::kFileName;
+  } else {
+    eng::Log::Warning("reporting: no user folder: the outbox is kept in memory only");
+  }
+  return settings;
+}
+
+ReportingService& ReportingService::Get() {
+  static ReportingService service;
+  return service;
+}
+
+ReportingService::ReportingService() : outbox_(std::make_unique<ReportingOutbox>()) {}
+
+// Only the thread is stopped here: at the end of the process the log may already be gone.
+ReportingService::~ReportingService() { delivery_.reset(); }
+
+void ReportingService::Launch(eng::Preferences& store, ReportingSettings settings) {
+  Shutdown();
+  settings_ = std::move(settings);
+  store_ = &store;
+  outbox_ = std::make_unique<ReportingOutbox>();
+  outbox_->SetCapacity(settings_.iOutboxCapacity);
+  if (settings_.outboxPath) (void)outbox_->Open(*settings_.outboxPath);  // a failure is logged, the run goes on
+
+  // One read of the SIM's country, for the check and for the log line alike.
+  const std::optional<std::string> code = TWNative::GetSimIsoCountryCode();
+  std::int32_t ageGate = 0;
+  if (!TWNative::IsConsentCountry(code, ageGate)) ageGate = 0;
+  iAgeGate_ = ageGate;
+  state_ = ReportingConsent::Decide(iAgeGate_, store);
+  const std::string where =
+      code && !code->empty() ? "SIM country " + TWNative::ToUpperAscii(*code) : std::string("no SIM");
+  switch (state_) {
+    case ConsentState::NotRequired:
+      eng::Log::Info(fmt::format("reporting: no privacy regime applies ({}); attribution and analytics may start",
+                                 where));
+      break;
+    case ConsentState::AwaitingAgeBand:
+      eng::Log::Info(fmt::format("reporting: off until the player confirms their age band: a minimum age of {} "
+                                 "applies ({}); attribution and analytics stay off",
+                                 iAgeGate_, where));
+      break;
+    case ConsentState::Given:
+      eng::Log::Info(fmt::format("reporting: the player confirmed being {} or older ({}); attribution and analytics "
+                                 "may start",
+                                 iAgeGate_, where));
+      break;
+    case ConsentState::Refused:
+      eng::Log::Info(fmt::format("reporting: off: the player is under the minimum age of {} ({}); attribution and "
+                                 "analytics stay off",
+                                 iAgeGate_, where));
+      break;
+    case ConsentState::Unchecked:
+      break;
+  }
+  if (Permits()) BeginReporting();
+}
+
+void ReportingService::Shutdown() {
+  const bool bWasPermitted = Permits();
+  // A short grace for what the run reported last; whatever is left goes at the next launch.
+  if (delivery_) (void)delivery_->Flush(std::chrono::milliseconds(kExitGraceMs));
+  delivery_.reset();
+  waiting_.clear();
+  if (bWasPermitted) {
+    if (const std::size_t left = outbox_->Count(); left > 0) {
+      eng::Log::Info(fmt::format("reporting: {} event{} wait{} in the outbox for a later run", left,
+                                 left == 1 ? "" : "s", left == 1 ? "s" : ""));
+    }
+  }
+  state_ = ConsentState::Unchecked;
+  iAgeGate_ = 0;
+  store_ = nullptr;
+}
+
+void ReportingService::AnswerAgeBand(bool bOfAge) {
+  if (state_ != ConsentState::AwaitingAgeBand || !store_) return;
+  ReportingConsent::Store(*store_, iAgeGate_, bOfAge);
+  if (!bOfAge) {
+    state_ = ConsentState::Refused;
+    waiting_.clear();
+    eng::Log::Info(fmt::format("reporting: the player is under {}; attribution and analytics stay off", iAgeGate_));
+    return;
+  }
+  state_ = ConsentState::Given;
+  eng::Log::Info(fmt::format("reporting: the player confirmed being {} or older; attribution and analytics start",
+                             iAgeGate_));
+  BeginReporting();
+}
+
+void ReportingService::BeginReporting() {
+  const std::string& url = settings_.delivery.url;
+  std::string why;
+  if (url.empty()) {
+    eng::Log::Info(fmt::format("reporting: no collector is set ({}); events are kept in the outbox",
+                               ReportingSettings::kCollectorUrlVariable));
+  } else if (!OutboxDelivery::IsCollectorUrl(url, &why)) {
+    eng::Log::Error(fmt::format("reporting: {} is not a collector URL ({}); events are kept in the outbox",
+                                ReportingSettings::kCollectorUrlVariable, why));
+  } else {
+    delivery_ = std::make_unique<OutboxDelivery>(*outbox_, settings_.delivery);
+    delivery_->Start();
+    eng::Log::Info("reporting: events go to the collector " + OutboxDelivery::RedactUrl(url));
+  }
+  // The starts run after the delivery is up, so that their first events are sent at once.
+  std::map<std::string, std::function<void()>> waiting;
+  waiting.swap(waiting_);
+  for (auto& [name, start] : waiting) start();
+}
+
+void ReportingService::WhenPermitted(const std::string& name, std::function<void()> start) {
+  if (Permits()) {
+    start();
+    return;
+  }
+  if (state_ == ConsentState::Refused) return;
+  waiting_[name] = std::move(start);
+}
+
+bool ReportingService::Record(const nlohmann::ordered_json& event) {
+  if (!Permits()) return false;
+  if (!outbox_->Enqueue(event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))) return false;
+  if (delivery_) delivery_->Wake();
+  return true;
+}
+
+bool ReportingService::RecordOnce(std::string_view onceKey, const nlohmann::ordered_json& event) {
+  if (!Permits()) return false;
+  if (!outbox_->EnqueueOnce(onceKey, event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))) {
+    return false;
+  }
+  if (delivery_) delivery_->Wake();
+  return true;
+}

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/scene/World.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/UserDir.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Label.h"
+#include "game/DataMgr.h"
+#include "game/GameManager.h"
+#include "game/GameScene.h"
+#include "game/scene/AgePanel.h"
+#include "game/scene/GameSceneLayout.h"
+#include "platform/native/TWNative.h"
+#include "platform/reporting/ReportingService.h"
+#include "tests/common/TempDir.h"
+
+namespace {
+
+/// A native side whose SIM country the test sets.
+class SimCard : public JavaClass {
+ public:
+  std::optional<std::string> code;
+  std::string ClassName() const override { return "com.ornbay.TWNative.TWNative"; }
+  std::optional<std::string> CallStaticString(std::string_view, const std::vector<std::string>&) override {
+    return code;
+  }
+  void CallStaticVoid(std::string_view, const std::vector<std::string>&) override {}
+};
+
+/// The game scene launched as the application launches it: the privacy check first, on a SIM
+/// the test picks, over a progress store in memory.
+struct AgePanelFixture : ::testing::Test {
+  wftest::TempDir dir;
+  eng::LogCapture log;
+  std::shared_ptr<SimCard> sim = std::make_shared<SimCard>();
+  eng::Preferences store;
+  std::unique_ptr<eng::World> world;
+
+  void Launch(std::optional<std::string> country) {
+    wftest::CopyShippedData(dir.Path() / "data");
+    eng::Resources::SetDataDir(dir.Path() / "data");
+    eng::UserDir::SetOverride(dir.Path() / "user");
+    DataMgr::SetPreferences(&store);
+    TWNative::UseClass(sim);
+    sim->code = std::move(country);
+    ReportingService::Get().Launch(store, ReportingSettings{});  // no collector: the outbox keeps the events
+    world = std::make_unique<eng::World>();
+    RegisterGameScenes(*world);
+    world->RegisterScene("scene", BuildGameSceneObjects);
+    ASSERT_TRUE(world->LoadSceneNow("scene"));
+    world->Run(2);
+  }
+  void TearDown() override {
+    world.reset();
+    ReportingService::Get().Shutdown();
+    TWNative::UseClass(nullptr);
+    DataMgr::SetPreferences(nullptr);
+    eng::Resources::SetDataDir("data");
+    eng::UserDir::SetOverride({});
+  }
+
+  AgePanel& Panel() const {
+    std::vector<AgePanel*> panels = GameManager::Ins()->canvasInGame->GetComponentsInChildren<AgePanel>(true);
+    EXPECT_EQ(panels.size(), 1u);
+    return *panels.at(0);
+  }
+  bool Shown() const { return Panel().panelAge->ActiveInHierarchy(); }
+  bool Click(const char* handler) { return eng::EventSystem::Of(*world).RunUiAction(handler, std::nullopt); }
+};
+
+TEST_F(AgePanelFixture, AsksForTheMinimumAgeAndStartsReportingOnceTheAnswerAllowsIt) {
+  Launch("us");
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(Panel().txtQuestion->text, "ARE YOU 13 OR OLDER?");
+  EXPECT_EQ(Panel().txtOfAge->text, "13 OR OLDER");
+  EXPECT_EQ(Panel().txtUnderAge->text, "UNDER 13");
+  // The game's start of analytics waits for the answer.
+  EXPECT_FALSE(log.Contains("analytics (desktop stand-in): initialized"));
+
+  ASSERT_TRUE(Click("BtnAgeOver"));
+  world->Run(1);
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(ReportingService::Get().State(), ConsentState::Given);
+  EXPECT_EQ(store.GetInt(ReportingConsent::kAgeGateKey), 13);
+  EXPECT_EQ(store.GetInt(ReportingConsent::kAgeBandKey), ReportingConsent::kOfAge);
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "analytics (desktop stand-in): initialized"));
+  EXPECT_EQ(ReportingService::Get().Outbox().Count(), 1u);  // the session start
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+}
+
+TEST_F(AgePanelFixture, UnderTheAgeReportingStaysOffAndThePanelDoesNotAskAgain) {
+  Launch(std::nullopt);  // no SIM: 16
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(Panel().txtQuestion->text, "ARE YOU 16 OR OLDER?");
+  ASSERT_TRUE(Click("BtnAgeUnder"));
+  world->Run(1);
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(ReportingService::Get().State(), ConsentState::Refused);
+  EXPECT_EQ(ReportingService::Get().Outbox().Count(), 0u);
+  EXPECT_FALSE(log.Contains("analytics (desktop stand-in): initialized"));
+
+  // The next launch remembers the answer.
+  world.reset();
+  Launch(std::nullopt);
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(ReportingService::Get().State(), ConsentState::Refused);
+}
+
+TEST_F(AgePanelFixture, PlayGoesOnUnansweredWithThePanelOutOfTheWay) {
+  Launch("NO");
+  ASSERT_TRUE(Shown());
+  ASSERT_TRUE(Click("BtnTapToStart"));
+  world->Run(90);
+  ASSERT_EQ(DataMgr::Ins()->iGameState, GAMESTATE::PLAY);
+  EXPECT_FALSE(Shown());  // never over the fall or the chop
+  EXPECT_TRUE(ReportingService::Get().AwaitsAgeBand());
+}
+
+TEST_F(AgePanelFixture, NoPanelWhereNoRegimeApplies) {
+  Launch("CH");
+  EXPECT_FALSE(Shown());
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "analytics (desktop stand-in): initialized"));
+}
+
+}  // namespace
