@@ -108,7 +108,10 @@ bool RawDeflate::Inflate(std::span<const std::uint8_t> input, std::size_t maxSiz
     z.next_out = scratch.data() + produced;
     z.avail_out = static_cast<uInt>(room - produced);
     const uInt before = z.avail_out;
-    const int rc = inflate(&z, Z_NO_FLUSH);
+    // Z_FINISH: a stream that ends within the room given keeps no sliding window, which saves
+    // copying up to 32 KiB of output into it; with too little room the call returns
+    // Z_BUF_ERROR and goes on when called again with more.
+    const int rc = inflate(&z, Z_FINISH);
     produced += before - z.avail_out;
     if (rc == Z_STREAM_END) {
       if (produced > maxSize) break;
