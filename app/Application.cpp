@@ -23,6 +23,7 @@
 #include "engine/storage/UserDir.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/scenes/LoadingScene.h"
+#include "framework/scenes/SceneManager.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/GameScene.h"
@@ -101,20 +102,56 @@ void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, 
   // The scenes load their own clips; this only picks the output.
   eng::AudioSystem::Of(world, audio);
   eng::EventSystem::Of(world);
+  RegisterGameScenes(world);
+  RegisterDemoScenes(world);
+  Tallwick::RegisterLoadingScene(world);  // the scene that scene changes pass through
+}
+
+const char* StartScene(const AppOptions& options) {
+  return options.demo.empty() ? kGameSceneName : DemoSceneName(options.demo);
+}
+
+/// Feeds the session's input from the next frame on, which is the run's frame 0.
+void StartInput(eng::World& world, Session& session) {
   if (session.script) {
     const eng::InputScript* script = &*session.script;
-    // Script frames count from 0; the world's first frame is 1.
-    world.SetInputFeeder([script](std::int64_t frame, eng::Input& input) {
-      script->Feed(static_cast<int>(frame - 1), input);
+    const std::int64_t first = world.FrameCount() + 1;
+    world.SetInputFeeder([script, first](std::int64_t frame, eng::Input& input) {
+      script->Feed(static_cast<int>(frame - first), input);
     });
   }
   if (session.bot) {
     Autoplay* bot = session.bot.get();
     world.SetInputFeeder([bot, &world](std::int64_t, eng::Input& input) { bot->Feed(world, input); });
   }
-  RegisterGameScenes(world);
-  RegisterDemoScenes(world);
-  Tallwick::RegisterLoadingScene(world);  // the scene that scene changes pass through
+}
+
+/// Brings up the start scene. A demonstration is made at once; the game comes through the
+/// loading scene, whose frames (drawn in a window, `window` null headless) belong to no run:
+/// the clock restarts as the game scene is made, so that the game is made at time 0 and the
+/// run's frame 0 is its first frame, as input scripts, recordings and frame counts take it. False for an unknown
+/// scene; a window closed while loading ends the launch early.
+bool Launch(eng::World& world, const AppOptions& options, eng::Window* window, bool fixedTime) {
+  const char* scene = StartScene(options);
+  if (!options.demo.empty()) return world.LoadSceneNow(scene);
+  if (!world.HasScene(scene)) {
+    eng::Log::Error(std::string("unknown scene: ") + scene);
+    return false;
+  }
+  Tallwick::SceneManager* manager = Tallwick::SceneManager::Instance();
+  if (!manager) return false;
+  world.RestartClockWhenMade(scene);
+  manager->LoadScene(scene);
+  auto last = std::chrono::steady_clock::now();
+  while (world.ActiveSceneName() != scene) {
+    if (window && !window->PumpEvents(world.GetInput())) break;
+    const auto now = std::chrono::steady_clock::now();
+    const float measured = std::chrono::duration<float>(now - last).count();
+    last = now;
+    world.Step(fixedTime || !window ? world.Settings().fixedFrameTime
+                                    : std::clamp(measured, 1e-4f, world.Settings().maxFrameTime));
+  }
+  return true;
 }
 
 /// True when a bot run has played all its stages; sets `stuck` when a stage never ends.
@@ -153,10 +190,6 @@ void PrintBotSummary(const Session& session) {
   std::fflush(stdout);
 }
 
-const char* StartScene(const AppOptions& options) {
-  return options.demo.empty() ? kGameSceneName : DemoSceneName(options.demo);
-}
-
 float FrameTime(const Session& session, int frame, float fallback) {
   return session.script ? static_cast<float>(session.script->FrameTime(frame, fallback)) : fallback;
 }
@@ -179,7 +212,8 @@ int RunHeadless(const AppOptions& options, Session& session) {
   settings.seed = session.seed;
   eng::World world(settings);
   SetUpWorld(world, options, session, eng::AudioMode::Silent);
-  if (!world.LoadSceneNow(StartScene(options))) return 2;
+  if (!Launch(world, options, nullptr, true)) return 2;
+  StartInput(world, session);
   // A bot run goes on until its stages are played; otherwise a fixed number of frames.
   const int stages = options.iStages >= 0 ? options.iStages : 3;
   int total = options.iFrames >= 0 ? options.iFrames : (session.bot ? -1 : 600);
@@ -218,10 +252,10 @@ int RunWindowed(const AppOptions& options, Session& session) {
   eng::Device::Of(world).AttachWindow(window.get());
   world.AddSystem<eng::RenderSystem>(world, *window);
   eng::GuiSystem::Of(world);
-  if (!world.LoadSceneNow(StartScene(options))) return 2;
-
   // A fixed frame time keeps scripted and screenshot runs reproducible; otherwise the clock.
   const bool fixedTime = session.script || !options.screenshot.empty();
+  if (!Launch(world, options, window.get(), fixedTime)) return 2;
+  StartInput(world, session);
   const int total = options.iFrames;
   auto last = std::chrono::steady_clock::now();
   int frames = 0;

@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "engine/core/Memory.h"
+#include "platform/screen/ScreenShape.h"
 
 int main(int argc, char** argv) {
   eng::KeepFreedMemory();
@@ -40,6 +41,13 @@ int main(int argc, char** argv) {
       return 2;
     }
     options.safeArea = a;
+  }
+  ScreenShape shape;
+  if (!screen.empty()) shape = {options.iScreenWidth, options.iScreenHeight, {}};
+  shape.safeArea = options.safeArea;
+  if (const std::string problem = shape.Problem(); !problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 2;
   }
   if (!options.screenshot.empty() && options.iFrames < 0) options.iFrames = 60;
   return RunApp(options);

@@ -48,7 +48,8 @@ eng::Routine Breaker::SplitMesh() {
   const std::vector<eng::Vec3>& vertices = mesh->vertices;
   const std::vector<eng::Vec3>& normals = mesh->normals;
   const std::vector<eng::Vec2>& uvs = mesh->uv;
-  eng::Random& random = world.Rng();
+  // A generator of the breaker's own leaves the run's sequence to the play.
+  eng::Random& random = this->random ? *this->random : world.Rng();
 
   for (int s = 0; s < mesh->SubMeshCount(); ++s) {
     const std::vector<std::uint32_t>& indices = mesh->GetTriangles(s);

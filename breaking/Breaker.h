@@ -1,8 +1,11 @@
 #pragma once
 /// Shatters its object's mesh into one small physics body per triangle, the flecks.
 
+#include <memory>
+
 #include "breaking/PhysicsMaterial.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 
@@ -17,6 +20,7 @@ class Breaker : public eng::Component {
   float TimeDestroy = 5.0f;       // = 5    // lifetime of each fleck in seconds
   PhysicsMaterialPtr Physic;      // friction and bounce of each fleck's collider; none: defaults
   eng::Vec3 myscale{};            // the object's local scale at its first frame, given to flecks
+  std::shared_ptr<eng::Random> random;  // = none // draws the push centres; none: the world's generator
 
   /// The break as a timed routine, not started: flecks, then "Breaked" upwards, the renderer
   /// off, and one second of waiting.

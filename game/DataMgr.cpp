@@ -25,8 +25,9 @@ void DataMgr::OnCreate() {
     return;
   }
   _instance = this;
-  // A failed load leaves what was read; the counters are not read and the object is not kept.
-  if (!LoadJson()) return;
+  // A failed load leaves what was read, and the game runs on it; stageLoadError keeps the stage
+  // files from being written until a load succeeds.
+  (void)LoadJson();
   LoadGameData();
   GetWorld().KeepAlive(&GetObject());
 }

@@ -19,6 +19,7 @@
 #include "game/Player.h"
 #include "game/PlayerFSM.h"
 #include "game/GameUtil.h"
+#include "sound/SoundManager.h"
 
 eng::Ref<GameManager> GameManager::_ins;
 
@@ -80,6 +81,10 @@ void GameManager::SettingObstacles(int tstage) {
   // The whole pool is released before any star is handed out, so a rebuild of the same stage
   // hands the same stars to the same obstacles.
   for (auto& star : stars) SetActive(star, false);
+  // The editor's pool too: the stage built at launch took its stars from there.
+  if (Maptools* tools = Maptools::Ins()) {
+    for (auto& star : tools->dummyStars) SetActive(star, false);
+  }
   eng::Log::Info("stageObstacles Count==" + std::to_string(instances.size()));
 
   for (std::size_t k = 0; k < instances.size(); ++k) {
@@ -168,6 +173,7 @@ void GameManager::SetPlayStage(int tstage) {
     eng::Log::Error("SetPlayStage: no wall record for stage " + std::to_string(tstage));
   }
   const float H = WallHeight();
+  iWallStage = tstage;
   Player* playerComp = playerObj ? playerObj->GetComponent<Player>() : nullptr;
   if (playerObj) {  // 10
     if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::LANDING);
@@ -257,4 +263,33 @@ void GameManager::StartSetting() {
   if (eng::Object* g = moveGuides[1].Get()) g->SetPosition({fClampX, 0, 0});
   GameServices& services = GameServices::Get();  // 9
   if (!services.IsAttributionInitialized()) services.InitializeAttribution();
+}
+
+void GameManager::StopRun() {
+  DataMgr* data = DataMgr::Ins();
+  if (data) data->iGameState = GAMESTATE::IDLE;
+  StopAllRoutines();
+  CancelInvoke();
+  bArriveFloor = false;
+  bCountDownEnd = false;
+  bMonsterDrop = false;
+  if (eng::Object* p = player.Get()) {
+    if (auto* pl = p->GetComponent<Player>()) pl->StopAllRoutines();
+    // A state routine left running would start the descent later (the start jump's end).
+    if (auto* fsm = p->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::LANDING);
+    if (auto* body = p->GetComponent<eng::Rigidbody>()) body->SetVelocity({0, 0, 0});
+  }
+  if (eng::Object* m = monster.Get()) {
+    if (auto* giant = m->GetComponent<Monster>()) giant->StopAllRoutines();
+    if (auto* fsm = m->GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::WALK);
+    if (auto* body = m->GetComponent<eng::Rigidbody>()) body->SetConstraints(eng::RigidbodyConstraints::FreezeAll);
+  }
+  for (auto* r : {&panelTap, &panelResult, &panelFailure, &panelCompleted, &panelEffCompleted, &panelFalltoEscape,
+                  &panelAlert, &uiAxeGauge, &gaugeAxeAttackCount, &imgWarning, &effWavePortalGold, &effAxefullGauge,
+                  &effLightningOrbBlue, &endCamera, &failCamera}) {
+    SetActive(*r, false);
+  }
+  for (auto& guide : warningGuides) SetActive(guide, false);
+  if (eng::Image* num = imgCountDownNum.Get()) num->GetObject().SetActive(false);
+  if (SoundManager::CheckInstance()) SoundManager::Instance()->BeforePlayBgm();  // every sound stops; the music goes on
 }

@@ -29,6 +29,7 @@ class GameManager : public eng::Component {
 
   // Stage.
   int iCurStage = 0;  // the stage count of the run; the label shows iCurStage + 1
+  int iWallStage = 0;  // the stage on the wall: set by SetPlayStage and by the editor's stage switches
 
   // Scene references (filled by the scene).
   eng::Ref<eng::Object> player, monster, monsterHands;
@@ -50,6 +51,7 @@ class GameManager : public eng::Component {
   std::vector<eng::Sprite> sprNumbers;  // the countdown's numbers in display order
   eng::Ref<eng::Image> imgCountDownNum;
   eng::Template branchCrash;            // a branch piece that flies off the tree at a tap
+  eng::Template starShatter;            // a star taken in power mode, bursting into flecks
   std::vector<eng::Ref<eng::Object>> branchCrashes;
 
   eng::RoutineHandle coroutineWarning, coroutineWarning1;
@@ -88,6 +90,11 @@ class GameManager : public eng::Component {
   // Stage set-up.
   /// The stage built for iCurStage: the remainder by the cycle of stages.
   int EffectiveStage() const;
+  /// The number of stages that play cycles through (0: no cycle).
+  int CycleStage() const { return iCycleStage; }
+  /// Ends the run in whatever state it is (fall, chop, giant's drop, result): its routines,
+  /// countdown, panels, end cameras and sounds stop, and the game state becomes IDLE.
+  void StopRun();
   /// Sets up stage `tstage` (already reduced) for a new run.
   void SetPlayStage(int tstage);
   /// Rebuilds and configures the obstacle instances of stage `tstage` from its records.

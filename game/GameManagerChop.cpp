@@ -161,7 +161,7 @@ void GameManager::NextStage() {
     data->iGameState = GAMESTATE::IDLE;
   }
   if (eng::Object* p = player.Get()) p->SetLocalScale({1, 1, 1});
-  const int stage = EffectiveStage();
+  const int stage = iWallStage;  // the stage on the wall (an editor replay may be past the cycle)
   if (data && stage >= 0 && stage < static_cast<int>(data->stageObstacles.size())) {
     for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) SetActive(ref, false);
   }
@@ -172,7 +172,7 @@ void GameManager::NextStage() {
 
 void GameManager::BtnRetry() {
   if (DataMgr* data = DataMgr::Ins()) PlaySound(data->sound_button);
-  SetPlayStage(EffectiveStage());
+  SetPlayStage(iWallStage);  // the stage on the wall again
 }
 
 void GameManager::BtnChangeAxe() {

@@ -58,7 +58,7 @@ void GameManager::BtnTapToStart() {
     g->SetPosition({p.x, H * 0.5f, p.z});
   }
   if (!data) return;
-  const int stage = EffectiveStage();  // 10
+  const int stage = iWallStage;  // 10: the stage on the wall
   if (stage < 0 || stage >= static_cast<int>(data->stageObstacles.size())) return;
   for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) {
     eng::Object* instance = ref.Get();
@@ -125,7 +125,7 @@ void GameManager::OnStep() {
 
 void GameManager::SetObstacleTriggers(bool trigger) {
   DataMgr* data = DataMgr::Ins();
-  const int stage = EffectiveStage();
+  const int stage = iWallStage;
   if (!data || stage < 0 || stage >= static_cast<int>(data->stageObstacles.size())) return;
   for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) {
     eng::Object* instance = ref.Get();

@@ -85,6 +85,7 @@ void Maptools::OnFirstFrame() {
   }
   ShowObstacleCount();
   StartRoutine(coShowStars());
+  ResetHistory();  // what was read is the first state the editor can come back to
 }
 
 void Maptools::ShowObstacleCount() {

@@ -6,6 +6,7 @@
 /// dragging, the panel's commands, the view switch) in game/editor/, part of the same library.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
+#include "game/Item.h"
 
 namespace eng {
 class InputField;
@@ -68,6 +70,35 @@ class Maptools : public eng::Component {
   /// True when the pointer is over a user-interface element on the layer "UI".
   bool IsPointerOverOnlyUIObject() const;
 
+  // Feedback and aids of the editor panel (the scene sets the labels and fields).
+  eng::Ref<eng::Label> txtEditorStatus;  // the last change: "saved", "not saved: reason", an armed command
+  eng::Ref<eng::Label> txtEditorNote;    // a load error and "saving is off", or a stage play never reaches
+  eng::Ref<eng::Label> txtPicked;        // what is picked ("none" when nothing is)
+  eng::Ref<eng::Label> txtSnap;          // the snapping toggle's caption
+  eng::Ref<eng::InputField> inputSnapStep;  // the snapping step typed on the panel
+  bool bSnap = false;                    // drags and typed positions snap to the step
+  double fSnapStep = 1;                  // the step used when the field is empty
+  /// The beatability check of a stage, set by the application: runs stage `stage` as the
+  /// stage lists hold it now and returns the text for the panel. Unset: CHECK says it is not
+  /// available.
+  std::function<std::string(int stage)> stageCheck;
+  /// Lowest and highest wall height the editor accepts.
+  static constexpr double kMinWallHeight = 20, kMaxWallHeight = 1000;
+
+  /// Takes back the last change (of any stage, showing that stage) and saves.
+  void BtnUndo();
+  /// Makes the last change taken back again and saves.
+  void BtnRedo();
+  /// Turns snapping on or off.
+  void BtnSnap();
+  /// Reads the stage files again (the lists are emptied first) and shows the current stage.
+  void BtnReload();
+  /// Runs the beatability check of the current stage through `stageCheck`.
+  void BtnCheck();
+  /// Steps that can be taken back and made again.
+  std::size_t UndoCount() const { return undoSteps.size(); }
+  std::size_t RedoCount() const { return redoSteps.size(); }
+
   /// Arms the delete of the next obstacle pressed.
   void BtnDelObstacle();
   /// Arms placing the next obstacle pressed at the typed x and y.
@@ -97,7 +128,7 @@ class Maptools : public eng::Component {
   /// Restarts the stage in the play view.
   void BtnReplay();
 
-  /// Deletes the picked obstacle and its record, renumbering the rest; a star marked bNoDel stays.
+  /// Deletes the picked obstacle and its record, renumbering the rest (a star with its column).
   void ProcessDel();
   /// Places the picked obstacle at the typed x and y (an empty field keeps that coordinate).
   void SetObstacle();
@@ -110,7 +141,49 @@ class Maptools : public eng::Component {
   static void SawReverse(RepeatMove& move, bool bclick);
 
  private:
-  /// Deactivates the current stage's obstacles and the editor's stars.
+  /// The stage lists as one step of the history holds them.
+  struct StageSnapshot {
+    std::vector<std::vector<Item>> ltStage;
+    std::vector<Item2> ltStage2;
+    bool operator==(const StageSnapshot&) const = default;
+  };
+  struct HistoryStep {
+    StageSnapshot before, after;
+    int stageBefore = 0, stageAfter = 0;
+    std::string what;
+  };
+  StageSnapshot TakeSnapshot() const;
+  /// Records a change of the stage lists made by `what` and saves; false (nothing saved, no
+  /// step) when no record changed.
+  bool CommitChange(const std::string& what);
+  /// Writes the stage files and shows "saved" or why not.
+  void SaveWithStatus(const std::string& what);
+  /// Puts the stage lists back to `snapshot` and shows `stage`.
+  void ApplySnapshot(const StageSnapshot& snapshot, int stage);
+  /// Forgets the history; the lists as they are now are the committed state.
+  void ResetHistory();
+  void ShowStatus(const std::string& text);
+  /// Refreshes the panel's header: stage number, wall height, counters, the note.
+  void RefreshPanel();
+  void ShowPicked();
+  /// Makes the current stage look as the editor shows it: saw guides on, hand traps drawn and
+  /// at their editor size.
+  void ShowEditorLook();
+  /// The obstacle of the current stage that a pressed object belongs to: the object itself when
+  /// it is one of the stage's instances, the star obstacle when it is one of a column's loose
+  /// stars; none otherwise.
+  eng::Object* RecordObjectOf(eng::Object* pressed) const;
+  /// The value on the snapping grid when snapping is on.
+  double Snapped(double value) const;
+  /// Brings the editor camera to the height `y` (within its bounds).
+  void LookAtHeight(float y);
+  void HandleShortcuts();
+  bool bDragged = false;  // the picked obstacle was dragged since the press
+  eng::Vec3 vDraggedTo{};  // where the drag put it last
+  std::vector<HistoryStep> undoSteps, redoSteps;
+  StageSnapshot committed;
+  bool bHistoryStarted = false;
+  /// Deactivates the current stage's obstacles and every loose star.
   void HideCurrentStage();
   /// Scales the wall to `height` and shows it; the giant's house goes to the top.
   void ShowWallHeight(float height);

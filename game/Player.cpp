@@ -22,6 +22,8 @@ namespace {
 
 using game_util::SetActive;
 
+constexpr eng::Vec3 kShatterOffset{0, 0, -3};  // from a star taken in power mode to its flecks
+
 void Play(std::string_view key) { game_util::PlaySound(key); }
 
 /// Moves the obstacle's hit effect under the effects parent and shows it.
@@ -159,6 +161,11 @@ void Player::OnTriggerEnter(eng::Collider& other) {
           if (!special) {
             SetActive(gm->effGetStars, false);  // restarts the pick-up effect
             SetActive(gm->effGetStars, true);
+          }
+          if (gm->bPowerMax && gm->starShatter.Valid()) {
+            // Smashed rather than collected: the star bursts into flecks, a little towards the
+            // camera so that they fly clear of the character.
+            GetWorld().Instantiate(gm->starShatter)->SetPosition(c->Position() + kShatterOffset);
           }
           c->SetActive(false);
           break;

@@ -11,6 +11,7 @@
 #include "engine/gui/GuiSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "framework/scenes/SceneManager.h"
 #include "pool/NaPoolManager.h"
 
 namespace Tallwick::PoolManager {
@@ -105,9 +106,13 @@ void PoolDemo::PollSceneLoad() {
   _isStartScene = GetWorld().ActiveSceneName() == kStartScene;
 }
 
-void PoolDemo::BtnMoveDemo2() { (void)GetWorld().LoadScene(kOptionScene); }
+void PoolDemo::BtnMoveDemo2() { MoveTo(kOptionScene); }
 
-void PoolDemo::BtnMoveDemo1() { (void)GetWorld().LoadScene(kStartScene); }
+void PoolDemo::BtnMoveDemo1() { MoveTo(kStartScene); }
+
+void PoolDemo::MoveTo(const char* scene) {
+  if (Tallwick::SceneManager* manager = Tallwick::SceneManager::Instance()) manager->LoadScene(scene);
+}
 
 void PoolDemo::BtnSpawn() {
   if (_spawnPoolName.empty() || prefabList.empty()) return;

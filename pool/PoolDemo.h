@@ -44,9 +44,9 @@ class PoolDemo : public eng::Component {
   /// Holds the template pool settings being edited (it has no template of its own).
   NaPrefabPool _prefabOptionPool;
 
-  /// "Move Demo2": loads the option scene at the end of the frame.
+  /// "Move Demo2": changes to the option scene through the loading scene.
   void BtnMoveDemo2();
-  /// "Move Demo1": loads the start scene at the end of the frame.
+  /// "Move Demo1": changes to the start scene through the loading scene.
   void BtnMoveDemo1();
   /// "Spawn": with a name and a template list, spawns the picked template (no preload) from
   /// the registry's pool of that name and places it at random.
@@ -96,6 +96,8 @@ class PoolDemo : public eng::Component {
     float fFontSize = 25;
   };
 
+  /// Changes scenes through the scene manager's loading scene.
+  void MoveTo(const char* scene);
   /// Notices a scene load since the last look and updates `_isStartScene`.
   void PollSceneLoad();
   /// Spawns the picked template from the registry's pool of the typed name.

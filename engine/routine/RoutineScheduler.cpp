@@ -124,4 +124,9 @@ void RoutineScheduler::Compact() {
   std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) { return !t->root; });
 }
 
+void RoutineScheduler::ShiftClock(double by) {
+  time_ += by;
+  for (const auto& task : tasks_) task->resumeTime += by;
+}
+
 }  // namespace eng

@@ -44,6 +44,8 @@ class RoutineScheduler {
     frame_ = frame;
   }
   double Time() const { return time_; }
+  /// Moves game time, and the times that waits end at, by `by` seconds.
+  void ShiftClock(double by);
   std::int64_t Frame() const { return frame_; }
 
   /// Starts `routine` for `owner`, running its first step before returning.

@@ -56,4 +56,8 @@ void TimerQueue::RunDue(double time) {
   std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
 }
 
+void TimerQueue::ShiftClock(double by) {
+  for (Timer& t : timers_) t.dueTime += by;
+}
+
 }  // namespace eng

@@ -23,6 +23,8 @@ class TimerQueue {
   bool Has(const void* owner, std::string_view name) const;
   /// Fires every timer due at `time`, each at most once per frame.
   void RunDue(double time);
+  /// Moves every due time by `by` seconds (the world's clock moved).
+  void ShiftClock(double by);
   /// Number of pending timers.
   std::size_t Count() const;
 

@@ -353,7 +353,7 @@ std::shared_ptr<SceneLoad> World::LoadSceneAsync(std::string_view name, LoadScen
   return load;
 }
 
-void World::DoAddScene(const std::string& name) {
+int World::DoAddScene(const std::string& name) {
   // The added scene's objects belong to it; the active scene stays the one loaded last in
   // single mode, and objects made later belong to that one.
   const int active = activeSceneId_;
@@ -362,7 +362,15 @@ void World::DoAddScene(const std::string& name) {
   BeginBatch();
   builder(*this);
   EndBatch();
+  const int added = activeSceneId_;
   activeSceneId_ = active;
+  return added;
+}
+
+void World::UnloadScene(int sceneId) {
+  for (auto& o : objects_) {
+    if (!o->parent_ && !o->persistent_ && o->sceneId_ == sceneId) Destroy(o.get());
+  }
 }
 
 void World::AdvanceSceneLoads() {
@@ -377,10 +385,18 @@ void World::AdvanceSceneLoads() {
       sceneLoads_.push_back(loads[i]);
       continue;
     }
+    if (!clockRestartScene_.empty() && load.name_ == clockRestartScene_) {
+      clockRestartScene_.clear();
+      RestartClock();
+    }
     if (load.mode_ == LoadSceneMode::Single) {
       DoLoadScene(load.name_);
     } else {
-      DoAddScene(load.name_);
+      const int added = DoAddScene(load.name_);
+      if (load.bMakeActive) {
+        activeSceneId_ = added;
+        activeSceneName_ = load.name_;
+      }
     }
     load.progress_ = 1;
     load.done_ = true;
@@ -534,6 +550,17 @@ void World::Step(float dt) {
 
 void World::Run(int frames) {
   for (int i = 0; i < frames && !quitRequested_; ++i) Step();
+}
+
+void World::RestartClock() {
+  const double by = -time_;
+  time_ = 0;
+  // Physics starts its fixed steps afresh: what it had not yet caught up with (less than a
+  // step) is dropped, so that the steps fall on the same frames as in a world made now.
+  physicsTime_ = 0;
+  routines_.ShiftClock(by);
+  timers_.ShiftClock(by);
+  ForEachSystem([by](System& s) { s.OnClockShift(by); });
 }
 
 void World::Quit() {

@@ -40,6 +40,8 @@ class System {
   virtual void OnFrameEnd() {}
   /// Called once before the world tears down its objects.
   virtual void OnShutdown() {}
+  /// Game time was moved by `by` seconds (World::RestartClock): times kept as game times follow.
+  virtual void OnClockShift(double by) { (void)by; }
 };
 
 /// Builds the objects of a named scene (in a batch: all creation and enable hooks run after the
@@ -59,6 +61,9 @@ class SceneLoad {
  public:
   /// Whether the scene may be made as soon as it is ready; clear it to hold the load at 0.9.
   bool allowSceneActivation = true;
+  /// Whether an additive load becomes the active scene when made, so that objects made from
+  /// then on belong to it (a single load always does).
+  bool bMakeActive = false;
   /// 0 when requested, 0.9 once ready and waiting for activation, 1 when made.
   float Progress() const { return progress_; }
   /// True once the scene has been made.
@@ -135,6 +140,9 @@ class World {
   /// Loads a scene in the background (see SceneLoad); loads requested in one frame are made in
   /// request order. Null, with an error log line, for an unknown name.
   std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+  /// Destroys, at the end of the frame, every root object of the scene `sceneId` that is not
+  /// kept alive across loads (an additive scene's, or a single one's beside an added one).
+  void UnloadScene(int sceneId);
   /// Name of the scene loaded last (empty before the first).
   const std::string& ActiveSceneName() const { return activeSceneName_; }
   /// Identifier of the current scene; objects made now belong to it.
@@ -147,6 +155,13 @@ class World {
   void Step(float dt);
   /// Runs `frames` fixed frames.
   void Run(int frames);
+  /// Starts game time again from 0 with the next frame, between frames: the physics steps start
+  /// afresh, and routines waiting for a time, repeating timers and the systems' own game times
+  /// move with the clock, so that what waits keeps its remaining wait. Frame numbers go on.
+  void RestartClock();
+  /// Restarts the clock (see RestartClock) just before the scene `name` is next made by a
+  /// background load, so that its creation hooks run at time 0 as at a launch into it.
+  void RestartClockWhenMade(std::string name) { clockRestartScene_ = std::move(name); }
   /// Asks the application to quit: quit hooks run at once, the loop stops after this frame.
   void Quit();
   bool QuitRequested() const { return quitRequested_; }
@@ -225,7 +240,7 @@ class World {
   void ListForSteps(Component& component);
   static void InsertInOrder(StepList& list, Component& component);
   void DoLoadScene(const std::string& name);
-  void DoAddScene(const std::string& name);
+  int DoAddScene(const std::string& name);
   void AdvanceSceneLoads();
   void DrainPosted();
   /// Calls `fn` on every system; systems added meanwhile join in this pass (index loop).
@@ -257,6 +272,7 @@ class World {
   std::map<std::string, SceneBuilder, std::less<>> scenes_;
   std::string activeSceneName_;
   std::string pendingScene_;
+  std::string clockRestartScene_;  // RestartClockWhenMade
   std::vector<std::shared_ptr<SceneLoad>> sceneLoads_;  // in request order
   std::function<void(std::int64_t, Input&)> inputFeeder_;
   std::mutex postedMutex_;

@@ -105,4 +105,8 @@ void Tweens::OnLateStep(float dt) {
   });
 }
 
+void Tweens::OnClockShift(double by) {
+  for (Shake& shake : shakes_) shake.dStartTime += by;
+}
+
 }  // namespace eng

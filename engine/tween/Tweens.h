@@ -42,6 +42,8 @@ class Tweens : public System {
 
   /// Advances every tween to the current game time.
   void OnLateStep(float dt) override;
+  /// Keeps each shake's start in step with a moved clock.
+  void OnClockShift(double by) override;
 
  private:
   struct Shake {

@@ -27,8 +27,9 @@ class SceneManager : public Utility::Singleton<SceneManager> {
   void LoadScene(const std::string& sceneName);
   /// Loads the loading scene, then `sceneName` beside it with activation held back, filling
   /// the bar towards the load's progress and then towards 1 over the time since it last
-  /// caught up; the target is made in the frame the bar is full, and the routine ends a
-  /// second after. Without a bar, the fill is followed all the same, unseen.
+  /// caught up; the target is made, as the active scene, at the end of the frame the bar is
+  /// full, and the loading scene is unloaded then. The routine ends a second after. Without a
+  /// bar, the fill is followed all the same, unseen.
   eng::Routine LoadSceneAsync(std::string sceneName);
 };
 

@@ -1,6 +1,7 @@
 // The level editor half of Maptools: pointer picking and dragging in the editor view, the
 // editor panel's commands, and the switch between the editor view and the play view.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -28,6 +29,7 @@
 #include "game/Player.h"
 #include "game/PlayerFSM.h"
 #include "game/RepeatMove.h"
+#include "game/editor/CameraHandler.h"
 
 namespace {
 
@@ -113,9 +115,19 @@ StageLists ListsOf(int s) {
   return {&data->ltStage[i], &data->stageObstacles[i]};
 }
 
-void Save() {
-  if (DataMgr* data = DataMgr::Ins()) (void)data->SaveJson();  // a failed write is logged there
+/// Half the lane's width: obstacles stand within [-LaneX(), LaneX()].
+float LaneX() {
+  const GameManager* gm = GameManager::Ins();
+  return gm ? gm->fClampX : 10.0f;
 }
+
+const char* KindName(int type) {
+  static constexpr const char* kNames[] = {"SAW", "BRANCH", "HAND", "STAR", "SPECIAL STAR"};
+  return type >= 0 && type < 5 ? kNames[type] : "OBSTACLE";
+}
+
+/// "12.5", "-3" for the panel.
+std::string Short(double value) { return Number(static_cast<float>(value)); }
 
 /// Step 1 of the reset: every obstacle of the stage active and ready again.
 void ResetObstacles(const std::vector<eng::Ref<eng::Object>>& instances, const GameManager* gm) {
@@ -157,13 +169,15 @@ void Maptools::OnStep() {
   if (!bPanelBound) BindEditorPanel();
   eng::Object* editCamera = maptoolCamera.Get();
   eng::Object* gameCamera = playCamera.Get();
-  if (!editCamera || !editCamera->ActiveInHierarchy() || IsPointerOverOnlyUIObject() ||
-      (gameCamera && gameCamera->ActiveInHierarchy())) {
-    return;
-  }
+  if (!editCamera || !editCamera->ActiveInHierarchy() || (gameCamera && gameCamera->ActiveInHierarchy())) return;
+  if (!bHistoryStarted) ResetHistory();
+  HandleShortcuts();
+  if (IsPointerOverOnlyUIObject()) return;
   eng::World& world = GetWorld();
   const eng::Input& input = world.GetInput();
-  eng::Camera* camera = eng::Camera::Main(world);
+  // The editor's own camera: a result screen's camera left on must not take the rays.
+  eng::Camera* camera = editCamera->GetComponent<eng::Camera>();
+  if (!camera) camera = eng::Camera::Main(world);
   eng::PhysicsWorld& physics = eng::PhysicsWorld::Of(world);
   const int s = CurrentStage();
 
@@ -172,49 +186,74 @@ void Maptools::OnStep() {
     hit = physics.Raycast(ray);
     eng::Object* target = hit ? hit->object.Get() : nullptr;
     if (target && target->CompareTag("OBSTACLE")) {
-      objSelected = target;
-      eng::Log::Info(std::string("bDelable==") + (bDelable ? "True" : "False"));
-      // One press carries out the first pending command; the others wait for later presses.
-      bool ran = true;
-      if (bDelable) {
-        bDelable = false;
-        ProcessDel();
-      } else if (bMoveable) {
-        bMoveable = false;
-        SetObstacle();
-      } else if (bSawWidth) {
-        bSawWidth = false;
-        SetSawWidth();
-      } else if (bSawReverse) {
-        bSawReverse = false;
-        SetSawReverse();
+      eng::Object* record = RecordObjectOf(target);
+      if (!record) {
+        // Not one of the stage's records (a loose star of no column): nothing is picked, and
+        // the pending commands wait for an obstacle.
+        objSelected.Reset();
       } else {
-        ran = false;
+        objSelected = record;
+        bDragged = false;
+        eng::Log::Info(std::string("bDelable==") + (bDelable ? "True" : "False"));
+        // One press carries out the first pending command; the others wait for later presses.
+        bool ran = true;
+        if (bDelable) {
+          bDelable = false;
+          ProcessDel();
+        } else if (bMoveable) {
+          bMoveable = false;
+          SetObstacle();
+        } else if (bSawWidth) {
+          bSawWidth = false;
+          SetSawWidth();
+        } else if (bSawReverse) {
+          bSawReverse = false;
+          SetSawReverse();
+        } else {
+          ran = false;
+          const eng::Vec3 p = record->Position();
+          Show(txtPosX, Number(p.x));
+          Show(txtHeight, Number(p.y));
+        }
+        if (ran) objSelected.Reset();
       }
-      if (ran) objSelected.Reset();
+      ShowPicked();
     } else if (target && target->CompareTag("MOVELAYER")) {
       objSelected.Reset();
+      ShowPicked();
     }
   }
 
-  if (input.PointerHeld() && objSelected && camera) {
+  // The press alone is no drag: the obstacle follows from the first move on.
+  if (input.PointerHeld() && !input.PointerDown() && objSelected && camera) {
     ray = camera->ScreenPointToRay(input.PointerPosition());
     hit = physics.Raycast(ray, eng::PhysicsWorld::kInfinity, static_cast<std::uint32_t>(moveLayer));
     if (hit) {
       eng::Object* picked = objSelected.Get();
       Obstacle* obstacle = ObstacleOf(picked);
+      float travel = 0;
       if (obstacle && obstacle->iType == OBSTACLETYPE::SAW) {
+        auto* move = obstacle->GetComponent<RepeatMove>();
         // A reversed saw cannot be dragged, and this frame's release is not handled either.
-        if (auto* move = obstacle->GetComponent<RepeatMove>(); move && move->bReverse) return;
+        if (move && move->bReverse) return;
+        travel = move ? std::max(move->fdist, 0.0f) : 0.0f;
       }
-      const eng::Vec3 p = hit->point;
-      picked->SetPosition({p.x, p.y, -1});
-      Show(txtPosX, Number(p.x));
-      Show(txtHeight, Number(p.y));
+      // Within the lane (a saw's whole travel too) and between the ground and the wall top.
+      const float lane = LaneX();
+      const eng::Object* wall = objWall.Get();
+      const float top = wall ? wall->LocalScale().y : hit->point.y;
+      const float x = std::clamp(static_cast<float>(Snapped(hit->point.x)), -lane, std::max(-lane, lane - travel));
+      const float y = std::clamp(static_cast<float>(Snapped(hit->point.y)), 0.0f, std::max(top, 0.0f));
+      picked->SetPosition({x, y, -1});
+      bDragged = true;
+      vDraggedTo = {x, y, -1};
+      Show(txtPosX, Number(x));
+      Show(txtHeight, Number(y));
     }
   }
 
   if (input.PointerUp()) {
+    bool moved = false;
     if (Obstacle* obstacle = ObstacleOf(objSelected.Get())) {
       const StageLists lists = ListsOf(s);
       const int k = obstacle->iIndex;
@@ -225,11 +264,15 @@ void Maptools::OnStep() {
         // A reversed saw cannot be dragged and stands at the far end of its travel: copying
         // that x would move its recorded start by a whole travel at every click.
         const bool reversedSaw = obstacle->iType == OBSTACLETYPE::SAW && move && move->bReverse;
-        if (instance && !reversedSaw) {
-          const eng::Vec3 p = instance->Position();
-          Item& record = (*lists.records)[static_cast<std::size_t>(k)];
-          record.posX = p.x;
-          record.posY = p.y;
+        Item& record = (*lists.records)[static_cast<std::size_t>(k)];
+        const eng::Vec3 p = vDraggedTo;
+        // A press without a drag leaves the record as it is (a saw on its travel is not where
+        // its record starts it, and a record's double is not rounded to the instance's float).
+        if (instance && !reversedSaw && bDragged &&
+            (static_cast<float>(record.posX) != p.x || static_cast<float>(record.posY) != p.y)) {
+          record.posX = bSnap ? Snapped(p.x) : p.x;
+          record.posY = bSnap ? Snapped(p.y) : p.y;
+          moved = true;
           if (obstacle->iType == OBSTACLETYPE::SAW) {
             eng::Log::Info("aaaaaaaaaaaaaaaaaaaaaaaaa");
             if (auto* saw = instance->GetComponent<RepeatMove>()) saw->firstX = p.x;
@@ -238,24 +281,85 @@ void Maptools::OnStep() {
       }
     }
     objSelected.Reset();
-    Save();  // every release in the editor view rewrites the stage files
+    bDragged = false;
+    ShowPicked();
+    // Only a release that moved an obstacle writes the stage files.
+    if (moved) (void)CommitChange("moved");
   }
+}
+
+void Maptools::HandleShortcuts() {
+  const eng::Input& input = GetWorld().GetInput();
+  const bool ctrl = input.KeyHeld("LeftCtrl") || input.KeyHeld("RightCtrl");
+  if (!ctrl) return;
+  const bool shift = input.KeyHeld("LeftShift") || input.KeyHeld("RightShift");
+  if (input.KeyDown("Z")) {
+    if (shift) {
+      BtnRedo();
+    } else {
+      BtnUndo();
+    }
+  } else if (input.KeyDown("Y")) {
+    BtnRedo();
+  }
+}
+
+eng::Object* Maptools::RecordObjectOf(eng::Object* pressed) const {
+  const StageLists lists = ListsOf(CurrentStage());
+  if (!lists.instances || !pressed) return nullptr;
+  for (eng::Object* o = pressed; o; o = o->Parent()) {
+    for (const auto& ref : *lists.instances) {
+      if (ref.Get() == o) return o;
+    }
+  }
+  for (const auto& ref : *lists.instances) {
+    Obstacle* obstacle = ObstacleOf(ref.Get());
+    if (!obstacle || obstacle->iType != OBSTACLETYPE::STAR) continue;
+    for (const auto& star : obstacle->dummyStars) {
+      for (eng::Object* o = pressed; o; o = o->Parent()) {
+        if (star.Get() == o) return ref.Get();
+      }
+    }
+  }
+  return nullptr;
+}
+
+double Maptools::Snapped(double value) const {
+  if (!bSnap) return value;
+  double step = fSnapStep;
+  if (const std::optional<double> typed = ParseDecimal(FieldText(inputSnapStep)); typed && *typed > 0) step = *typed;
+  if (!(step > 0)) return value;
+  const double snapped = std::round(value / step) * step;
+  return std::round(snapped * 1e6) / 1e6;  // 0.3, not 0.30000000000000004
 }
 
 // ---------------------------------------------------------------------------------------------
 // Commands armed by a button, carried out on the next press on an obstacle
 
-void Maptools::BtnDelObstacle() { bDelable = true; }
-void Maptools::BtnSetObstaclePosX() { bMoveable = true; }
-void Maptools::BtnSetObstacleHeight() { bMoveable = true; }
-void Maptools::BtnSetSawWidth() { bSawWidth = true; }
-void Maptools::BtnSawReverse() { bSawReverse = true; }
+void Maptools::BtnDelObstacle() {
+  bDelable = true;
+  ShowStatus("DELETE armed: tap the obstacle to delete");
+}
+void Maptools::BtnSetObstaclePosX() {
+  bMoveable = true;
+  ShowStatus("SET X/Y armed: tap the obstacle to place");
+}
+void Maptools::BtnSetObstacleHeight() { BtnSetObstaclePosX(); }
+void Maptools::BtnSetSawWidth() {
+  bSawWidth = true;
+  ShowStatus("SAW WIDTH armed: tap a saw");
+}
+void Maptools::BtnSawReverse() {
+  bSawReverse = true;
+  ShowStatus("REVERSE SAW armed: tap a saw");
+}
 
 void Maptools::ProcessDel() {
   Obstacle* obstacle = ObstacleOf(objSelected.Get());
   const StageLists lists = ListsOf(CurrentStage());
   if (!obstacle || !lists.records) return;
-  if (obstacle->iType == OBSTACLETYPE::STAR && obstacle->bNoDel) return;
+  // A star obstacle goes with its column like any other obstacle (bNoDel guards nothing here:
+  // the press resolved to one of the stage's records).
   const int k = obstacle->iIndex;
   if (k < 0 || k >= static_cast<int>(lists.records->size()) || k >= static_cast<int>(lists.instances->size())) {
     eng::Log::Error("ProcessDel: obstacle index " + std::to_string(k) + " is not in the stage");
@@ -270,12 +374,13 @@ void Maptools::ProcessDel() {
     o->SetActive(false);
     GetWorld().Destroy(o);
   }
+  const int type = obstacle->iType;
   instances.erase(instances.begin() + k);
   for (std::size_t j = static_cast<std::size_t>(k); j < instances.size(); ++j) {
     if (Obstacle* other = ObstacleOf(instances[j].Get())) other->iIndex = static_cast<int>(j);
   }
   ShowObstacleCount();
-  Save();
+  (void)CommitChange(std::string("deleted a ") + KindName(type));
 }
 
 void Maptools::SetObstacle() {
@@ -300,11 +405,28 @@ void Maptools::SetObstacle() {
   }
   const int k = obstacle->iIndex;
   if (k < 0 || k >= static_cast<int>(lists.records->size())) return;
-  picked->SetPosition({static_cast<float>(x), static_cast<float>(y), -1});
   Item& record = (*lists.records)[static_cast<std::size_t>(k)];
+  if (hasX) x = Snapped(x);
+  if (hasY) y = Snapped(y);
+  const double lane = LaneX();
+  const double travel = obstacle->iType == OBSTACLETYPE::SAW ? std::max(record.fSawWidth, 0.0) : 0.0;
+  const eng::Object* wall = objWall.Get();
+  const double top = wall ? wall->LocalScale().y : y;
+  if (x < -lane || x + travel > lane) {
+    ShowStatus("not saved: x " + Short(x) + (travel > 0 ? " with a travel of " + Short(travel) : std::string()) +
+               " leaves the lane (" + Short(-lane) + " to " + Short(lane) + ")");
+    return;
+  }
+  if (y < 0 || y > top) {
+    ShowStatus("not saved: y " + Short(y) + " is off the wall (0 to " + Short(top) + ")");
+    return;
+  }
+  picked->SetPosition({static_cast<float>(x), static_cast<float>(y), -1});
   record.posX = x;
   record.posY = y;
-  Save();  // the saw's firstX stays: only a drag moves a saw's start
+  Show(txtPosX, Number(static_cast<float>(x)));
+  Show(txtHeight, Number(static_cast<float>(y)));
+  (void)CommitChange(std::string("placed a ") + KindName(obstacle->iType));  // a saw's firstX stays: only a drag moves it
 }
 
 void Maptools::SetSawWidth() {
@@ -315,9 +437,16 @@ void Maptools::SetSawWidth() {
   const std::optional<double> width = ReadNumber(inputSawWidth, "saw width");
   const int k = obstacle->iIndex;
   if (!width || k < 0 || k >= static_cast<int>(lists.records->size())) return;
+  Item& record = (*lists.records)[static_cast<std::size_t>(k)];
+  const double lane = LaneX();
+  if (*width <= 0 || record.posX + *width > lane) {
+    ShowStatus("not saved: a saw at x " + Short(record.posX) + " with a travel of " + Short(*width) +
+               " leaves the lane (" + Short(-lane) + " to " + Short(lane) + ")");
+    return;
+  }
   obstacle_build::SetSawWidth(*obstacle, static_cast<float>(*width));
-  (*lists.records)[static_cast<std::size_t>(k)].fSawWidth = *width;
-  Save();
+  record.fSawWidth = *width;
+  (void)CommitChange("saw width " + Short(*width));
 }
 
 void Maptools::SetSawReverse() {
@@ -326,7 +455,7 @@ void Maptools::SetSawReverse() {
   RepeatMove* move = obstacle->GetComponent<RepeatMove>();
   if (!move) return;
   SawReverse(*move, true);
-  Save();
+  (void)CommitChange("reversed a saw");
 }
 
 void Maptools::SawReverse(RepeatMove& move, bool bclick) {
@@ -377,6 +506,10 @@ void Maptools::BtnWallHeight() {
     eng::Log::Error("BtnWallHeight: stage " + std::to_string(s) + " has no wall record");
     return;
   }
+  if (*height < kMinWallHeight || *height > kMaxWallHeight) {
+    ShowStatus("not saved: the wall height must be from " + Short(kMinWallHeight) + " to " + Short(kMaxWallHeight));
+    return;
+  }
   ShowWallHeight(static_cast<float>(*height));
   const float H = wall->LocalScale().y;
   if (const GameManager* gm = GameManager::Ins()) {
@@ -384,7 +517,7 @@ void Maptools::BtnWallHeight() {
     if (eng::Object* hands = gm->monsterHands.Get()) hands->SetPosition({gm->vMonsterPos.x, H + 100, gm->vMonsterPos.z});
   }
   data->ltStage2[static_cast<std::size_t>(s)].ltWallHeight = H;
-  Save();
+  (void)CommitChange("wall height " + Number(H));
 }
 
 void Maptools::BtnCreateObstacle(int index) {
@@ -396,13 +529,14 @@ void Maptools::BtnCreateObstacle(int index) {
     return;
   }
   const float h = wall->LocalScale().y;
-  eng::Object* instance =
-      GetWorld().Instantiate(obstacles[static_cast<std::size_t>(index)], eng::Vec3{0, h, -1}, eng::Quat::Identity());
-  lists.instances->emplace_back(instance);
-  Show(txtPosX, "0");
-  Show(txtHeight, Number(h));
-  Obstacle* obstacle = instance ? instance->GetComponent<Obstacle>() : nullptr;
-  if (obstacle) obstacle->iIndex = static_cast<int>(lists.instances->size()) - 1;
+  const float lane = LaneX();
+  // Where the view is (not all at the wall top on top of each other), within the wall; a new
+  // saw starts at the lane's left edge and sweeps no further than its right edge.
+  const eng::Object* view = maptoolCamera.Get();
+  const float y = std::clamp(static_cast<float>(Snapped(view ? view->Position().y : h)), 0.0f, std::max(h, 0.0f));
+  const bool saw = index == OBSTACLETYPE::SAW;
+  const double x = saw ? -lane : 0.0;
+  const double width = saw ? std::min(20.0, 2.0 * lane) : 0.0;
   int c = 0;
   if (index == OBSTACLETYPE::STAR) {
     const std::string_view text = FieldText(inputObstacleCount);
@@ -411,17 +545,36 @@ void Maptools::BtnCreateObstacle(int index) {
       if (std::optional<int> count = ParseWhole(text)) {
         c = *count;
       } else {
-        // The instance has joined the list already; the record must follow, so the count
-        // falls back to the empty field's.
         eng::Log::Warning("editor: star count \"" + std::string(text) + "\" is not a whole number; using 10");
       }
     }
-    if (obstacle) obstacle_build::TakeStars(*obstacle, dummyStars, c);  // 0 or less: every free star
   }
+  const Item record(index, x, static_cast<double>(y), c, width, 0);
+  eng::Object* instance = obstacle_build::Make(GetWorld(), record);
+  lists.instances->emplace_back(instance);
+  Obstacle* obstacle = instance ? instance->GetComponent<Obstacle>() : nullptr;
+  if (obstacle) {
+    obstacle->iIndex = static_cast<int>(lists.instances->size()) - 1;
+    // The new instance behaves as its record says, as the next build of the stage will.
+    if (saw) obstacle_build::ConfigureSaw(*instance, *obstacle, record);
+    if (index == OBSTACLETYPE::WOOD) obstacle_build::ConfigureBranch(*instance, *obstacle);
+    if (index == OBSTACLETYPE::STAR) obstacle_build::TakeStars(*obstacle, dummyStars, c);  // 0 or less: every free star
+  }
+  Show(txtPosX, Short(x));
+  Show(txtHeight, Number(y));
   eng::Log::Info("icount=" + std::to_string(c));
-  lists.records->emplace_back(index, 0.0, static_cast<double>(h), c, index == OBSTACLETYPE::SAW ? 20.0 : 0.0, 0);
+  lists.records->push_back(record);
   ShowObstacleCount();
-  Save();
+  ShowEditorLook();
+  LookAtHeight(y);
+  (void)CommitChange(std::string("new ") + KindName(index));
+}
+
+void Maptools::LookAtHeight(float y) {
+  eng::Object* view = maptoolCamera.Get();
+  if (!view) return;
+  const eng::Vec3 p = view->Position();
+  view->SetPosition({p.x, std::clamp(y, CameraHandler::BoundsY.first, CameraHandler::BoundsY.second), p.z});
 }
 
 void Maptools::ShowWallHeight(float height) {
@@ -437,21 +590,50 @@ void Maptools::ShowExistingStage(int stage) {
   GameManager* gm = GameManager::Ins();
   DataMgr* data = DataMgr::Ins();
   gm->SettingObstacles(stage);
+  gm->iWallStage = stage;
   const float H = stage < static_cast<int>(data->ltStage2.size())
                       ? static_cast<float>(data->ltStage2[static_cast<std::size_t>(stage)].ltWallHeight)
                       : 300.0f;
   ShowWallHeight(H);
   if (eng::Object* m = gm->monster.Get()) m->SetPosition({gm->vMonsterPos.x, H, gm->vMonsterPos.z});
   if (eng::Object* hands = gm->monsterHands.Get()) hands->SetPosition({0, H + 100, -1});
+  // The stage build sizes the hand traps for play; the editor picks them at their own size.
+  ShowEditorLook();
+}
+
+void Maptools::ShowEditorLook() {
+  const GameManager* gm = GameManager::Ins();
+  const StageLists lists = ListsOf(CurrentStage());
+  if (!gm || !lists.instances) return;
+  for (auto& ref : *lists.instances) {
+    eng::Object* o = ref.Get();
+    Obstacle* obstacle = o ? o->GetComponent<Obstacle>() : nullptr;
+    if (!obstacle) continue;
+    if (obstacle->iType == OBSTACLETYPE::SAW) {
+      SetActive(obstacle->guideBox, true);
+    } else if (obstacle->iType == OBSTACLETYPE::HAND) {
+      if (auto* renderer = o->GetComponentInChildren<eng::MeshRenderer>(true)) renderer->SetEnabled(true);
+      obstacle_build::SetBoxSize(*o, gm->collBoxEditHand);
+    }
+  }
 }
 
 void Maptools::HideCurrentStage() {
-  const GameManager* gm = GameManager::Ins();
+  GameManager* gm = GameManager::Ins();
   const StageLists lists = ListsOf(gm ? gm->iCurStage : 0);
   if (lists.instances) {
-    for (auto& ref : *lists.instances) SetActive(ref, false);
+    for (auto& ref : *lists.instances) {
+      if (Obstacle* obstacle = ObstacleOf(ref.Get())) {
+        for (auto& star : obstacle->dummyStars) SetActive(star, false);
+      }
+      SetActive(ref, false);
+    }
   }
+  // Every loose star of both pools: none of the old stage's stay visible or collectable.
   for (auto& star : dummyStars) SetActive(star, false);
+  if (gm) {
+    for (auto& star : gm->stars) SetActive(star, false);
+  }
 }
 
 void Maptools::BtnStageLeft() {
@@ -463,10 +645,10 @@ void Maptools::BtnStageLeft() {
   // A run that counted past the stage files comes back to the last stage there is.
   t = std::min(t, std::max(static_cast<int>(data->ltStage.size()) - 1, 0));
   gm->iCurStage = t;
-  if (eng::InputField* field = inputStage.Get()) field->SetTextWithoutNotify(std::to_string(t));
-  ShowExistingStage(t);
-  ShowObstacleCount();
-  Save();
+  if (t < static_cast<int>(data->ltStage.size())) ShowExistingStage(t);
+  objSelected.Reset();
+  RefreshPanel();
+  (void)CommitChange("stage " + std::to_string(t));  // nothing to save unless a stage was made
 }
 
 void Maptools::BtnStageRight() {
@@ -479,7 +661,6 @@ void Maptools::BtnStageRight() {
   // that stage numbers stay the positions in the lists.
   const int t = std::min(gm->iCurStage + 1, count);
   gm->iCurStage = t;
-  if (eng::InputField* field = inputStage.Get()) field->SetTextWithoutNotify(std::to_string(t));
   if (t < count) {
     ShowExistingStage(t);
   } else {
@@ -487,9 +668,11 @@ void Maptools::BtnStageRight() {
     data->stageObstacles.resize(data->ltStage.size());
     data->ltStage2.emplace_back(t, 300.0);
     ShowWallHeight(300.0f);
+    gm->iWallStage = t;
   }
-  ShowObstacleCount();
-  Save();
+  objSelected.Reset();
+  RefreshPanel();
+  (void)CommitChange(t < count ? "stage " + std::to_string(t) : "new stage " + std::to_string(t));
 }
 
 void Maptools::BtnChangeFlyAni() {
@@ -522,6 +705,7 @@ void Maptools::BtnPlay() {
   if (editCamera && editCamera->ActiveSelf()) {
     SetActive(playCamera, true);
     SetActive(maptoolCamera, false);
+    objSelected.Reset();
     if (!gm) return;
     for (auto& guide : gm->moveGuides) SetActive(guide, false);
     SetActive(gm->canvasEdit, false);
@@ -533,63 +717,214 @@ void Maptools::BtnPlay() {
     }
     return;
   }
+  // Into the editor the run stops, whatever it was doing: nothing plays on unseen.
+  if (gm) gm->StopRun();
   SetActive(playCamera, false);
   if (gm) {
     SetActive(gm->endCamera, false);
+    SetActive(gm->failCamera, false);
     SetActive(gm->canvasEdit, true);
     SetActive(gm->canvasInGame, false);
+    // The editor works on the stage on the wall (play counts past the stage files and cycles).
+    DataMgr* data = DataMgr::Ins();
+    if (data && gm->iWallStage >= 0 && gm->iWallStage < static_cast<int>(data->ltStage.size())) {
+      gm->iCurStage = gm->iWallStage;
+    }
   }
   SetActive(maptoolCamera, true);
+  if (!bHistoryStarted) ResetHistory();
   if (!gm) return;
   if (eng::Object* p = gm->player.Get()) {
     p->SetPosition({-10, 10, -1});
     p->SetLocalScale({1, 1, 1});
   }
-  if (const StageLists lists = ListsOf(CurrentStage()); lists.instances) {
-    for (auto& ref : *lists.instances) {
-      eng::Object* o = ref.Get();
-      Obstacle* obstacle = o ? o->GetComponent<Obstacle>() : nullptr;
-      if (!obstacle) continue;
-      if (obstacle->iType == OBSTACLETYPE::SAW) {
-        SetActive(obstacle->guideBox, true);
-      } else if (obstacle->iType == OBSTACLETYPE::HAND) {
-        if (auto* renderer = o->GetComponentInChildren<eng::MeshRenderer>(true)) renderer->SetEnabled(true);
-        obstacle_build::SetBoxSize(*o, gm->collBoxEditHand);
-      }
-    }
-  }
+  ShowEditorLook();
   StopRoutine(gm->coroutineWarning1);
   SetActive(gm->panelAlert, false);
+  RefreshPanel();
 }
 
 void Maptools::BtnReplay() {
   GameManager* gm = GameManager::Ins();
-  if (DataMgr* data = DataMgr::Ins()) data->iGameState = GAMESTATE::IDLE;
-  const StageLists lists = ListsOf(CurrentStage());
-  if (lists.instances) ResetObstacles(*lists.instances, gm);
-  if (!gm) return;
-  SetActive(gm->panelTuto, true);
-  const eng::Object* wall = objWall.Get();
-  const float H = wall ? wall->LocalScale().y : 0.0f;
-  if (eng::Object* p = gm->player.Get()) {
-    if (auto* fsm = p->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::LANDING);
-    p->SetPosition({gm->vPlayerFirstPos.x, H, gm->vPlayerFirstPos.z});
-    if (auto* pl = p->GetComponent<Player>()) {
-      if (eng::Object* model = pl->objCharacter.Get()) model->SetLocalEulerAngles({0, 180, 0});
-    }
+  DataMgr* data = DataMgr::Ins();
+  if (!gm || !data) return;
+  const int s = CurrentStage();
+  if (s < 0 || s >= static_cast<int>(data->ltStage.size()) || s >= static_cast<int>(data->ltStage2.size())) {
+    ShowStatus("REPLAY: stage " + std::to_string(s) + " has no wall record");
+    return;
   }
-  ResetGiant(*gm, H);
-  gm->iGetStarCount = 0;
-  Show(gm->txtGetStarCount, std::to_string(gm->iGetStarCount));
-  if (eng::Object* hands = gm->monsterHands.Get()) {
-    hands->SetPosition({0, H + 100, -1});
-    hands->SetActive(true);
+  // A replay is a fresh stage: whatever the run was doing ends, and the stage is set up as
+  // the next stage or a retry sets it up.
+  gm->StopRun();
+  HideCurrentStage();
+  objSelected.Reset();
+  gm->SetPlayStage(s);
+  data->iGameState = GAMESTATE::IDLE;
+  if (eng::Object* editCamera = maptoolCamera.Get(); editCamera && editCamera->ActiveSelf()) {
+    SetActive(playCamera, false);  // still the editor view until PLAY VIEW
+    ShowEditorLook();
   }
-  for (auto& guide : gm->warningGuides) SetActive(guide, false);
-  SetActive(gm->imgWarning, false);
-  StopRoutine(gm->coroutineWarning);
-  StopRoutine(gm->coroutineWarning1);
-  SetActive(gm->panelAlert, false);
+  RefreshPanel();
+  ShowStatus("REPLAY: stage " + std::to_string(s) + " is set up; PLAY VIEW, then tap");
+}
+
+// ---------------------------------------------------------------------------------------------
+// History, saving and the panel's feedback
+
+Maptools::StageSnapshot Maptools::TakeSnapshot() const {
+  const DataMgr* data = DataMgr::Ins();
+  if (!data) return {};
+  return {data->ltStage, data->ltStage2};
+}
+
+void Maptools::ResetHistory() {
+  bHistoryStarted = true;
+  undoSteps.clear();
+  redoSteps.clear();
+  committed = TakeSnapshot();
+}
+
+bool Maptools::CommitChange(const std::string& what) {
+  if (!DataMgr::Ins()) return false;
+  if (!bHistoryStarted) ResetHistory();
+  StageSnapshot now = TakeSnapshot();
+  if (now == committed) return false;  // nothing changed: nothing is written
+  HistoryStep step;
+  step.stageBefore = std::clamp(CurrentStage(), 0, std::max(static_cast<int>(committed.ltStage.size()) - 1, 0));
+  step.stageAfter = CurrentStage();
+  step.before = std::move(committed);
+  step.after = now;
+  step.what = what;
+  undoSteps.push_back(std::move(step));
+  constexpr std::size_t kMaxSteps = 500;
+  if (undoSteps.size() > kMaxSteps) undoSteps.erase(undoSteps.begin());
+  redoSteps.clear();
+  committed = std::move(now);
+  SaveWithStatus(what);
+  return true;
+}
+
+void Maptools::SaveWithStatus(const std::string& what) {
+  DataMgr* data = DataMgr::Ins();
+  if (!data) return;
+  if (!data->StageFilesWritable()) {
+    ShowStatus("not saved: saving is off until the stage files load (RELOAD)");
+  } else if (data->SaveJson()) {
+    ShowStatus("saved: " + what);
+  } else {
+    ShowStatus("not saved: the stage files could not be written (see the log)");
+  }
+}
+
+void Maptools::ApplySnapshot(const StageSnapshot& snapshot, int stage) {
+  GameManager* gm = GameManager::Ins();
+  DataMgr* data = DataMgr::Ins();
+  if (!gm || !data) return;
+  HideCurrentStage();
+  objSelected.Reset();
+  data->ltStage = snapshot.ltStage;
+  data->ltStage2 = snapshot.ltStage2;
+  // Stages that the snapshot does not have lose their instances.
+  for (std::size_t i = data->ltStage.size(); i < data->stageObstacles.size(); ++i) {
+    for (auto& ref : data->stageObstacles[i]) GetWorld().Destroy(ref.Get());
+  }
+  data->stageObstacles.resize(data->ltStage.size());
+  const int count = static_cast<int>(data->ltStage.size());
+  gm->iCurStage = std::clamp(stage, 0, std::max(count - 1, 0));
+  if (gm->iCurStage < count) ShowExistingStage(gm->iCurStage);
+  RefreshPanel();
+}
+
+void Maptools::BtnUndo() {
+  if (undoSteps.empty()) {
+    ShowStatus("nothing to undo");
+    return;
+  }
+  HistoryStep step = std::move(undoSteps.back());
+  undoSteps.pop_back();
+  ApplySnapshot(step.before, step.stageBefore);
+  committed = step.before;
+  const std::string what = "undid " + step.what;
+  redoSteps.push_back(std::move(step));
+  SaveWithStatus(what);
+}
+
+void Maptools::BtnRedo() {
+  if (redoSteps.empty()) {
+    ShowStatus("nothing to redo");
+    return;
+  }
+  HistoryStep step = std::move(redoSteps.back());
+  redoSteps.pop_back();
+  ApplySnapshot(step.after, step.stageAfter);
+  committed = step.after;
+  const std::string what = "redid " + step.what;
+  undoSteps.push_back(std::move(step));
+  SaveWithStatus(what);
+}
+
+void Maptools::BtnSnap() {
+  bSnap = !bSnap;
+  Show(txtSnap, bSnap ? "SNAP ON" : "SNAP OFF");
+  ShowStatus(bSnap ? "snapping on: drags and typed positions go to the step" : "snapping off");
+}
+
+void Maptools::BtnReload() {
+  GameManager* gm = GameManager::Ins();
+  DataMgr* data = DataMgr::Ins();
+  if (!gm || !data) return;
+  HideCurrentStage();
+  objSelected.Reset();
+  for (auto& stage : data->stageObstacles) {
+    for (auto& ref : stage) GetWorld().Destroy(ref.Get());
+  }
+  data->stageObstacles.clear();
+  data->ltStage.clear();
+  data->ltStage2.clear();
+  const bool loaded = data->LoadJson();
+  data->stageObstacles.resize(data->ltStage.size());
+  const int count = static_cast<int>(data->ltStage.size());
+  gm->iCurStage = std::clamp(gm->iCurStage, 0, std::max(count - 1, 0));
+  if (gm->iCurStage < count) ShowExistingStage(gm->iCurStage);
+  ResetHistory();
+  RefreshPanel();
+  ShowStatus(loaded ? "reloaded: " + std::to_string(count) + " stages; saving is on" : "reload failed: saving stays off");
+}
+
+void Maptools::BtnCheck() {
+  if (!stageCheck) {
+    ShowStatus("CHECK is not available in this build");
+    return;
+  }
+  ShowStatus(stageCheck(CurrentStage()));
+}
+
+void Maptools::ShowStatus(const std::string& text) {
+  Show(txtEditorStatus, text);
+  eng::Log::Info("editor: " + text);
+}
+
+void Maptools::ShowPicked() {
+  Obstacle* obstacle = ObstacleOf(objSelected.Get());
+  Show(txtPicked, obstacle ? std::string(KindName(obstacle->iType)) + " " + std::to_string(obstacle->iIndex) : "none");
+}
+
+void Maptools::RefreshPanel() {
+  const GameManager* gm = GameManager::Ins();
+  const DataMgr* data = DataMgr::Ins();
+  const int s = CurrentStage();
+  if (eng::InputField* field = inputStage.Get()) field->SetTextWithoutNotify(std::to_string(s));
+  if (const eng::Object* wall = objWall.Get()) Show(txtWallHeight, Number(wall->LocalScale().y));
+  ShowObstacleCount();
+  ShowPicked();
+  std::string note;
+  if (data && !data->StageFilesWritable()) {
+    note = "LOAD ERROR: " + data->stageLoadError + " -- saving is off; RELOAD reads the files again";
+  } else if (gm && gm->CycleStage() > 0 && s >= gm->CycleStage()) {
+    note = "stage " + std::to_string(s) + " is past the play cycle (stages 0 to " + std::to_string(gm->CycleStage() - 1) +
+           "): play never reaches it, only REPLAY";
+  }
+  Show(txtEditorNote, note);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -619,6 +954,11 @@ void Maptools::BindEditorPanel() {
       {"BtnResetData", &Maptools::BtnResetData},
       {"BtnPlay", &Maptools::BtnPlay},
       {"BtnReplay", &Maptools::BtnReplay},
+      {"BtnUndo", &Maptools::BtnUndo},
+      {"BtnRedo", &Maptools::BtnRedo},
+      {"BtnSnap", &Maptools::BtnSnap},
+      {"BtnReload", &Maptools::BtnReload},
+      {"BtnCheck", &Maptools::BtnCheck},
   };
   for (const eng::Ref<eng::Object>& canvasRef : {gm->canvasEdit, gm->canvasInGame}) {
     eng::Object* canvas = canvasRef.Get();

@@ -31,6 +31,8 @@
 #include "game/scene/SceneMaterials.h"
 #include "game/scene/SceneModels.h"
 #include "game/scene/ScenePalette.h"
+#include "platform/screen/CameraResolution.h"
+#include "platform/screen/CameraResolutionBanner.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
 
@@ -141,6 +143,14 @@ eng::Object* MakeCamera(eng::World& world, const char* name, Vec3 position, Vec3
   camera->SetNearClipPlane(0.5f);
   camera->SetFarClipPlane(1600);
   o->SetActive(active);
+  return o;
+}
+
+// A camera of the play, fitted to the reference proportions inside the safe area when its object
+// is first active.
+eng::Object* MakeFittedCamera(eng::World& world, const char* name, Vec3 position, Vec3 euler, float fov, bool active) {
+  eng::Object* o = MakeCamera(world, name, position, euler, fov, active);
+  o->AddComponent<CameraResolutionBanner>();
   return o;
 }
 
@@ -312,6 +322,7 @@ void BuildGameSceneObjects(eng::World& world) {
   dropped->SetActive(false);
   gm->failAxe = dropped;
   gm->branchCrash = SceneModels::BranchPieceTemplate(mats, kBranchPiecePos);
+  gm->starShatter = SceneModels::StarShatterTemplate(mats);
   eng::Object* chop = SceneEffects::ChopHit(world, nullptr, "effSwordHitRed", kChopHitPos);
   chop->SetActive(false);
   gm->effSwordHitRed = chop;
@@ -333,19 +344,22 @@ void BuildGameSceneObjects(eng::World& world) {
   }
 
   // Cameras
-  eng::Object* playCamera = MakeCamera(world, "PlayCamera", kPlayCameraPos, kPlayCameraEuler, kPlayCameraFov, true);
+  eng::Object* playCamera = MakeFittedCamera(world, "PlayCamera", kPlayCameraPos, kPlayCameraEuler, kPlayCameraFov, true);
   auto* follow = playCamera->AddComponent<CameraFollow>();
   follow->ball = player;
   // The first stage of a launch is set up without SetPlayStage, so the follower starts with the
   // fall's offset (the one SetPlayStage writes) rather than its construction value.
   follow->behindPosition = kPlayCameraBehind;
   tools->playCamera = gm->playCamera = playCamera;
-  gm->endCamera = MakeCamera(world, "EndCamera", kEndCameraPos, LookAt(kEndCameraPos, kEndCameraLookAt), kEndCameraFov,
+  gm->endCamera = MakeFittedCamera(world, "EndCamera", kEndCameraPos, LookAt(kEndCameraPos, kEndCameraLookAt), kEndCameraFov,
                              false);
-  gm->failCamera = MakeCamera(world, "FailCamera", kFailCameraPos, LookAt(kFailCameraPos, kFailCameraLookAt),
+  gm->failCamera = MakeFittedCamera(world, "FailCamera", kFailCameraPos, LookAt(kFailCameraPos, kFailCameraLookAt),
                               kFailCameraFov, false);
   tools->maptoolCamera = MakeCamera(world, "MaptoolCamera", kMaptoolCameraPos, {}, kMaptoolCameraFov, false);
   tools->maptoolCamera->AddComponent<CameraHandler>();  // pan and zoom of the editor view
+  // The editor's view fills the screen behind its panels, notch included, at the reference
+  // proportions; fitted once, for the screen the scene is built on.
+  tools->maptoolCamera->AddComponent<CameraResolution>()->Resolution();
 
   // User interface
   SceneCanvas::BuildInGame(world, *gm, *data);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/anim/LegacyAnimation.h"
+#include "engine/device/Device.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -23,6 +24,8 @@
 #include "game/scene/ScenePalette.h"
 #include "game/scene/SceneUi.h"
 #include "game/scene/UiPulse.h"
+#include "platform/screen/CanvasCameraResolution.h"
+#include "platform/screen/SafeArea.h"
 #include "sound/ButtonSoundHelper.h"
 
 namespace {
@@ -90,8 +93,42 @@ constexpr float kSpeedMax = 1;
 
 // The editor canvas: a top panel (stage, wall, views) and a bottom panel (obstacles); the
 // wall shows between them.
-constexpr float kEditorRow = 56, kEditorGap = 14;
-constexpr float kEditorFont = 28;
+constexpr float kEditorRow = 46, kEditorGap = 8;
+constexpr float kEditorFont = 24;
+
+// The tallest picture the fitted cameras show, in reference pixels (their MaxHeight).
+constexpr float kMaxPictureHeight = 1500;
+
+// Fits `canvas` to the device's screen and returns the element that its content goes in. The
+// scaler follows the width on screens at least as tall as the reference and the height on wider
+// ones; the content lies in the safe area, and there over the picture of the fitted cameras: in
+// a centred column of the reference proportions on a wider safe area, in a centred band of the
+// tallest picture on a much taller one. On the reference screen it covers the canvas exactly.
+eng::Object* FittedContent(eng::World& world, eng::Object* canvas) {
+  auto* fit = canvas->AddComponent<CanvasCameraResolution>();
+  eng::Object* safe = SceneUi::Element(world, canvas, "SafeArea", SceneUi::kFill);
+  safe->AddComponent<SafeArea>();
+  const eng::Device& device = eng::Device::Of(world);
+  const eng::ViewRect area = device.SafeArea();
+  const bool wider = area.width / fit->Width > area.height / fit->Height;
+  const bool taller = area.width / area.height < fit->Width / kMaxPictureHeight;
+  if (!wider && !taller) return safe;
+  eng::Object* content = SceneUi::Element(world, safe, "Picture", SceneUi::kFill);
+  auto* rect = content->GetComponent<eng::RectTransform>();
+  if (wider) {
+    // Canvas units follow the screen's height: the column is as wide as the safe area's height
+    // at the reference proportions.
+    const float unitsPerPixel = fit->Height / static_cast<float>(device.ScreenHeight());
+    rect->SetAnchors({0.5f, 0}, {0.5f, 1});
+    rect->sizeDelta = {area.height * unitsPerPixel * fit->Width / fit->Height, 0};
+  } else {
+    // Canvas units follow the screen's width: the band is the tallest picture of that width.
+    const float unitsPerPixel = fit->Width / static_cast<float>(device.ScreenWidth());
+    rect->SetAnchors({0, 0.5f}, {1, 0.5f});
+    rect->sizeDelta = {0, area.width * unitsPerPixel * kMaxPictureHeight / fit->Width};
+  }
+  return content;
+}
 
 // Calls an operation of the stage conductor, if there is one.
 std::function<void()> OnGame(void (GameManager::*op)()) {
@@ -142,6 +179,7 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
   canvas->AddComponent<eng::Canvas>()->sortingOrder = 0;
   canvas->AddComponent<eng::CanvasScaler>()->matchWidthOrHeight = 0;
   gm.canvasInGame = canvas;
+  canvas = FittedContent(world, canvas);
 
   // HUD.
   eng::Object* hud = SceneUi::Element(world, canvas, "Hud", SceneUi::kFill);
@@ -332,7 +370,7 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
 
   // The privacy check's age question, above everything else of the canvas.
   AgePanel::Build(world, canvas);
-  return canvas;
+  return gm.canvasInGame.Get();
 }
 
 eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
@@ -340,6 +378,8 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
   canvas->SetLayer(eng::World::NameToLayer("UI"));
   canvas->AddComponent<eng::Canvas>()->sortingOrder = 1;
   canvas->AddComponent<eng::CanvasScaler>()->matchWidthOrHeight = 0;
+  eng::Object* root = canvas;
+  canvas = FittedContent(world, canvas);
 
   // Rows inside the top panel from its top edge, inside the bottom panel from its bottom edge.
   const auto topRow = [](int row) { return kEditorGap + (kEditorRow + kEditorGap) * static_cast<float>(row); };
@@ -370,7 +410,7 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
 
   // Top panel: the stage, the wall, the views.
   eng::Object* top = &SceneUi::Panel(world, canvas, "TopPanel",
-                                     {{0.5f, 1}, {0, -kSafe}, {750, topRow(4)}, {0.5f, 1}}, P::kUiEditorPanel)
+                                     {{0.5f, 1}, {0, -kSafe}, {750, topRow(7)}, {0.5f, 1}}, P::kUiEditorPanel)
                           ->GetObject();
   button(top, "BtnStageLeft", "< STAGE", 16, topRow(0), 140, true, plain);
   tools.inputStage = input(top, "inputStage", "0", 166, topRow(0), 90, true, true);
@@ -401,6 +441,22 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
                       kEditorFont, P::kStar, TextAnchor::MiddleLeft, false);
   }
 
+  // The history, snapping, the check and the reload; then what the last change did, and a load
+  // error or a stage that play never reaches.
+  button(top, "BtnUndo", "UNDO", 16, topRow(4), 100, true, plain);
+  button(top, "BtnRedo", "REDO", 124, topRow(4), 100, true, plain);
+  eng::Button* snap = button(top, "BtnSnap", "SNAP OFF", 240, topRow(4), 150, true, plain);
+  tools.txtSnap = snap->GetObject().GetComponentInChildren<eng::Label>();
+  tools.inputSnapStep = input(top, "inputSnapStep", "1", 398, topRow(4), 80, true, false);
+  button(top, "BtnCheck", "CHECK", 494, topRow(4), 110, true, go);
+  button(top, "BtnReload", "RELOAD", 612, topRow(4), 122, true, plain);
+  tools.txtEditorStatus = caption(top, "txtEditorStatus", "", 16, topRow(5), 718, true);
+  tools.txtEditorStatus->fontSize = 20;
+  tools.txtEditorStatus->wrap = true;  // two lines: a check's result per seed
+  tools.txtEditorStatus->color = P::kStar;
+  tools.txtEditorNote = SceneUi::Text(world, top, "txtEditorNote", at(16, topRow(6), 718, true), "", 20, P::kUiText,
+                                      TextAnchor::UpperLeft, false);
+
   // Bottom panel: making obstacles and changing the one tapped next. The orange buttons arm a
   // command that the next tap on an obstacle carries out.
   eng::Object* bottom = &SceneUi::Panel(world, canvas, "BottomPanel",
@@ -416,11 +472,14 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
   tools.inputObstacleCount = input(bottom, "inputObstacleCount", "10", 290, bottomRow(3), 100, false, true);
   caption(bottom, "HelpCaption", "orange: tap an obstacle next", 410, bottomRow(3), 330, false)->fontSize = 22;
 
-  caption(bottom, "PickedCaption", "PICKED  x", 16, bottomRow(2), 150, false);
-  tools.txtPosX = SceneUi::Text(world, bottom, "txtPosX", at(166, bottomRow(2), 110, false), "0", kEditorFont,
+  caption(bottom, "PickedCaption", "PICKED", 16, bottomRow(2), 100, false)->fontSize = 22;
+  tools.txtPicked = SceneUi::Text(world, bottom, "txtPicked", at(104, bottomRow(2), 150, false), "none", 22,
+                                  P::kStar, TextAnchor::MiddleLeft, false);
+  caption(bottom, "PickedXCaption", "x", 258, bottomRow(2), 24, false);
+  tools.txtPosX = SceneUi::Text(world, bottom, "txtPosX", at(282, bottomRow(2), 110, false), "0", kEditorFont,
                                 P::kStar, TextAnchor::MiddleLeft, false);
-  caption(bottom, "PickedHeightCaption", "y", 280, bottomRow(2), 30, false);
-  tools.txtHeight = SceneUi::Text(world, bottom, "txtHeight", at(310, bottomRow(2), 110, false), "0", kEditorFont,
+  caption(bottom, "PickedHeightCaption", "y", 396, bottomRow(2), 24, false);
+  tools.txtHeight = SceneUi::Text(world, bottom, "txtHeight", at(420, bottomRow(2), 110, false), "0", kEditorFont,
                                   P::kStar, TextAnchor::MiddleLeft, false);
   button(bottom, "BtnDelObstacle", "DELETE", 560, bottomRow(2), 174, false, arm);
 
@@ -433,6 +492,6 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
   tools.inputSawWidth = input(bottom, "inputSawWidth", "20", 206, bottomRow(0), 120, false, false);
   button(bottom, "BtnSawReverse", "REVERSE SAW", 350, bottomRow(0), 230, false, arm);
 
-  canvas->SetActive(false);
-  return canvas;
+  root->SetActive(false);
+  return root;
 }

@@ -17,6 +17,24 @@ eng::ParticleEmitter& SceneEffects::Make(eng::World& world, eng::Object* parent,
   return *o->AddComponent<eng::ParticleEmitter>();
 }
 
+eng::Template SceneEffects::StarBurstTemplate() {
+  eng::Template t;
+  t.name = "effStarBurst";
+  t.build = [](eng::Object& root) {
+    auto* e = root.AddComponent<eng::ParticleEmitter>();
+    e->iBurstCount = 40;
+    e->fStartLifetime = 0.7f;
+    e->fStartSpeed = 9;
+    e->fStartSize = 0.55f;
+    e->fEndSizeFactor = 0.15f;
+    e->fGravityModifier = 0.4f;
+    e->fShapeRadius = 0.8f;
+    e->startColor = ScenePalette::kStar;
+    e->endColor = Faded(ScenePalette::kLightning);
+  };
+  return t;
+}
+
 eng::Object* SceneEffects::StarPickup(eng::World& world, eng::Object* parent, std::string name, eng::Vec3 localPosition) {
   auto& e = Make(world, parent, std::move(name), localPosition);
   e.iBurstCount = 26;

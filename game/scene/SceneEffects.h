@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Template.h"
 
 namespace eng {
 class Object;
@@ -15,6 +16,8 @@ class World;
 /// Builders of the scene's effects; each makes one object with a ParticleEmitter.
 class SceneEffects {
  public:
+  /// A burst of star-coloured sparks, made where a star shatters.
+  static eng::Template StarBurstTemplate();
   /// Gold sparkles around the character when it takes a star.
   static eng::Object* StarPickup(eng::World& world, eng::Object* parent, std::string name, eng::Vec3 localPosition);
   /// A red flash of sparks where the character breaks an obstacle.

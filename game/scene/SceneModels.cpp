@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "breaking/BreakMe.h"
+#include "breaking/Breaker.h"
+#include "breaking/DelayedDestroy.h"
 #include "breaking/MeshDestroyer.h"
+#include "breaking/ParticleBreak.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -42,6 +46,9 @@ constexpr Vec3 kHandTrapBox{20, 30, 10};     // the construction value of collBo
 constexpr float kStarTriggerRadius = 1.3f;
 constexpr float kStarDepth = -0.6f;
 constexpr float kStarSpin = 120;
+constexpr std::uint64_t kShatterSeed = 0x5747A7;  // the flecks' own generator
+constexpr float kShatterForce = 300;             // flecks leave at a few metres a second
+constexpr float kShatterSparksSeconds = 1.5f;
 constexpr float kSpecialStarRadius = 1.4f;
 constexpr float kSpecialStarTriggerRadius = 1.6f;
 constexpr float kSpecialStarSpin = -200;
@@ -286,6 +293,28 @@ eng::Template SceneModels::SpecialStarTemplate(const SceneMaterials& mats) {
     MeshObject(world, &root, "Halo", SceneMeshes::SpinStar(2.3f, 0.05f), {mats.specialHalo},
                {0, 0, kStarDepth + 0.4f}, kStarFacing);
     SceneEffects::SpecialGlow(world, &root, {0, 0, kStarDepth - 0.3f});
+  };
+  return t;
+}
+
+eng::Template SceneModels::StarShatterTemplate(const SceneMaterials& mats) {
+  eng::Template t;
+  t.name = "StarShatter";
+  t.rotation = eng::Quat::Euler(kStarFacing.x, kStarFacing.y, kStarFacing.z);
+  // One generator for every shatter of the run, seeded alike each run: the flecks fly the same
+  // way in a replay, and the play's own random sequence is left alone.
+  auto random = std::make_shared<eng::Random>(kShatterSeed);
+  t.build = [mats, random](eng::Object& root) {
+    root.AddComponent<eng::MeshRenderer>(mats.starSpin, std::vector<eng::MaterialPtr>{mats.star});
+    auto* breaker = root.AddComponent<Breaker>();
+    breaker->ExplostionForce = kShatterForce;
+    breaker->random = random;
+    root.AddComponent<BreakMe>();
+    auto* sparks = root.AddComponent<ParticleBreak>();
+    sparks->ParticleObj = SceneEffects::StarBurstTemplate();
+    sparks->TimeOfParticle = kShatterSparksSeconds;
+    // The shattered star itself, hidden after the break, goes with its last flecks.
+    DelayedDestroy::Schedule(root, breaker->TimeDestroy + 1);
   };
   return t;
 }

@@ -47,6 +47,9 @@ class SceneModels {
   static eng::Template HandTemplate(const SceneMaterials& mats);
   static eng::Template StarTemplate(const SceneMaterials& mats);
   static eng::Template SpecialStarTemplate(const SceneMaterials& mats);
+  /// A star that shatters on its first frames into flecks with a burst of sparks, and is gone
+  /// when its flecks are; the flecks' push draws from a generator of its own.
+  static eng::Template StarShatterTemplate(const SceneMaterials& mats);
   /// A loose star of a pool: an inactive star obstacle (iType 3, trigger collider).
   static eng::Object* LooseStar(eng::World& world, eng::Object* parent, std::string name, const SceneMaterials& mats);
   /// The branch piece that flies off the tree at a chop tap: hidden, with a body and a kick.

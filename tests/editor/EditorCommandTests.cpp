@@ -2,6 +2,7 @@
 
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "engine/render/Camera.h"
 #include "game/Obstacle.h"
 #include "game/RepeatMove.h"
 #include "tests/editor/EditorFixture.h"
@@ -17,7 +18,7 @@ int ActiveCount(const std::vector<eng::Ref<eng::Object>>& objects) {
   return n;
 }
 
-TEST_F(CommandTest, StageLeftOnStageZeroStaysThereRebuildsAndSaves) {
+TEST_F(CommandTest, StageLeftOnStageZeroStaysThereAndRebuildsWithoutWriting) {
   Start();
   eng::Object* before = Instance(0, 0);
   std::filesystem::remove(dir.Path() / "Resources/ItemData.json");
@@ -26,7 +27,7 @@ TEST_F(CommandTest, StageLeftOnStageZeroStaysThereRebuildsAndSaves) {
   EXPECT_EQ(Tools().inputStage->Text(), "0");
   EXPECT_NE(Instance(0, 0), before);  // hidden, then built again
   EXPECT_TRUE(Instance(0, 0)->ActiveSelf());
-  EXPECT_FALSE(ItemFile().empty());
+  EXPECT_TRUE(ItemFile().empty());  // no record changed
 }
 
 TEST_F(CommandTest, StageRightPastTheEndMakesAnEmptyStageEachTime) {
@@ -94,12 +95,14 @@ INSTANTIATE_TEST_SUITE_P(Counts, CreateStarTest,
                                            // Not a number: two signs. Read as -5 it would take every star.
                                            StarCase{"+-5", 12, 10, 10}));
 
-TEST_F(CommandTest, NewRecordsSitAtTheWallTopWithSawWidth20ForSawsOnly) {
+TEST_F(CommandTest, NewRecordsSitWhereTheViewIsWithinTheLaneWithSawWidth20ForSawsOnly) {
   Start();
+  EditCamera().GetObject().SetPosition({0, 70, -60});
   for (int type = 0; type < 5; ++type) {
     Tools().BtnCreateObstacle(type);
     const Item& r = Data().ltStage[0].back();
-    EXPECT_EQ(r, Item(type, 0, 100, r.iObstacleCount, type == 0 ? 20 : 0, 0));
+    // A saw starts at the lane's left edge so that its travel of 20 ends at the right edge.
+    EXPECT_EQ(r, Item(type, type == 0 ? -10 : 0, 70, r.iObstacleCount, type == 0 ? 20 : 0, 0));
     EXPECT_EQ(Instance(0, 3 + type)->GetComponent<Obstacle>()->iIndex, 3 + type);
   }
   EXPECT_EQ(Data().stageObstacles[0].size(), Data().ltStage[0].size());
@@ -109,12 +112,12 @@ TEST_F(CommandTest, NewRecordsSitAtTheWallTopWithSawWidth20ForSawsOnly) {
 
 TEST_F(CommandTest, PositionByNumbersWithOneFieldEmptyKeepsTheOtherCoordinate) {
   Start();
-  Type(Tools().inputObstacleHeight, "104.5");
+  Type(Tools().inputObstacleHeight, "94.5");
   Tools().objSelected = Instance(0, 1);
   Tools().SetObstacle();
-  EXPECT_EQ(Instance(0, 1)->Position(), eng::Vec3(10, 104.5f, -1));
-  EXPECT_EQ(Data().ltStage[0][1].posX, 10.0);
-  EXPECT_EQ(Data().ltStage[0][1].posY, 104.5);
+  EXPECT_EQ(Instance(0, 1)->Position(), eng::Vec3(8, 94.5f, -1));
+  EXPECT_EQ(Data().ltStage[0][1].posX, 8.0);
+  EXPECT_EQ(Data().ltStage[0][1].posY, 94.5);
 }
 
 TEST_F(CommandTest, TextThatIsNotANumberStopsTheCommandBeforeAnyChange) {
@@ -134,23 +137,23 @@ TEST_F(CommandTest, TextThatIsNotANumberStopsTheCommandBeforeAnyChange) {
   Type(Tools().inputWallWidth, "+-5");  // two signs, not -5
   Tools().BtnWallWidth();
   EXPECT_EQ(Instance(0, 0)->Position(), at);
-  EXPECT_EQ(Data().ltStage[0][0], Item(0, -10, 100, 0, 20, 0));
-  EXPECT_EQ(Instance(0, 0)->GetComponent<RepeatMove>()->fdist, 20);
+  EXPECT_EQ(Data().ltStage[0][0], Item(0, -10, 100, 0, 10, 0));
+  EXPECT_EQ(Instance(0, 0)->GetComponent<RepeatMove>()->fdist, 10);
   EXPECT_EQ(Tools().objWall->LocalScale(), eng::Vec3(40, 100, 800));
   EXPECT_EQ(ItemFile() + LevelFile(), files);
 }
 
 TEST_F(CommandTest, SawWidthSetsTheTravelTheGuideAndTheRecord) {
   Start();
-  Type(Tools().inputSawWidth, "30");
+  Type(Tools().inputSawWidth, "16");
   Tools().objSelected = Instance(0, 0);
   Tools().SetSawWidth();
   Obstacle* saw = Instance(0, 0)->GetComponent<Obstacle>();
-  EXPECT_EQ(saw->guideBox->LocalScale().x, 30);
-  EXPECT_EQ(saw->guideBox->LocalPosition(), eng::Vec3(15, 0, 0));
-  EXPECT_EQ(Instance(0, 0)->GetComponent<RepeatMove>()->fdist, 30);
-  EXPECT_EQ(Data().ltStage[0][0].fSawWidth, 30);
-  EXPECT_NE(ItemFile().find("\"fSawWidth\":30.0"), std::string::npos);
+  EXPECT_EQ(saw->guideBox->LocalScale().x, 16);
+  EXPECT_EQ(saw->guideBox->LocalPosition(), eng::Vec3(8, 0, 0));
+  EXPECT_EQ(Instance(0, 0)->GetComponent<RepeatMove>()->fdist, 16);
+  EXPECT_EQ(Data().ltStage[0][0].fSawWidth, 16);
+  EXPECT_NE(ItemFile().find("\"fSawWidth\":16.0"), std::string::npos);
 }
 
 TEST_F(CommandTest, WallWidthChangesTheWallOnlyAndSurvivesAStageSwitch) {
@@ -205,9 +208,9 @@ TEST_F(CommandTest, ReversingASawTwiceRestoresItAndLogsOnlyTheWayBack) {
   Tools().objSelected = saw;
   Tools().SetSawReverse();
   EXPECT_TRUE(move->bReverse);
-  EXPECT_EQ(move->fTime, 10);
-  EXPECT_EQ(saw->Position().x, at.x + 20);
-  EXPECT_EQ(guide->LocalPosition().x, guideAt.x - 20);
+  EXPECT_EQ(move->fTime, 5);
+  EXPECT_EQ(saw->Position().x, at.x + 10);
+  EXPECT_EQ(guide->LocalPosition().x, guideAt.x - 10);
   EXPECT_EQ(Data().ltStage[0][0].iReverse, 1);
   EXPECT_FALSE(log.Contains("SawReverse~~~~~~~~~~"));
   EXPECT_NE(ItemFile().find("\"iReverse\":1"), std::string::npos);

@@ -66,7 +66,11 @@ void EditorFixture::Start(const std::string& itemData, const std::string& levelI
     tools->inputObstacleHeight = Field(w, "inputObstacleHeight");
     tools->inputObstacleCount = Field(w, "inputObstacleCount");
     tools->inputSawWidth = Field(w, "inputSawWidth");
+    tools->inputSnapStep = Field(w, "inputSnapStep");
     tools->txtWallHeight = w.CreateObject("txtWallHeight")->AddComponent<eng::Label>();
+    for (auto* label : {&tools->txtEditorStatus, &tools->txtEditorNote, &tools->txtPicked, &tools->txtSnap}) {
+      *label = w.CreateObject("feedback")->AddComponent<eng::Label>();
+    }
     tools->txtPosX = w.CreateObject("txtPosX")->AddComponent<eng::Label>();
     tools->txtHeight = w.CreateObject("txtHeight")->AddComponent<eng::Label>();
     for (std::size_t k = 0; k < 4; ++k) {

@@ -26,8 +26,8 @@ namespace wftest {
 
 /// Three stages by default: stage 0 a saw, a branch and a hand; stage 1 two stars only; stage 2 empty.
 inline constexpr const char* kEditorItemData =
-    R"([[{"iObstacleType":0,"iObstacleCount":0,"iReverse":0,"posX":-10.0,"posY":100.0,"fSawWidth":20.0},)"
-    R"({"iObstacleType":1,"iObstacleCount":0,"iReverse":0,"posX":10.0,"posY":110.0,"fSawWidth":0.0},)"
+    R"([[{"iObstacleType":0,"iObstacleCount":0,"iReverse":0,"posX":-10.0,"posY":100.0,"fSawWidth":10.0},)"
+    R"({"iObstacleType":1,"iObstacleCount":0,"iReverse":0,"posX":8.0,"posY":95.0,"fSawWidth":0.0},)"
     R"({"iObstacleType":2,"iObstacleCount":0,"iReverse":0,"posX":0.0,"posY":90.0,"fSawWidth":0.0}],)"
     R"([{"iObstacleType":3,"iObstacleCount":2,"iReverse":0,"posX":0.0,"posY":100.0,"fSawWidth":0.0},)"
     R"({"iObstacleType":3,"iObstacleCount":2,"iReverse":0,"posX":5.0,"posY":100.0,"fSawWidth":0.0}],[]])";

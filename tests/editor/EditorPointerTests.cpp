@@ -14,7 +14,7 @@ namespace {
 using PointerTest = EditorFixture;
 
 const eng::Vec3 kSawAt{-10, 100, -1};
-const eng::Vec3 kBranchAt{10, 110, -1};
+const eng::Vec3 kBranchAt{8, 95, -1};
 
 TEST_F(PointerTest, DragMovesTheObstacleAndTheReleaseWritesItsRecordAndSaves) {
   Start();
@@ -37,14 +37,44 @@ TEST_F(PointerTest, DragMovesTheObstacleAndTheReleaseWritesItsRecordAndSaves) {
   EXPECT_NE(ItemFile().find("\"posY\":" + std::to_string(static_cast<int>(record.posY))), std::string::npos);
 }
 
-TEST_F(PointerTest, ReleaseWithoutAPickStillRewritesTheStageFiles) {
+TEST_F(PointerTest, ReleasesThatChangeNoRecordWriteNothing) {
   Start();
   std::filesystem::remove(dir.Path() / "Resources/ItemData.json");
-  Data().ltStage2[0].ltWallHeight = 123;
-  Press(ScreenOf({0, 130, -1}));  // the drag surface only
-  Release(ScreenOf({0, 130, -1}));
-  EXPECT_FALSE(ItemFile().empty());
-  EXPECT_NE(LevelFile().find("123.0"), std::string::npos);
+  std::filesystem::remove(dir.Path() / "Resources/levelinfo.json");
+  Drag(ScreenOf({0, 80, -1}), ScreenOf({3, 70, -1}));  // the drag surface only: a pan
+  Press(ScreenOf(kSawAt));                             // a pick without a drag
+  Release(ScreenOf(kSawAt));
+  EXPECT_TRUE(ItemFile().empty());
+  EXPECT_TRUE(LevelFile().empty());
+  EXPECT_EQ(Tools().UndoCount(), 0u);
+}
+
+TEST_F(PointerTest, DragsStayInTheLaneAndOnTheWall) {
+  Start();
+  Drag(ScreenOf(kBranchAt), ScreenOf({30, 130, -1}));  // right of the lane, above the wall top
+  EXPECT_DOUBLE_EQ(Data().ltStage[0][1].posX, 10.0);
+  EXPECT_DOUBLE_EQ(Data().ltStage[0][1].posY, 100.0);
+  Drag(ScreenOf(kSawAt), ScreenOf({8, 60, -1}));  // the saw's travel of 10 must end in the lane too
+  EXPECT_DOUBLE_EQ(Data().ltStage[0][0].posX, 0.0);
+  EXPECT_NEAR(Data().ltStage[0][0].posY, 60, 0.05);
+}
+
+TEST_F(PointerTest, SnappingPutsDragsOnTheGrid) {
+  Start();
+  Tools().BtnSnap();
+  Type(Tools().inputSnapStep, "0.5");
+  Drag(ScreenOf(kBranchAt), ScreenOf({3.13f, 80.8f, -1}));
+  EXPECT_EQ(Data().ltStage[0][1].posX, 3.0);
+  EXPECT_EQ(Data().ltStage[0][1].posY, 81.0);
+  EXPECT_NE(ItemFile().find(R"("posX":3.0,"posY":81.0)"), std::string::npos);
+  EXPECT_EQ(Tools().txtSnap->text, "SNAP ON");
+  // Typed positions go on the grid too.
+  Type(Tools().inputObstaclePosX, "2.7");
+  Type(Tools().inputObstacleHeight, "70.2");
+  Tools().objSelected = Instance(0, 1);
+  Tools().SetObstacle();
+  EXPECT_EQ(Data().ltStage[0][1].posX, 2.5);
+  EXPECT_EQ(Data().ltStage[0][1].posY, 70.0);
 }
 
 TEST_F(PointerTest, PressWithDeletePendingDeletesAtOnceAndRenumbers) {
@@ -85,13 +115,13 @@ TEST_F(PointerTest, ReleaseOverTheUserInterfaceIsNotHandled) {
   Start();
   const double x0 = Data().ltStage[0][1].posX;
   Press(ScreenOf(kBranchAt));
-  Move(ScreenOf({12, 105, -1}));
+  Move(ScreenOf({6, 92, -1}));
   Release(kOverUi);
   EXPECT_EQ(Tools().objSelected.Get(), Instance(0, 1));  // still picked
   EXPECT_DOUBLE_EQ(Data().ltStage[0][1].posX, x0);
-  Drag(ScreenOf(Instance(0, 1)->Position()), ScreenOf({14, 108, -1}));
+  Drag(ScreenOf(Instance(0, 1)->Position()), ScreenOf({4, 90, -1}));
   EXPECT_FALSE(Tools().objSelected);
-  EXPECT_NEAR(Data().ltStage[0][1].posX, 14, 0.05);
+  EXPECT_NEAR(Data().ltStage[0][1].posX, 4, 0.05);
 }
 
 TEST_F(PointerTest, TwoPendingCommandsRunOnTwoPresses) {

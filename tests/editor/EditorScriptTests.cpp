@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -29,22 +30,23 @@ seed 7
 4 ui BtnStageRight            # past the last stage: a new one
 5 text inputWallHeight 140
 6 ui BtnWallHeight
-7 ui BtnCreateObstacle 0      # a saw in the middle of the view
-8 press 375 667
-9 move 525 667
-10 release 525 667            # dragged to the right
-11 ui BtnCreateObstacle 1     # a branch in the middle
-12 text inputSawWidth 30
-13 ui BtnSetSawWidth
-14 press 525 667
-15 release 525 667
-16 ui BtnSawReverse
-17 press 525 667
-18 release 525 667
-19 ui BtnDelObstacle
-20 press 375 667              # the branch
-21 release 375 667
-22 ui BtnCreateObstacle 2     # a hand in the middle
+7 ui BtnCreateObstacle 1      # a branch in the middle of the view
+8 ui BtnDelObstacle
+10 press 375 667              # the branch
+11 release 375 667
+12 ui BtnCreateObstacle 0     # a saw at the lane's left edge, its travel the whole lane
+14 ui BtnSnap                 # onto the grid of 1
+15 press 207 667
+16 move 207 520
+17 release 207 520            # dragged down
+18 text inputSawWidth 10
+19 ui BtnSetSawWidth
+20 press 207 520
+21 release 207 520            # half the lane now
+22 ui BtnSawReverse
+23 press 207 520
+24 release 207 520
+25 ui BtnCreateObstacle 2     # a hand in the middle
 )";
 
 TEST(EditorScript, EditsMadeThroughTheEditorPanelLoadBackIntoTheGame) {
@@ -76,9 +78,10 @@ TEST(EditorScript, EditsMadeThroughTheEditorPanelLoadBackIntoTheGame) {
     ASSERT_EQ(edited.size(), 2u);
     const Item& saw = edited[0];
     EXPECT_EQ(saw.iObstacleType, OBSTACLETYPE::SAW);
-    EXPECT_GT(saw.posX, 5.0);  // dragged to the right
-    EXPECT_NEAR(saw.posY, 140.0, 0.5);
-    EXPECT_EQ(saw.fSawWidth, 30.0);
+    EXPECT_NEAR(saw.posX, -10.0, 1e-6);
+    EXPECT_NEAR(saw.posY, 131.0, 3.0);          // dragged down
+    EXPECT_EQ(saw.posY, std::round(saw.posY));  // on the grid
+    EXPECT_EQ(saw.fSawWidth, 10.0);
     EXPECT_EQ(saw.iReverse, 1);
     EXPECT_EQ(edited[1], Item(OBSTACLETYPE::HAND, 0, 140, 0, 0, 0));
     EXPECT_EQ(wall, Item2(3, 140));

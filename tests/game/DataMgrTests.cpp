@@ -72,11 +72,12 @@ TEST_F(DataMgrFixture, MalformedObstacleFileStopsTheLoadAndIsLeftUntouched) {
   EXPECT_EQ(data->stageObstacles.size(), 2u);
   EXPECT_TRUE(data->ltStage2.empty());
   EXPECT_EQ(eng::ReadTextFile(File("ItemData.json")), bad);
-  // Not kept alive: a scene load takes it away.
+  EXPECT_FALSE(data->StageFilesWritable());
+  // The game runs on what was read: the object is kept across scene loads like after a good load.
   eng::Ref<DataMgr> first = data;
   world->LoadScene("next");
   world->Step();
-  EXPECT_FALSE(first);
+  EXPECT_TRUE(first);
 }
 
 TEST_F(DataMgrFixture, SaveJsonWritesFilesThatLoadBackToTheSameLists) {

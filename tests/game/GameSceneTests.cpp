@@ -287,7 +287,7 @@ TEST_F(GameSceneFixture, ButtonsAndFieldsNameTheirOperations) {
        {"BtnTapToStart", "BtnRetry", "BtnShowOffResult", "BtnShowNFSlider", "BtnChangeAxe", "BtnPlay",
         "BtnDelObstacle", "BtnSetObstaclePosX", "BtnSetObstacleHeight", "BtnSetSawWidth", "BtnSawReverse",
         "BtnWallWidth", "BtnWallHeight", "BtnCreateObstacle", "BtnStageLeft", "BtnStageRight", "BtnChangeFlyAni",
-        "BtnResetData", "BtnReplay"}) {
+        "BtnResetData", "BtnReplay", "BtnUndo", "BtnRedo", "BtnSnap", "BtnCheck", "BtnReload"}) {
     EXPECT_TRUE(handlers.count(h)) << h;
   }
   std::set<std::string> sliders, fields;
@@ -295,7 +295,8 @@ TEST_F(GameSceneFixture, ButtonsAndFieldsNameTheirOperations) {
   for (const eng::InputField* f : InCanvases<eng::InputField>()) fields.insert(f->fieldName);
   EXPECT_EQ(sliders, (std::set<std::string>{"SliderSwipe", "SliderSpeed"}));
   EXPECT_EQ(fields, (std::set<std::string>{"inputStage", "inputWallHeight", "inputWallWidth", "inputObstaclePosX",
-                                           "inputObstacleHeight", "inputObstacleCount", "inputSawWidth"}));
+                                           "inputObstacleHeight", "inputObstacleCount", "inputSawWidth",
+                                           "inputSnapStep"}));
   // Every kind of obstacle has its create button.
   std::set<std::string> kinds;
   for (const eng::Button* b : InCanvases<eng::Button>()) {

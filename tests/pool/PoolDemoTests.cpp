@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
+#include "framework/scenes/LoadingScene.h"
 #include "pool/NaPoolManager.h"
 #include "tests/pool/PoolTestWorld.h"
 
@@ -28,6 +29,7 @@ class PoolDemoTest : public ::testing::Test, public PoolWorld {
       cubes->limitFIFO = true;
       shapes->_preloadPrefabPools = {cubes, PrefabPool(sphere)};
     };
+    Tallwick::RegisterLoadingScene(world);
     world.RegisterScene(PoolDemo::kStartScene, build);
     world.RegisterScene(PoolDemo::kOptionScene, build);
     ASSERT_TRUE(world.LoadSceneNow(PoolDemo::kStartScene));
@@ -44,17 +46,26 @@ class PoolDemoTest : public ::testing::Test, public PoolWorld {
   eng::Ref<PoolDemo> panel;
 };
 
-TEST_F(PoolDemoTest, OnePanelSurvivesSceneChangesAndKnowsWhichSceneIsShown) {
+TEST_F(PoolDemoTest, OnePanelSurvivesSceneChangesThroughTheLoadingSceneAndKnowsWhichSceneIsShown) {
   EXPECT_TRUE(panel->IsStartScene());
+  const auto changeTo = [&](const char* scene) {
+    bool loadingShown = false;
+    for (int i = 0; i < 200 && world.ActiveSceneName() != scene; ++i) {
+      world.Step();
+      loadingShown = loadingShown || world.Find("CanvasLoading");
+    }
+    EXPECT_TRUE(loadingShown);
+    EXPECT_EQ(world.ActiveSceneName(), scene);
+    world.Step();
+    EXPECT_EQ(world.Find("CanvasLoading"), nullptr);  // gone with the change
+  };
   panel->BtnMoveDemo2();
-  world.Step();
-  world.Step();
+  changeTo(PoolDemo::kOptionScene);
   ASSERT_TRUE(panel);
   EXPECT_EQ(world.FindAllActive<PoolDemo>().size(), 1u);
   EXPECT_FALSE(panel->IsStartScene());
   panel->BtnMoveDemo1();
-  world.Step();
-  world.Step();
+  changeTo(PoolDemo::kStartScene);
   EXPECT_TRUE(panel->IsStartScene());
 }
 

@@ -168,4 +168,21 @@ TEST_F(RoutineFixture, TimersEndWithTheirOwner) {
   EXPECT_EQ(world.Timers().Count(), 0u);
 }
 
+TEST_F(RoutineFixture, ARestartedClockKeepsTheRemainingWaitsOfRoutinesAndTimers) {
+  host->StartRoutine([](Trace& t) -> Routine {
+    co_await Seconds(1.0f);
+    t.Add("routine");
+  }(trace));
+  host->Invoke("timer", 1.0f, [this] { trace.Add("timer"); });
+  world.Run(30);  // half a second
+  world.RestartClock();
+  EXPECT_EQ(world.Time(), 0.0);
+  EXPECT_EQ(world.FrameCount(), 30);  // frame numbers go on
+  world.Run(29);
+  EXPECT_TRUE(trace.lines.empty());
+  world.Run(2);
+  EXPECT_EQ(trace.lines, (std::vector<std::string>{"60:timer", "60:routine"}));
+}
+
 }  // namespace
+

@@ -27,7 +27,7 @@ struct SceneManagerFixture : ::testing::Test {
   }
 };
 
-TEST_F(SceneManagerFixture, TheTargetIsAddedBesideTheLoadingSceneOnceTheBarIsFull) {
+TEST_F(SceneManagerFixture, TheTargetTakesTheLoadingScenesPlaceOnceTheBarIsFull) {
   SceneManager* manager = SceneManager::Instance();
   const eng::RoutineHandle routine = manager->StartRoutine(manager->LoadSceneAsync("target"));
   EXPECT_NE(world.Find("home object"), nullptr);  // the loading scene comes at the end of the frame
@@ -40,18 +40,24 @@ TEST_F(SceneManagerFixture, TheTargetIsAddedBesideTheLoadingSceneOnceTheBarIsFul
   // The bar grows towards 1 and the target is made at the end of the frame it is full in.
   std::vector<float> fills;
   int frames = 0;
+  float lastFill = 0;
   while (!world.Find("target object") && frames++ < 100) {
+    lastFill = Fill();
     world.Step(0.1f);
-    fills.push_back(Fill());
-    if (Fill() < 1.0f) {
+    if (world.Find("Loading Camera")) {
+      fills.push_back(Fill());
       EXPECT_EQ(world.Find("target object"), nullptr);
     }
   }
   ASSERT_NE(world.Find("target object"), nullptr);
-  EXPECT_EQ(fills.back(), 1.0f);
+  EXPECT_LT(lastFill, 1.0f);  // the frame that filled the bar made the target
   for (std::size_t i = 1; i < fills.size(); ++i) EXPECT_GE(fills[i], fills[i - 1]);
   EXPECT_GT(fills.size(), 2u);  // it took frames, not a jump
-  EXPECT_NE(world.Find("Loading Camera"), nullptr);  // the loading scene stays
+  // The loading scene went as the target came, which is now the active scene.
+  EXPECT_EQ(world.Find("Loading Camera"), nullptr);
+  EXPECT_EQ(world.Find("CanvasLoading"), nullptr);
+  EXPECT_EQ(world.ActiveSceneName(), "target");
+  EXPECT_EQ(world.Find("target object")->SceneId(), world.ActiveSceneId());
 
   // The routine ends a second after the target was made.
   for (int i = 0; i < 9; ++i) world.Step(0.1f);
@@ -67,7 +73,7 @@ TEST_F(SceneManagerFixture, WithoutABarTheLoadStillCompletes) {
   SceneManager::Instance()->LoadScene("target");
   for (int i = 0; i < 40 && !world.Find("target object"); ++i) world.Step(0.1f);
   EXPECT_NE(world.Find("target object"), nullptr);
-  EXPECT_NE(world.Find("bare loading"), nullptr);
+  EXPECT_EQ(world.Find("bare loading"), nullptr);
 }
 
 }  // namespace
