@@ -61,32 +61,33 @@ void MeshCollider::SetConvex(bool convex) {
 
 std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(Vec3 scale) const {
   if (!mesh_ || mesh_->vertices.empty()) return nullptr;
-  const std::vector<HullPoint> points = DistinctPoints(mesh_->vertices, scale);
+  // A shrunk hull is taken from every vertex as the mesh holds it, repeated ones included, so
+  // that it comes out exactly as it always has; a plain hull from each distinct point once.
+  std::vector<HullPoint> points;
+  if (bShrinkHull) {
+    points.reserve(mesh_->vertices.size());
+    for (const Vec3& v : mesh_->vertices) {
+      const Vec3 s = Scale(v, scale);
+      points.push_back({s.x, s.y, s.z});
+    }
+  } else {
+    points = DistinctPoints(mesh_->vertices, scale);
+  }
   const int count = static_cast<int>(points.size());
   constexpr int kStride = static_cast<int>(sizeof(HullPoint));
   btConvexHullComputer hull;
+  const btScalar margin = bShrinkHull ? hull.compute(&points[0].x, kStride, count, kHullMargin, kShrinkClamp)
+                                      : (hull.compute(&points[0].x, kStride, count, 0, 0), kPlainMargin);
   auto shape = std::make_unique<btConvexHullShape>();
-  if (!bShrinkHull) {
-    hull.compute(&points[0].x, kStride, count, 0, 0);
-    if (hull.vertices.size() >= 4) {
-      for (int i = 0; i < hull.vertices.size(); ++i) shape->addPoint(hull.vertices[i], false);
-      shape->setMargin(kPlainMargin);
-      shape->recalcLocalAabb();
-      return shape;
-    }
+  if (margin > 0 && hull.vertices.size() >= 4) {
+    for (int i = 0; i < hull.vertices.size(); ++i) shape->addPoint(hull.vertices[i], false);
+    shape->setMargin(margin);
   } else {
-    const btScalar shrunk = hull.compute(&points[0].x, kStride, count, kHullMargin, kShrinkClamp);
-    if (shrunk > 0 && hull.vertices.size() >= 4) {
-      for (int i = 0; i < hull.vertices.size(); ++i) shape->addPoint(hull.vertices[i], false);
-      shape->setMargin(shrunk);
-      shape->recalcLocalAabb();
-      return shape;
-    }
+    // Flat or degenerate: the points themselves with a thin margin.
+    for (const HullPoint& p : points) shape->addPoint(btVector3(p.x, p.y, p.z), false);
+    shape->optimizeConvexHull();
+    shape->setMargin(kFlatMargin);
   }
-  // Flat or degenerate: the points themselves with a thin margin.
-  for (const HullPoint& p : points) shape->addPoint(btVector3(p.x, p.y, p.z), false);
-  shape->optimizeConvexHull();
-  shape->setMargin(kFlatMargin);
   shape->recalcLocalAabb();
   return shape;
 }
