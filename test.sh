@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test, first in the normal build and
-# then with the address and undefined-behaviour sanitizers.
+# then with the address and undefined-behaviour sanitizers; last, each fuzz target runs for a few
+# seconds on its seed corpus (WALLFALL_FUZZ_SECONDS, default 3).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/tools/setup.sh"
@@ -26,4 +27,6 @@ sanitize="${WALLFALL_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
 build "$sanitize" -DCMAKE_BUILD_TYPE=Debug -DWALLFALL_SANITIZE=ON -DWALLFALL_BENCHMARKS=OFF
 ctest --test-dir "$sanitize" --output-on-failure -j "$jobs" --timeout 300 -E "$gl_tests"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$sanitize" --output-on-failure -j "$jobs" --timeout 300 -R "$gl_tests"
+
+WALLFALL_JOBS="$jobs" "$here/fuzz/fuzz.sh" "${WALLFALL_FUZZ_SECONDS:-3}"
 echo "test: all tests passed"

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <fmt/format.h>
 
 #include "app/Autoplay.h"
 #include "app/DemoScene.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/device/Device.h"
@@ -89,6 +91,9 @@ void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, 
   eng::Resources::SetDataDir(options.dataDir);
   if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
   DataMgr::SetPreferences(&ProgressStore());
+  // A bot run, a replay and a recording start at the first stage and leave the reached stage
+  // alone: the same seed (or script) must give the same run wherever the player has got to.
+  DataMgr::bUseReachedStage = !session.bot && !session.script && !session.recorder;
   // The privacy check runs before any scene: reporting starts only where it allows.
   ReportingService::Get().Launch(ProgressStore(), ReportingSettings::FromEnvironment());
   eng::Device& device = eng::Device::Of(world);
@@ -207,12 +212,34 @@ void PrintSummary(const eng::World& world, int frames, std::uint64_t seed) {
   }
 }
 
+/// A headless run cannot be looked at, so stage files that did not load (or disagree), which
+/// would leave its result meaningless, end it with an error.
+bool StageFilesLoaded() {
+  const DataMgr* data = DataMgr::Ins();
+  if (!data || data->stageLoadError.empty()) return true;
+  eng::Log::Error("run: stopped before the first frame, the stage files cannot be played as loaded: " +
+                  data->stageLoadError);
+  return false;
+}
+
+/// True unless the input script named handlers or fields that nothing in the scenes has.
+bool ScriptTargetsFound(eng::World& world, const Session& session) {
+  if (!session.script) return true;
+  const int unknown = eng::EventSystem::Of(world).UnknownScriptTargets();
+  if (unknown == 0) return true;
+  eng::Log::Error(fmt::format("run: {} event(s) of the input script named a UI handler or input field that does not "
+                              "exist (the lines are above); the run failed",
+                              unknown));
+  return false;
+}
+
 int RunHeadless(const AppOptions& options, Session& session) {
   eng::WorldSettings settings;
   settings.seed = session.seed;
   eng::World world(settings);
   SetUpWorld(world, options, session, eng::AudioMode::Silent);
   if (!Launch(world, options, nullptr, true)) return 2;
+  if (!StageFilesLoaded()) return 1;
   StartInput(world, session);
   // A bot run goes on until its stages are played; otherwise a fixed number of frames.
   const int stages = options.iStages >= 0 ? options.iStages : 3;
@@ -220,15 +247,25 @@ int RunHeadless(const AppOptions& options, Session& session) {
   if (options.iFrames < 0 && session.script) total = session.script->LastFrame() + 1;
   int frames = 0;
   bool stuck = false;
+  // The network demonstration talks to a real server, which answers in real time: its frames
+  // keep to the clock instead of running as fast as they can.
+  const bool realTime = options.demo == "net";
+  auto frameStart = std::chrono::steady_clock::now();
   for (; (total < 0 || frames < total) && !world.QuitRequested(); ++frames) {
     if (BotDone(session, world, stages, stuck)) break;
-    StepFrame(world, session, frames, FrameTime(session, frames, world.Settings().fixedFrameTime));
+    const float dt = FrameTime(session, frames, world.Settings().fixedFrameTime);
+    StepFrame(world, session, frames, dt);
+    if (realTime) {
+      frameStart += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(dt));
+      std::this_thread::sleep_until(frameStart);
+    }
   }
   PrintSummary(world, frames, session.seed);
   PrintBotSummary(session);
   world.Quit();
   const bool saved = SaveRecording(options, session, frames);
-  return stuck ? 3 : (saved ? 0 : 1);
+  if (stuck) return 3;
+  return saved && ScriptTargetsFound(world, session) ? 0 : 1;
 }
 
 int RunWindowed(const AppOptions& options, Session& session) {
@@ -242,6 +279,10 @@ int RunWindowed(const AppOptions& options, Session& session) {
   std::string error;
   std::unique_ptr<eng::Window> window = eng::Window::Open(windowSettings, &error);
   if (!window) {
+    if (!options.screenshot.empty()) {
+      eng::Log::Error("no window: " + error + "; the screenshot cannot be drawn");
+      return 1;
+    }
     eng::Log::Error("no window: " + error + "; running headless instead");
     return RunHeadless(options, session);
   }
@@ -257,6 +298,11 @@ int RunWindowed(const AppOptions& options, Session& session) {
   if (!Launch(world, options, window.get(), fixedTime)) return 2;
   StartInput(world, session);
   const int total = options.iFrames;
+  // Paced to the display's refresh (60 Hz when it does not say), whether or not the swap waits
+  // for it; a screenshot run is hidden and wants its frames at once.
+  eng::FramePacer pacer(options.screenshot.empty() ? eng::FramePacer::PeriodFor(window->RefreshRate()) : 0.0);
+  eng::Log::Info(fmt::format("frames paced at {:.0f} Hz{}", pacer.Period() > 0 ? 1 / pacer.Period() : 0.0,
+                             window->Vsync() ? ", vertical sync on" : ", no vertical sync"));
   auto last = std::chrono::steady_clock::now();
   int frames = 0;
   bool screenshotOk = true;
@@ -287,6 +333,10 @@ int RunWindowed(const AppOptions& options, Session& session) {
     }
     StepFrame(world, session, frames, dt);
     ++frames;
+    const double end = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (const double wait = pacer.WaitAfterFrame(end); wait > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
   }
   PrintSummary(world, frames, session.seed);
   PrintBotSummary(session);
@@ -302,7 +352,7 @@ int RunApp(const AppOptions& options) {
   Session session;
   if (!PrepareSession(options, session)) return 2;
   if (!options.demo.empty() && !DemoSceneName(options.demo)) {
-    eng::Log::Error("unknown demo: " + options.demo + " (known: platform, sound, localization, console, pool)");
+    eng::Log::Error("unknown demo: " + options.demo + " (known: platform, sound, localization, console, pool, net)");
     return 2;
   }
   const int code = options.bHeadless ? RunHeadless(options, session) : RunWindowed(options, session);

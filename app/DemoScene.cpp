@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/ConsoleDemo.h"
+#include "app/NetDemo.h"
 #include "app/PoolDemo.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -308,6 +309,7 @@ void RegisterDemoScenes(eng::World& world) {
   world.RegisterScene("demo-localization", BuildLocalizationDemo);
   world.RegisterScene("demo-console", BuildConsoleDemo);
   world.RegisterScene("demo-pool", BuildPoolDemo);
+  world.RegisterScene("demo-net", BuildNetDemo);
 }
 
 const char* DemoSceneName(std::string_view demo) {
@@ -316,5 +318,6 @@ const char* DemoSceneName(std::string_view demo) {
   if (demo == "localization") return "demo-localization";
   if (demo == "console") return "demo-console";
   if (demo == "pool") return "demo-pool";
+  if (demo == "net") return "demo-net";
   return nullptr;
 }

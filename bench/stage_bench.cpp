@@ -34,6 +34,36 @@ void BM_StagePlayedByTheBot(benchmark::State& state) {
 }
 BENCHMARK(BM_StagePlayedByTheBot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// One stage after the bot has already played state.range(0) stages in the same world: debris,
+// effects and pieces of earlier stages must not make later stages slower.
+void BM_StageAfterALongSession(benchmark::State& state) {
+  eng::Log::SetConsoleEnabled(false);
+  eng::Resources::SetDataDir(WALLFALL_DATA_DIR);
+  auto world = std::make_unique<eng::World>();
+  Autoplay bot;
+  world->SetInputFeeder([&bot, w = world.get()](std::int64_t, eng::Input& input) { bot.Feed(*w, input); });
+  RegisterGameScenes(*world);
+  world->LoadSceneNow(kGameSceneName);
+  const auto playStages = [&](int count) {
+    const int goal = bot.StagesDone() + count;
+    const double start = world->Time();
+    while (bot.StagesDone() < goal && world->Time() - start < 240.0 * count) world->Step();
+    return bot.StagesDone() >= goal;
+  };
+  if (!playStages(static_cast<int>(state.range(0)))) {
+    state.SkipWithError("a stage of the warm-up did not end");
+    return;
+  }
+  for (auto _ : state) {
+    if (!playStages(1)) {
+      state.SkipWithError("a stage did not end");
+      return;
+    }
+  }
+  state.counters["objects"] = static_cast<double>(world->ObjectCount());
+}
+BENCHMARK(BM_StageAfterALongSession)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -210,10 +210,12 @@ void MeshDestroyer::DestroyMesh(int itype) {
 
   std::vector<PartMesh> parts = CutIntoParts(FirstPart(*mesh), GetWorld().Rng());
 
+  ltFragments.clear();
   for (PartMesh& part : parts) {
     part.MakeGameobject(*this, itype);
     eng::Object* fragment = part.objFragment.Get();
     if (!fragment) continue;
+    ltFragments.emplace_back(fragment);
     fragment->SetLayer(DestroyedMeshLayer);
     // The push is applied at the broken object's position, which is the fragment's own origin
     // and so its body's centre: a plain force. The part's centre is in the mesh's coordinates

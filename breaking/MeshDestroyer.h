@@ -29,6 +29,10 @@ class MeshDestroyer : public eng::Component {
   /// fragments leave out the mesh's last sub-mesh).
   void JustBreak(int itype);
 
+  /// The fragment objects made by this component's last break, in part order (empty before
+  /// one). Whoever keeps debris in check reads them right after JustBreak.
+  const std::vector<eng::Ref<eng::Object>>& Fragments() const { return ltFragments; }
+
   /// The half of `original` on the positive side of `plane` (`left` true) or on the other side,
   /// points on the plane included (`left` false), with the cut closed by cap triangles. The
   /// half's triangles are in its arrays; its lists are handed over to them and left empty.
@@ -84,4 +88,6 @@ class MeshDestroyer : public eng::Component {
   std::vector<std::uint8_t> vertexSides;
   std::vector<std::array<std::size_t, 4>> sideCounts;
   std::vector<std::size_t> subMeshTriangles;
+
+  std::vector<eng::Ref<eng::Object>> ltFragments;  // made by the last break
 };

@@ -1,7 +1,17 @@
 #include "game/BreakHook.h"
 
 #include "breaking/MeshDestroyer.h"
+#include "engine/scene/World.h"
+#include "game/GameManager.h"
 
 void BreakHook::JustBreak(eng::Object& model, int itype) {
-  if (auto* destroyer = model.GetComponent<MeshDestroyer>()) destroyer->JustBreak(itype);
+  auto* destroyer = model.GetComponent<MeshDestroyer>();
+  if (!destroyer) return;
+  destroyer->JustBreak(itype);
+  GameManager* gm = GameManager::Ins();
+  if (!gm) return;
+  eng::World& world = model.GetWorld();
+  for (const auto& ref : destroyer->Fragments()) {
+    if (eng::Object* fragment = ref.Get()) gm->debris.Add(world, *fragment, world.Time());
+  }
 }

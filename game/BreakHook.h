@@ -1,5 +1,6 @@
 #pragma once
-/// Breaks a model with its mesh destroyer, if it has one.
+/// Breaks a model with its mesh destroyer, if it has one, and hands the fragments to the stage's
+/// debris keeper.
 
 #include "engine/scene/Object.h"
 

@@ -1,5 +1,7 @@
 #include "game/DataMgr.h"
 
+#include <algorithm>
+
 #include <limits>
 
 #include "engine/core/FileUtil.h"
@@ -9,6 +11,7 @@
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Label.h"
 #include "game/StageFiles.h"
+#include "game/StageFilesStore.h"
 
 eng::Ref<DataMgr> DataMgr::_instance;
 
@@ -29,6 +32,7 @@ void DataMgr::OnCreate() {
   // files from being written until a load succeeds.
   (void)LoadJson();
   LoadGameData();
+  LoadReachedStage();
   GetWorld().KeepAlive(&GetObject());
 }
 
@@ -43,6 +47,11 @@ bool DataMgr::LoadJson() {
     return false;
   };
   stageLoadError.clear();
+  // A save that a crash cut short is finished first, so that the pair read is one commit.
+  if (!StageFilesStore::Recover(eng::Resources::ApplicationDataPath() / "Resources", &error)) {
+    eng::Log::Error(error);
+    return fail(StageFilesStore::kPendingFile);
+  }
   std::optional<std::string> obstacles = eng::Resources::LoadText("ItemData");
   if (!obstacles) return fail("ItemData.json");
   const std::size_t before = ltStage.size();
@@ -51,6 +60,7 @@ bool DataMgr::LoadJson() {
   for (std::size_t i = before; i < ltStage.size(); ++i) stageObstacles.emplace_back();
   if (!obstaclesOk) return fail("ItemData.json");
 
+  const std::size_t wallsBefore = ltStage2.size();
   std::optional<std::string> heights = eng::Resources::LoadText("levelinfo");
   if (!heights || !StageFiles::ReadWallHeights(*heights, ltStage2, &error)) return fail("levelinfo.json");
 
@@ -63,6 +73,18 @@ bool DataMgr::LoadJson() {
   fSawDamage = balance.fSawDamage;
   fMonsterHandDamage = balance.fMonsterHandDamage;
   iAxeAttackPower = balance.iAxeAttackPower;
+
+  // Files from an older version or edited by hand may disagree. The game plays them as they
+  // are, but saving over them would write the disagreement into every later edit (a new wall
+  // lands on the wrong stage), so it waits until the designer has put them right.
+  const std::size_t stages = ltStage.size() - before;
+  const std::size_t walls = ltStage2.size() - wallsBefore;
+  if (stages != walls) {
+    stageLoadError = "The stage files disagree: ItemData.json has " + std::to_string(stages) +
+                     " stages and levelinfo.json has " + std::to_string(walls) +
+                     "; saving is off until they agree (fix the files by hand, then reload)";
+    eng::Log::Error(stageLoadError);
+  }
   return true;
 }
 
@@ -71,16 +93,20 @@ bool DataMgr::SaveJson() {
     eng::Log::Error("SaveJson: saving is off until the stage files load without an error: " + stageLoadError);
     return false;
   }
-  const std::filesystem::path base = eng::Resources::ApplicationDataPath();
   std::string error;
   std::optional<std::string> obstacles = StageFiles::WriteObstacles(ltStage, &error);
-  if (!obstacles || !eng::WriteFileAtomic(base / "Resources/ItemData.json", *obstacles, &error)) {
+  if (!obstacles) {
     eng::Log::Error("SaveJson: ItemData.json not written: " + error);
     return false;
   }
   std::optional<std::string> heights = StageFiles::WriteWallHeights(ltStage2, &error);
-  if (!heights || !eng::WriteFileAtomic(base / "Resources/levelinfo.json", *heights, &error)) {
+  if (!heights) {
     eng::Log::Error("SaveJson: levelinfo.json not written: " + error);
+    return false;
+  }
+  // Both files as one commit: after a crash the folder holds the old pair or the new one.
+  if (!StageFilesStore::Write(eng::Resources::ApplicationDataPath() / "Resources", *obstacles, *heights, &error)) {
+    eng::Log::Error("SaveJson: the stage files (ItemData.json, levelinfo.json) were " + error);
     return false;
   }
   return true;
@@ -96,6 +122,38 @@ eng::Preferences& DataMgr::Preferences() {
   return inMemory;
 }
 
+namespace {
+
+// The counters a first launch writes, with their starting values. A store that has the
+// first-launch flag but lacks some of these was cut short by an older version, which wrote
+// them one at a time.
+struct StartingInt {
+  const char* key;
+  std::int32_t value;
+};
+constexpr StartingInt kStartingInts[] = {{"iMyCoin", 0}, {"iMyJewel", 100}, {"iMyExp", 1}, {"iMyHightScore", 0}};
+
+// Writes the starting value of every counter the store lacks, in one transaction.
+void RepairFirstLaunch(eng::Preferences& store) {
+  std::string missing;
+  for (const StartingInt& counter : kStartingInts) {
+    if (!store.HasKey(counter.key)) missing += std::string(missing.empty() ? "" : ", ") + counter.key;
+  }
+  const bool noName = !store.HasKey("myNickName");
+  if (noName) missing += std::string(missing.empty() ? "" : ", ") + "myNickName";
+  if (missing.empty()) return;
+  eng::Log::Warning("The first launch's progress was cut short (missing " + missing +
+                    "); the starting values are written now");
+  (void)store.WriteBatch([&] {
+    for (const StartingInt& counter : kStartingInts) {
+      if (!store.HasKey(counter.key)) store.SetInt(counter.key, counter.value);
+    }
+    if (noName) store.SetString("myNickName", "");
+  });
+}
+
+}  // namespace
+
 void DataMgr::LoadGameData() {
   DataMgr* self = Ins();
   if (!self) return;
@@ -106,14 +164,18 @@ void DataMgr::LoadGameData() {
     self->iMyCoin = 0;
     self->iMyJewel = 100;
     self->iMyExp = 1;
-    store.SetInt("biFirstGame", self->biFirstGame);
-    store.SetInt("iMyCoin", self->iMyCoin);
-    store.SetInt("iMyJewel", self->iMyJewel);
-    store.SetInt("iMyExp", self->iMyExp);
-    store.SetInt("iMyHightScore", self->iMyHightScore);
-    store.SetString("myNickName", "");
+    // One transaction: a crash part-way must not leave the flag without the counters.
+    (void)store.WriteBatch([&] {
+      store.SetInt("biFirstGame", self->biFirstGame);
+      store.SetInt("iMyCoin", self->iMyCoin);
+      store.SetInt("iMyJewel", self->iMyJewel);
+      store.SetInt("iMyExp", self->iMyExp);
+      store.SetInt("iMyHightScore", self->iMyHightScore);
+      store.SetString("myNickName", "");
+    });
     return;  // the language number and the name are read from the next launch on
   }
+  RepairFirstLaunch(store);
   self->iMyCoin = store.GetInt("iMyCoin");
   self->iMyJewel = store.GetInt("iMyJewel");
   self->iMyExp = store.GetInt("iMyExp");
@@ -191,4 +253,20 @@ eng::Routine DataMgr::ScaleNumber(std::int32_t money, std::int32_t jewel, std::i
     co_await eng::Seconds(0.1f);
     if (eng::Object* label = txtMyExp.Get()) label->SetLocalScale({1, 1, 1});
   }
+}
+
+// The reached stage has a key of its own beside the counters, read and written apart from them.
+bool DataMgr::bUseReachedStage = true;
+
+void DataMgr::LoadReachedStage() {
+  DataMgr* self = Ins();
+  if (!self) return;
+  self->iReachedStage = bUseReachedStage ? std::max(0, Preferences().GetInt(kReachedStageKey)) : 0;
+}
+
+void DataMgr::SaveReachedStage(std::int32_t stage) {
+  DataMgr* self = Ins();
+  if (!self || !bUseReachedStage || stage <= self->iReachedStage) return;
+  self->iReachedStage = stage;
+  Preferences().SetInt(kReachedStageKey, stage);
 }

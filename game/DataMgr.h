@@ -59,16 +59,20 @@ class DataMgr : public eng::Component {
   /// True when `data` is present, is a JSON object and has the member `key`.
   static bool JsonDataContainsKey(const nlohmann::json* data, std::string_view key);
 
-  /// Reads the obstacle, wall-height and balance files, appending to the lists. Stops at the
-  /// first failure (logged, and kept in `stageLoadError`), keeping what was read before it.
+  /// Finishes a save that a crash cut short, then reads the obstacle, wall-height and balance
+  /// files, appending to the lists. Stops at the first failure (logged, and kept in
+  /// `stageLoadError`), keeping what was read before it. Two stage files whose stage counts
+  /// differ are read whole (true) but also set `stageLoadError`, with both counts.
   [[nodiscard]] bool LoadJson();
-  /// Writes both stage files from the lists, each replaced atomically; a failed write is logged,
-  /// leaves the old file in place and the lists unchanged. Refused while `stageLoadError` is
-  /// set: lists read only in part must never replace the files they came from.
+  /// Writes both stage files from the lists as one commit (after a crash at any point the pair
+  /// on disk is the old or the new one); a failed write is logged and leaves the lists
+  /// unchanged. Refused while `stageLoadError` is set: lists read only in part, or from files
+  /// that disagree, must never replace the files they came from.
   [[nodiscard]] bool SaveJson();
-  /// Why the last `LoadJson` failed, as its log line said; empty after a load that succeeded.
+  /// Why the stage files may not be written: the last `LoadJson` failed, or found the two stage
+  /// files disagreeing; empty after a load that read a matching pair.
   std::string stageLoadError;
-  /// True when the stage files may be written: the last load read them whole.
+  /// True when the stage files may be written: the last load read a matching pair whole.
   [[nodiscard]] bool StageFilesWritable() const { return stageLoadError.empty(); }
   /// The store the player's counters live in. The application opens its file store at start-up
   /// and hands it over here; until then (tests, tools) a store in memory stands in, so that
@@ -97,6 +101,18 @@ class DataMgr : public eng::Component {
   /// Shows money, then exp, each with a 0.1 s stretch of its label; values of 0 or less are
   /// not shown (jewels never are).
   eng::Routine ScaleNumber(std::int32_t money, std::int32_t jewel, std::int32_t exp);
+
+  /// The stage the player has reached (the stage count of the run, 0 for the first stage),
+  /// kept under kReachedStageKey; a launch starts there.
+  std::int32_t iReachedStage = 0;
+  static constexpr const char* kReachedStageKey = "iReachedStage";
+  /// False for runs that must not read or write it (the bot and replays, which start at the
+  /// first stage so that a seed always gives the same run).
+  static bool bUseReachedStage;
+  /// Reads the reached stage (0 when absent, negative or not used).
+  static void LoadReachedStage();
+  /// Keeps `stage` as the reached stage when it lies beyond the one kept.
+  static void SaveReachedStage(std::int32_t stage);
 
   void OnCreate() override;
   void OnDestroy() override;

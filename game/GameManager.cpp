@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -18,6 +19,7 @@
 #include "game/ObstacleBuild.h"
 #include "game/Player.h"
 #include "game/PlayerFSM.h"
+#include "game/GameText.h"
 #include "game/GameUtil.h"
 #include "sound/SoundManager.h"
 
@@ -52,6 +54,25 @@ float GameManager::WallHeight() const {
 }
 
 void GameManager::PlaySound(const std::string& key) { game_util::PlaySound(key); }
+
+void GameManager::ShowHitEffect(eng::Object& effect) {
+  eng::Object* parent = effParent.Get();
+  if (parent && effect.Parent() != parent) {
+    for (int i = 0; i < parent->ChildCount(); ++i) {
+      eng::Object* spare = parent->GetChild(i);
+      if (spare == &effect || spare->IsDestroying()) continue;
+      const auto* emitter = spare->GetComponent<eng::ParticleEmitter>();
+      if (!emitter || (spare->ActiveSelf() && emitter->IsAlive())) continue;
+      spare->SetPosition(effect.Position());
+      spare->SetRotation(effect.Rotation());
+      spare->SetActive(false);  // restarts the burst
+      spare->SetActive(true);
+      return;
+    }
+  }
+  effect.SetParent(parent, true);
+  effect.SetActive(true);
+}
 
 int GameManager::EffectiveStage() const {
   if (iCycleStage == 0) return iCurStage;
@@ -148,6 +169,11 @@ void GameManager::SetPlayStage(int tstage) {
     body->SetKinematic(false);
     body->SetConstraints(eng::RigidbodyConstraints::FreezePositionZ | eng::RigidbodyConstraints::FreezeRotation);
   }
+  // What the last run left lying about goes before the new one is built: its fragments and the
+  // chop's branch pieces, which would otherwise hold the character up above the floor.
+  debris.Clear(GetWorld());
+  for (auto& piece : branchCrashes) GetWorld().Destroy(piece.Get());
+  branchCrashes.clear();
   SettingObstacles(tstage);  // 4
   for (auto& a : axes) SetActive(a, false);  // 5
   for (auto& a : failAxes) SetActive(a, false);
@@ -159,12 +185,17 @@ void GameManager::SetPlayStage(int tstage) {
   bArriveFloor = false;
   SetActive(effLightningOrbBlue, false);
   bMonsterDrop = false;
+  // The last run's countdown ended is not this run's: a failure during the fall must not read
+  // as out of time (the chop's set-up clears it again as before).
+  bCountDownEnd = false;
   if (eng::Label* l = txtStage.Get()) l->text = std::to_string(iCurStage + 1);  // 7
   SetActive(panelTuto, true);  // 8
   SetActive(panelTap, false);
   SetActive(gaugeAxeAttackCount, false);
   SetActive(gaugeLocation, true);
   if (eng::Image* fill = GaugeFill(gaugeAxePower.Get())) fill->SetFillAmount(0);
+  // The progress bar starts at the top again, not where the last run left it.
+  if (Player* p = playerObj ? playerObj->GetComponent<Player>() : nullptr) p->ShowProgress(*this, 0);
   const bool hasWall = data && tstage >= 0 && tstage < static_cast<int>(data->ltStage2.size());
   if (eng::Object* wall = objWall.Get(); wall && hasWall) {  // 9
     const eng::Vec3 s = wall->LocalScale();
@@ -263,6 +294,29 @@ void GameManager::StartSetting() {
   if (eng::Object* g = moveGuides[1].Get()) g->SetPosition({fClampX, 0, 0});
   GameServices& services = GameServices::Get();  // 9
   if (!services.IsAttributionInitialized()) services.InitializeAttribution();
+  ResumeReachedStage();
+}
+
+void GameManager::ResumeReachedStage() {
+  DataMgr* data = DataMgr::Ins();
+  if (data) ShowReachedStage(data->iReachedStage);
+  if (!data || data->iReachedStage <= iCurStage) return;
+  // The first stage is already on the wall (the scene holder built it): put it away as the next
+  // stage button does, then set up the reached one.
+  const int built = EffectiveStage();
+  if (built >= 0 && built < static_cast<int>(data->stageObstacles.size())) {
+    for (auto& ref : data->stageObstacles[static_cast<std::size_t>(built)]) SetActive(ref, false);
+  }
+  for (auto& star : stars) SetActive(star, false);
+  iCurStage = data->iReachedStage;
+  eng::Log::Info("resuming at the reached stage " + std::to_string(iCurStage + 1));
+  SetPlayStage(EffectiveStage());
+}
+
+void GameManager::ShowReachedStage(int reached) {
+  if (eng::Label* l = txtReachedStage.Get()) {
+    l->text = game_text::Format(game_text::kReachedStage, std::to_string(reached + 1));
+  }
 }
 
 void GameManager::StopRun() {

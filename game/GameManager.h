@@ -15,6 +15,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Sprite.h"
+#include "game/DebrisKeeper.h"
 
 namespace eng {
 class Image;
@@ -47,6 +48,8 @@ class GameManager : public eng::Component {
   eng::Ref<eng::Object> locationPoint, locationGaugeStart, locationGaugeEnd;  // rectangles of the progress bar
   eng::Ref<eng::Object> aniAxeIcon, aniShowAxeIcon, baseAxeIcon;
   eng::Ref<eng::Label> txtStage, txtGetStarCount, txtFailStage, txtSuccessStage, txtSwipe, txtSpeed;
+  eng::Ref<eng::Label> txtFailReason;    // the short line under the failure title: why
+  eng::Ref<eng::Label> txtReachedStage;  // the reached stage, on the tap-to-start panel
   eng::Ref<eng::Slider> sliderSwipe, sliderSpeed;
   std::vector<eng::Sprite> sprNumbers;  // the countdown's numbers in display order
   eng::Ref<eng::Image> imgCountDownNum;
@@ -55,6 +58,7 @@ class GameManager : public eng::Component {
   std::vector<eng::Ref<eng::Object>> branchCrashes;
 
   eng::RoutineHandle coroutineWarning, coroutineWarning1;
+  DebrisKeeper debris;  // the stage's broken fragments: a lifetime, a budget, cleared at set-up
 
   // Tuning (construction values; the scene may override them).
   float fmaxSpeed = 30;                         // fall speed limit
@@ -86,6 +90,7 @@ class GameManager : public eng::Component {
   int iCountDownAxe = 0;
   bool bCountDownEnd = false;
   bool bMonsterDrop = false;
+  std::string failReason;  // the last failure: "saw", "hand" or "time"
 
   // Stage set-up.
   /// The stage built for iCurStage: the remainder by the cycle of stages.
@@ -103,6 +108,9 @@ class GameManager : public eng::Component {
   void SetRanChar();
   /// The first-frame set-up of the game.
   void StartSetting();
+  /// Starts at the stage the player has reached (kept by DataMgr) when it lies beyond the
+  /// current one, and shows it on the tap-to-start panel.
+  void ResumeReachedStage();
 
   // Run.
   void BtnTapToStart();
@@ -123,6 +131,8 @@ class GameManager : public eng::Component {
   /// fmaxSpeed = the speed slider's value x kSpeedSliderScale.
   static constexpr float kSwipeSliderScale = 0.004f;
   static constexpr float kSpeedSliderScale = 50;
+  /// The frame of the steering law: dragX x fSensity per this much time.
+  static constexpr float kSteerFrameTime = 1.0f / 60.0f;
 
   // Chop and result.
   void ActionAxe();
@@ -142,12 +152,18 @@ class GameManager : public eng::Component {
   static eng::Image* GaugeFill(eng::Object* gauge);
   /// The wall's height (its local scale y); 0 when there is no wall.
   float WallHeight() const;
+  /// Shows an obstacle's hit effect: a finished hit effect already under effParent is moved to
+  /// where `effect` is and restarted; only when none is free does `effect` itself move there.
+  /// So the effects under effParent never outnumber those playing at once.
+  void ShowHitEffect(eng::Object& effect);
 
  private:
   eng::Routine ShowOffFallToEscape();
   eng::Routine coActionAxe();
   void CountDonwAxe();
   void SteerStep();
+  void ShowReachedStage(int reached);
+  bool PlayerCrashed() const;
   void ChopStep();
   /// Sets the box colliders of every branch and saw of the effective stage to trigger or solid.
   void SetObstacleTriggers(bool trigger);
@@ -158,4 +174,5 @@ class GameManager : public eng::Component {
   int iCycleStage = 3;  // = 3  // the number of stages that are cycled
   float fWallZ = 800;   // = 800  // the wall's depth scale
   float dragX = 0;
+  bool bSteerReference = false;  // lastMousePosition was taken in this spell of steering
 };

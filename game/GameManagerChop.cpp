@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/DataMgr.h"
+#include "game/GameText.h"
 #include "game/GameManager.h"
 #include "game/MonsterFSM.h"
 #include "game/Obstacle.h"
@@ -146,10 +148,25 @@ void GameManager::GameFail() {
     data->iGameState = GAMESTATE::FAIL;
     PlaySound(data->sound_failure);
   }
-  if (eng::Label* l = txtFailStage.Get()) l->text = "STAGE " + std::to_string(iCurStage + 1);
+  if (eng::Label* l = txtFailStage.Get()) l->text = game_text::Format(game_text::kStageNumber, std::to_string(iCurStage + 1));
+  // Why, in one short line under the title (the same reasons the bot reports).
+  failReason = bCountDownEnd ? "time" : (PlayerCrashed() ? "saw" : "hand");
+  eng::Log::Info("stage " + std::to_string(iCurStage + 1) + " failed: " + failReason);
+  if (eng::Label* l = txtFailReason.Get()) {
+    l->text = game_text::Get(failReason == "time"  ? game_text::kFailTime
+                             : failReason == "saw" ? game_text::kFailSaw
+                                                   : game_text::kFailHand);
+  }
   SetActive(panelResult, true);
   SetActive(panelFailure, true);
   SetActive(effLightningOrbBlue, false);
+}
+
+bool GameManager::PlayerCrashed() const {
+  // A saw hit crashes the character before it fails the run; the hands fail it without one.
+  eng::Object* playerObj = player.Get();
+  const PlayerFSM* fsm = playerObj ? playerObj->GetComponent<PlayerFSM>() : nullptr;
+  return fsm && (fsm->state == CHARCTERSTATE::CRASH || fsm->state == CHARCTERSTATE::FLYING);
 }
 
 void GameManager::BtnShowOffResult() { NextStage(); }
@@ -167,6 +184,8 @@ void GameManager::NextStage() {
   }
   for (auto& star : stars) SetActive(star, false);
   ++iCurStage;
+  DataMgr::SaveReachedStage(iCurStage);
+  if (data) ShowReachedStage(data->iReachedStage);
   SetPlayStage(EffectiveStage());
 }
 

@@ -100,25 +100,35 @@ void GameManager::SteerStep() {
   eng::Object* playerObj = player.Get();
   if (!playerObj) return;
   const eng::Input& input = GetWorld().GetInput();
-  if (input.PointerDown()) {
+  // A press already held when steering starts (made during the start jump) is measured from
+  // where the pointer is at the first frame of steering, not from an old reference point.
+  if (input.PointerDown() || (input.PointerHeld() && !bSteerReference)) {
     const eng::Vec2 at = input.PointerPosition();
     lastMousePosition = {at.x, at.y, 0};
+    bSteerReference = true;
   }
   if (input.PointerHeld()) {
-    // Measured from the press and never reset while held: a joystick, per frame not per second.
+    // Measured from the press and never reset while held: a joystick. The law moves dragX x
+    // fSensity per frame of 1/60 s and is scaled by the frame time, so that the character covers
+    // the same distance a second at any display rate (exactly the per-frame law at 60 Hz).
     dragX = input.PointerPosition().x - lastMousePosition.x;
+    const float frames = GetWorld().DeltaTime() / kSteerFrameTime;
     eng::Vec3 p = playerObj->Position();
-    p.x = eng::Clamp(p.x + dragX * fSensity, -fClampX, fClampX);
+    p.x = eng::Clamp(p.x + dragX * fSensity * frames, -fClampX, fClampX);
     playerObj->SetPosition(p);
   }
 }
 
 void GameManager::OnStep() {
+  debris.Expire(GetWorld(), GetWorld().Time());
   DataMgr* data = DataMgr::Ins();
   if (!data) return;
   if (data->iGameState == GAMESTATE::PLAY) {
     SteerStep();
-  } else if (data->iGameState == GAMESTATE::LANDING && !bCountDownEnd) {
+    return;
+  }
+  bSteerReference = false;  // the next steering takes its reference afresh
+  if (data->iGameState == GAMESTATE::LANDING && !bCountDownEnd) {
     ChopStep();
   }
 }

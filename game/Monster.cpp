@@ -8,6 +8,7 @@
 #include "engine/ui/Label.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
+#include "game/GameText.h"
 #include "game/MonsterFSM.h"
 #include "game/GameUtil.h"
 
@@ -57,7 +58,9 @@ eng::Routine Monster::ShowOnResult() {
   GetObject().SetLocalEulerAngles({0, 134, 0});
   SetActive(gm->endCamera, false);
   SetActive(gm->failCamera, true);
-  if (eng::Label* l = gm->txtSuccessStage.Get()) l->text = "STAGE " + std::to_string(gm->iCurStage + 1);
+  if (eng::Label* l = gm->txtSuccessStage.Get()) {
+    l->text = game_text::Format(game_text::kStageNumber, std::to_string(gm->iCurStage + 1));
+  }
   if (data) Play(data->sound_giantfall);
   SetActive(gm->gaugeAxeAttackCount, false);
   SetActive(gm->panelFailure, false);

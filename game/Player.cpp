@@ -28,10 +28,7 @@ void Play(std::string_view key) { game_util::PlaySound(key); }
 
 /// Moves the obstacle's hit effect under the effects parent and shows it.
 void ShowHit(Obstacle& obstacle, GameManager& gm) {
-  eng::Object* eff = obstacle.effRoundHitRed.Get();
-  if (!eff) return;
-  eff->SetParent(gm.effParent.Get(), true);
-  eff->SetActive(true);
+  if (eng::Object* eff = obstacle.effRoundHitRed.Get()) gm.ShowHitEffect(*eff);
 }
 
 void BreakActiveBranches(Obstacle& obstacle, GameManager& gm) {
@@ -58,6 +55,22 @@ eng::Animator* Player::ModelAnimator() const {
   return model ? model->GetComponentInChildren<eng::Animator>(true) : nullptr;
 }
 
+void Player::ShowProgress(GameManager& gm, float fill) {
+  eng::Image* image = GameManager::GaugeFill(gm.gaugeLocation.Get());
+  if (!image) return;
+  image->SetFillAmount(fill);
+  const float f = image->FillAmount();  // held in 0..1
+  auto rect = [](const eng::Ref<eng::Object>& o) { return o ? o->GetComponent<eng::RectTransform>() : nullptr; };
+  eng::RectTransform* point = rect(gm.locationPoint);
+  eng::RectTransform* start = rect(gm.locationGaugeStart);
+  eng::RectTransform* end = rect(gm.locationGaugeEnd);
+  if (point && start && end) {
+    const float S = start->anchoredPosition.x;
+    const float E = end->anchoredPosition.x;
+    point->anchoredPosition.x = S + (E - S) * std::max(f, fstartposgauge);
+  }
+}
+
 eng::Rigidbody* Player::Body() {
   eng::Rigidbody* body = rigidbody.Get();
   if (!body) rigidbody = body = GetComponent<eng::Rigidbody>();
@@ -76,20 +89,8 @@ void Player::OnStep() {
   }
   const float H = gm->WallHeight();
   const float y = self.Position().y;
-  if (eng::Image* fill = GameManager::GaugeFill(gm->gaugeLocation.Get())) {  // 2
-    const float denominator = H - gm->fBaseHeight;
-    fill->SetFillAmount(denominator != 0 ? (H - y) / denominator : 0.0f);
-    const float f = fill->FillAmount();
-    auto rect = [](const eng::Ref<eng::Object>& o) { return o ? o->GetComponent<eng::RectTransform>() : nullptr; };
-    eng::RectTransform* point = rect(gm->locationPoint);
-    eng::RectTransform* start = rect(gm->locationGaugeStart);
-    eng::RectTransform* end = rect(gm->locationGaugeEnd);
-    if (point && start && end) {  // 3
-      const float S = start->anchoredPosition.x;
-      const float E = end->anchoredPosition.x;
-      point->anchoredPosition.x = S + (E - S) * std::max(f, fstartposgauge);
-    }
-  }
+  const float denominator = H - gm->fBaseHeight;  // 2, 3
+  ShowProgress(*gm, denominator != 0 ? (H - y) / denominator : 0.0f);
   eng::Vec3 p = self.Position();  // 4
   if (p.x < -gm->fClampX || p.x > gm->fClampX) {
     p.x = eng::Clamp(p.x, -gm->fClampX, gm->fClampX);

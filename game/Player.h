@@ -9,6 +9,8 @@ class Animator;
 class Rigidbody;
 }  // namespace eng
 
+class GameManager;
+
 class Player : public eng::Component {
  public:
   eng::Ref<eng::Object> objCharacter;  // the visible model, a child of the player object
@@ -19,6 +21,10 @@ class Player : public eng::Component {
   /// The animation controller of the visible model (looked for in its children, inactive ones
   /// too); null when there is no model or it has none.
   eng::Animator* ModelAnimator() const;
+
+  /// Shows `fill` (0 at the wall top, 1 at the floor) on the progress bar and moves its marker,
+  /// which never sits before 6 % of the bar.
+  void ShowProgress(GameManager& gm, float fill);
 
   /// Blinks `panel` for 0.9 s, then deactivates it.
   eng::Routine RepeatScale(eng::Ref<eng::Object> panel);

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -25,6 +26,33 @@ bool Fail(std::string message, std::string* error) {
   if (error) *error = std::move(message);
   return false;
 }
+
+// A value for an error message, cut short: a bad record may be megabytes long.
+std::string Shown(const json& value) {
+  constexpr std::size_t kShown = 80;
+  std::string text = value.dump();
+  if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+  return text;
+}
+
+// The checks every file gets before it is parsed: its size and its nesting.
+bool CheckShape(std::string_view text, const std::string& file, std::string* error) {
+  if (text.size() > StageFiles::kMaxFileBytes) {
+    return Fail(file + ": " + std::to_string(text.size()) + " bytes, more than the limit of " +
+                    std::to_string(StageFiles::kMaxFileBytes) + " bytes",
+                error);
+  }
+  if (!eng::JsonDepthWithin(text, StageFiles::kMaxDepth)) {
+    return Fail(file + ": arrays or objects nested more than " + std::to_string(StageFiles::kMaxDepth) +
+                    " levels deep",
+                error);
+  }
+  return true;
+}
+
+constexpr const char* kObstacleFile = "Obstacle file (ItemData.json)";
+constexpr const char* kWallFile = "Wall-height file (levelinfo.json)";
+constexpr const char* kBalanceFile = "Balance file (Control.json)";
 
 // Reads the first complete JSON value of `text` and ignores whatever follows it. The obstacle
 // reader depends on this: the last stage piece keeps its closing "]]" when its number is even.
@@ -56,7 +84,7 @@ bool ReadInt(const json& record, const char* key, std::int32_t& out, std::string
     fits = v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
   }
   if (!fits) {
-    why = std::string("\"") + key + "\" must be a 32-bit integer, not " + it->dump();
+    why = std::string("\"") + key + "\" must be a 32-bit integer, not " + Shown(*it);
     return false;
   }
   out = it->get<std::int32_t>();
@@ -71,7 +99,7 @@ bool ReadReal(const json& record, const char* key, double& out, std::string& why
     return false;
   }
   if (!it->is_number_float()) {
-    why = std::string("\"") + key + "\" must be a real, not " + it->dump();
+    why = std::string("\"") + key + "\" must be a real, not " + Shown(*it);
     return false;
   }
   out = it->get<double>();
@@ -97,7 +125,7 @@ bool ReadOptionalReal(const json& record, const char* key, double fallback, doub
 
 std::optional<Item> ReadItem(const json& record, std::string& why) {
   if (!record.is_object()) {
-    why = "not an object: " + record.dump();
+    why = "not an object: " + Shown(record);
     return std::nullopt;
   }
   std::int32_t type = 0, count = 0, reverse = 0;
@@ -136,9 +164,14 @@ bool StageFiles::ReadObstacles(std::string_view text, std::vector<std::vector<It
   // The file is compact, so the borders between stages are found by the exact text "],[";
   // empty pieces are kept (an empty stage between two others is one). A file with blanks
   // between its stages therefore reads as one stage, and "[]" as one empty stage.
+  if (!CheckShape(text, kObstacleFile, error)) return false;
   constexpr std::string_view kBorder = "],[";
   std::size_t start = 0;
   for (int i = 0;; ++i) {
+    if (static_cast<std::size_t>(i) == kMaxStages) {
+      return Fail(std::string(kObstacleFile) + ": more than the limit of " + std::to_string(kMaxStages) + " stages",
+                  error);
+    }
     const std::size_t border = text.find(kBorder, start);
     std::string piece(text.substr(start, border == std::string_view::npos ? std::string_view::npos : border - start));
 
@@ -155,8 +188,13 @@ bool StageFiles::ReadObstacles(std::string_view text, std::vector<std::vector<It
 
     std::string why;
     const std::optional<json> stage = ParseFirstValue("[" + piece + "]", why);
-    const std::string where = "Obstacle file, stage " + std::to_string(i);
+    const std::string where = std::string(kObstacleFile) + ", stage " + std::to_string(i);
     if (!stage) return Fail(where + ": not valid JSON: " + why, error);
+    if (stage->size() > kMaxRecordsPerStage) {
+      return Fail(where + ": " + std::to_string(stage->size()) + " records, more than the limit of " +
+                      std::to_string(kMaxRecordsPerStage),
+                  error);
+    }
     for (std::size_t k = 0; k < stage->size(); ++k) {
       std::optional<Item> item = ReadItem((*stage)[k], why);
       if (!item) return Fail(where + ", record " + std::to_string(k) + ": " + why, error);
@@ -169,17 +207,24 @@ bool StageFiles::ReadObstacles(std::string_view text, std::vector<std::vector<It
 }
 
 bool StageFiles::ReadWallHeights(std::string_view text, std::vector<Item2>& ltStage2, std::string* error) {
+  if (!CheckShape(text, kWallFile, error)) return false;
   std::string why;
   const std::optional<json> walls = ParseFirstValue(std::string(text), why);
-  if (!walls) return Fail("Wall-height file: not valid JSON: " + why, error);
-  if (!walls->is_array()) return Fail("Wall-height file: not a JSON array", error);
+  const std::string file = kWallFile;
+  if (!walls) return Fail(file + ": not valid JSON: " + why, error);
+  if (!walls->is_array()) return Fail(file + ": not a JSON array", error);
+  if (walls->size() > kMaxStages) {
+    return Fail(file + ": " + std::to_string(walls->size()) + " stages, more than the limit of " +
+                    std::to_string(kMaxStages),
+                error);
+  }
   for (std::size_t i = 0; i < walls->size(); ++i) {
     const json& record = (*walls)[i];
-    const std::string where = "Wall-height file, stage " + std::to_string(i);
+    const std::string where = file + ", stage " + std::to_string(i);
     if (!JsonDataContainsKey(&record, "ltWallHeight")) return Fail(where + ": \"ltWallHeight\" is missing", error);
     const json& value = record["ltWallHeight"];
     // An integer height (300) is as good as a real one (300.0).
-    if (!value.is_number()) return Fail(where + ": \"ltWallHeight\" must be a number, not " + value.dump(), error);
+    if (!value.is_number()) return Fail(where + ": \"ltWallHeight\" must be a number, not " + Shown(value), error);
 
     // The height goes through its text to a single-precision float, as the wall's scale is.
     const std::string valueText = value.dump();
@@ -195,12 +240,14 @@ bool StageFiles::ReadWallHeights(std::string_view text, std::vector<Item2>& ltSt
 }
 
 bool StageFiles::ReadBalance(std::string_view text, Balance& balance, std::string* error) {
+  if (!CheckShape(text, kBalanceFile, error)) return false;
   eng::Log::Info("jsonString2==" + std::string(text));
   std::string why;
   const std::optional<json> entries = ParseFirstValue(std::string(text), why);
-  if (!entries) return Fail("Balance file: not valid JSON: " + why, error);
+  const std::string file = kBalanceFile;
+  if (!entries) return Fail(file + ": not valid JSON: " + why, error);
   if (!entries->is_array() || entries->empty() || !(*entries)[0].is_object()) {
-    return Fail("Balance file: the first element must be an object", error);
+    return Fail(file + ": the first element must be an object", error);
   }
   const json& entry = (*entries)[0];
   std::array<std::int32_t, 9> v{};
@@ -208,7 +255,7 @@ bool StageFiles::ReadBalance(std::string_view text, Balance& balance, std::strin
                                            "iSawDamage", "iMonsterHandDamage", "iAxePower0",
                                            "iAxePower1", "iAxePower2",      "iAxePower3"};
   for (std::size_t k = 0; k < v.size(); ++k) {
-    if (!ReadInt(entry, kKeys[k], v[k], why)) return Fail("Balance file: " + why, error);
+    if (!ReadInt(entry, kKeys[k], v[k], why)) return Fail(file + ": " + why, error);
   }
   Balance read;
   read.fGetStarAxeMount = PercentToFraction(v[0]);

@@ -3,6 +3,7 @@
 /// file. Pure text in, lists out: where the texts come from and go to is the caller's business.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,14 @@ class StageFiles {
     float fMonsterHandDamage = 0;       ///< Axe gauge lost on a hand hit.
     std::array<std::int32_t, 4> iAxeAttackPower{};  ///< Attack power of axes 0 to 3.
   };
+
+  // Limits on what the files may hold, far above any stage made by hand (the shipped files hold
+  // three stages of at most 24 records in 6 KB, and nest three levels deep). A file past one is
+  // refused whole, before it is parsed, with an error naming the file and the limit.
+  static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;  ///< size of any one of the three files
+  static constexpr std::size_t kMaxStages = 1000;                ///< stages in the obstacle or wall-height file
+  static constexpr std::size_t kMaxRecordsPerStage = 1000;       ///< obstacle records of one stage
+  static constexpr int kMaxDepth = 16;                           ///< nesting of arrays and objects
 
   /// True when `data` is present, is a JSON object and has the member `key`.
   static bool JsonDataContainsKey(const nlohmann::json* data, std::string_view key);

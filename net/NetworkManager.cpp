@@ -3,6 +3,8 @@
 #include <asio.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <deque>
 #include <sstream>
 #include <thread>
@@ -29,8 +31,11 @@ struct NetworkManager::Io {
   asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(context);
   asio::ip::tcp::resolver resolver{context};
   asio::ip::tcp::socket client_socket{context};
+  asio::steady_timer partialTimer{context};  // closes a connection that stops inside a packet
   ReceiveBuffer buffer;
   std::deque<std::shared_ptr<const std::vector<std::uint8_t>>> ltSendQueue;  // front is being written
+  std::chrono::duration<double> partialTimeout{10};  // 0: no limit
+  std::uint64_t iTimerArming = 0;  // changes at every arming, so a timer that fired late is known
   std::string remote;               // the server's end point, for log lines
   std::uint64_t iConnection = 0;    // changes at every connect and close; older completions are stale
   State state = State::Idle;
@@ -63,9 +68,38 @@ void NetworkManager::StopWorker() {
   // No thread runs the context any more: the socket can be closed from here.
   std::error_code ignored;
   io->client_socket.close(ignored);
-  io->ltSendQueue.clear();
+  ClearSendQueue();
   io->state = Io::State::Idle;
+  SetState(ConnectionState::Idle);
   bReceiving = false;
+}
+
+void NetworkManager::SetState(ConnectionState state) { eState = state; }
+
+void NetworkManager::SetRemote(std::string remote) {
+  io->remote = remote;
+  std::lock_guard lock(remoteMutex);
+  remoteText = std::move(remote);
+}
+
+std::string NetworkManager::Remote() const {
+  std::lock_guard lock(remoteMutex);
+  return remoteText;
+}
+
+NetworkManager::Counters NetworkManager::GetCounters() const {
+  Counters c;
+  c.iPacketsReceived = iPacketsReceived;
+  c.iBytesReceived = iBytesReceived;
+  c.iPacketsSent = iPacketsSent;
+  c.iBytesSent = iBytesSent;
+  c.iReadPauses = iReadPauses;
+  c.iReceiveQueue = iReceiveQueue;
+  c.iReceiveQueuePeak = iReceiveQueuePeak;
+  c.iReceiveQueueBytes = iReceiveQueueBytes;
+  c.iSendQueue = iSendQueue;
+  c.iSendQueueBytes = iSendQueueBytes;
+  return c;
 }
 
 bool NetworkManager::Connect() {
@@ -78,7 +112,14 @@ bool NetworkManager::Connect() {
     return false;
   }
   objWorld = &GetWorld();
-  asio::post(io->context, [this, host = address, service = static_cast<std::uint16_t>(port)]() mutable {
+  // Zero limits would stop the read loop for good; one packet in each queue is the least.
+  iReceiveLimitPackets = std::max<std::uint32_t>(iMaxReceiveQueuePackets, 1);
+  iReceiveLimitBytes = std::max<std::uint64_t>(iMaxReceiveQueueBytes, 1);
+  iSendLimitPackets = std::max<std::uint32_t>(iMaxSendQueuePackets, 1);
+  iSendLimitBytes = std::max<std::uint64_t>(iMaxSendQueueBytes, Packet::BufferSize);
+  const double timeout = std::isfinite(fPartialPacketTimeout) ? std::max(0.0f, fPartialPacketTimeout) : 0.0;
+  asio::post(io->context, [this, host = address, service = static_cast<std::uint16_t>(port), timeout]() mutable {
+    io->partialTimeout = std::chrono::duration<double>(timeout);
     BeginConnect(std::move(host), service);
   });
   return true;
@@ -91,7 +132,8 @@ void NetworkManager::BeginConnect(std::string host, std::uint16_t service) {
     return;
   }
   io->state = Io::State::Connecting;
-  io->remote = fmt::format("{}:{}", host, service);
+  SetState(ConnectionState::Connecting);
+  SetRemote(fmt::format("{}:{}", host, service));
   const std::uint64_t connection = ++io->iConnection;
   io->resolver.async_resolve(
       host, std::to_string(service),
@@ -114,14 +156,17 @@ void NetworkManager::OnConnect(const std::error_code& error, std::uint64_t conne
     std::error_code ignored;
     io->client_socket.close(ignored);
     io->state = Io::State::Idle;
+    SetState(ConnectionState::Idle);
     ++io->iConnection;
     return;
   }
   std::error_code endpointError;
   const auto endpoint = io->client_socket.remote_endpoint(endpointError);
-  if (!endpointError) io->remote = EndpointText(endpoint);
+  if (!endpointError) SetRemote(EndpointText(endpoint));
   io->state = Io::State::Connected;
+  SetState(ConnectionState::Connected);
   io->buffer.Clear();
+  bReadPaused = false;
   Log("connected to {0}.", io->remote);
   BeginReceive(connection);
 }
@@ -141,6 +186,7 @@ void NetworkManager::OnReceive(const std::error_code& error, std::size_t count, 
     // The server closed its side: the loop ends without a word, and the socket stays until
     // Disconnect (a half-closed connection can still send).
     bReceiving = false;
+    io->partialTimer.cancel();
     return;
   }
   if (error) {
@@ -149,9 +195,37 @@ void NetworkManager::OnReceive(const std::error_code& error, std::size_t count, 
     CloseConnection();
     return;
   }
-  Log("received {0} bytes from {1}.", count, io->remote);
+  LogDebug("received {0} bytes from {1}.", count, io->remote);
+  iBytesReceived += count;
   io->buffer.Commit(count);
+  TakePackets(connection);
+}
+
+bool NetworkManager::ReceiveQueueFull() const {
+  return iReceiveQueue.load() >= iReceiveLimitPackets.load() || iReceiveQueueBytes.load() >= iReceiveLimitBytes.load();
+}
+
+bool NetworkManager::PauseWhileMainThreadBehind() {
+  if (!ReceiveQueueFull()) return false;
+  // Paused first, checked again second: the main thread lowers the queue first and looks at the
+  // flag second, so one of the two always sees the other and no wake-up is lost.
+  bReadPaused = true;
+  if (!ReceiveQueueFull()) {
+    bReadPaused = false;
+    return false;
+  }
+  ++iReadPauses;
+  LogDebug("reading from {0} waits for the main thread: {1} packets are queued.", io->remote, iReceiveQueue.load());
+  return true;
+}
+
+void NetworkManager::TakePackets(std::uint64_t connection) {
   while (true) {
+    if (PauseWhileMainThreadBehind()) {
+      // The peer is not the one keeping the packet unfinished now.
+      io->partialTimer.cancel();
+      return;
+    }
     Packet::Command command = Packet::Command::None;
     std::vector<std::uint8_t> payload;
     const ReceiveBuffer::Status status = io->buffer.Next(command, payload);
@@ -163,16 +237,57 @@ void NetworkManager::OnReceive(const std::error_code& error, std::size_t count, 
       CloseConnection();
       return;
     }
+    ++iPacketsReceived;
     if (command == Packet::Command::Shutdown) {
       bReceiving = false;
       RequestDisconnect();
       return;
     }
-    PostToMainThread([command, payload = std::move(payload)](NetworkManager& manager) mutable {
+    const std::size_t bytes = payload.size();
+    const std::uint32_t queued = ++iReceiveQueue;
+    iReceiveQueueBytes += bytes;
+    std::uint32_t peak = iReceiveQueuePeak.load();
+    while (queued > peak && !iReceiveQueuePeak.compare_exchange_weak(peak, queued)) {
+    }
+    PostToMainThread([command, bytes, payload = std::move(payload)](NetworkManager& manager) mutable {
       manager.StartRoutine(manager.PacketHandlerOnMainThread(command, std::move(payload)));
+      manager.PacketHandled(bytes);
     });
   }
+  ArmPartialPacketTimer(connection);
   BeginReceive(connection);
+}
+
+void NetworkManager::PacketHandled(std::size_t payloadBytes) {
+  --iReceiveQueue;
+  iReceiveQueueBytes -= payloadBytes;
+  if (!bReadPaused.load() || ReceiveQueueFull()) return;
+  if (bResumePosted.exchange(true)) return;
+  asio::post(io->context, [this] { ResumeReading(); });
+}
+
+void NetworkManager::ResumeReading() {
+  bResumePosted = false;
+  if (!bReadPaused.load() || ReceiveQueueFull()) return;  // a later handled packet posts again
+  bReadPaused = false;
+  if (io->state != Io::State::Connected) return;
+  LogDebug("reading from {0} goes on.", io->remote);
+  TakePackets(io->iConnection);
+}
+
+void NetworkManager::ArmPartialPacketTimer(std::uint64_t connection) {
+  const std::uint64_t arming = ++io->iTimerArming;
+  io->partialTimer.cancel();
+  if (io->buffer.Pending() == 0 || io->partialTimeout.count() <= 0) return;
+  io->partialTimer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(io->partialTimeout));
+  io->partialTimer.async_wait([this, connection, arming](const std::error_code& error) {
+    if (error || connection != io->iConnection || arming != io->iTimerArming) return;
+    if (io->buffer.Pending() == 0) return;
+    bReceiving = false;
+    eng::Log::Error(fmt::format("closing the connection to {}: it sent {} bytes of a packet and nothing more for {:g} s.",
+                                io->remote, io->buffer.Pending(), io->partialTimeout.count()));
+    CloseConnection();
+  });
 }
 
 bool NetworkManager::SendPacket(Packet::Command command, Packet::Compression compression,
@@ -183,18 +298,38 @@ bool NetworkManager::SendPacket(Packet::Command command, Packet::Compression com
                                 data.size(), Packet::BufferSize));
     return false;
   }
+  // Taken first and given back on refusal, so that senders on several threads never overshoot.
+  const std::uint32_t packets = ++iSendQueue;
+  const std::uint64_t bytes = iSendQueueBytes += packet->size();
+  if (packets > iSendLimitPackets.load() || bytes > iSendLimitBytes.load()) {
+    --iSendQueue;
+    iSendQueueBytes -= packet->size();
+    eng::Log::Error(fmt::format("send of {} bytes refused: the send queue is full ({} packets, {} bytes not yet written).",
+                                packet->size(), packets - 1, bytes - packet->size()));
+    return false;
+  }
   asio::post(io->context, [this, packet = std::move(packet)]() mutable { QueueSend(std::move(packet)); });
   return true;
 }
 
 void NetworkManager::QueueSend(std::shared_ptr<const std::vector<std::uint8_t>> packet) {
   if (io->state != Io::State::Connected) {
+    --iSendQueue;
+    iSendQueueBytes -= packet->size();
     eng::Log::Error(fmt::format("send of {} bytes skipped: not connected.", packet->size()));
     return;
   }
   io->ltSendQueue.push_back(std::move(packet));
   // One write at a time: two writes in flight could interleave their bytes on the wire.
   if (io->ltSendQueue.size() == 1) WriteFront(io->iConnection);
+}
+
+void NetworkManager::ClearSendQueue() {
+  for (const auto& packet : io->ltSendQueue) {
+    --iSendQueue;
+    iSendQueueBytes -= packet->size();
+  }
+  io->ltSendQueue.clear();
 }
 
 void NetworkManager::WriteFront(std::uint64_t connection) {
@@ -212,7 +347,11 @@ void NetworkManager::OnSend(const std::error_code& error, std::size_t count, std
     CloseConnection();
     return;
   }
-  Log("sent {0} bytes to {1}.", count, io->remote);
+  LogDebug("sent {0} bytes to {1}.", count, io->remote);
+  ++iPacketsSent;
+  iBytesSent += count;
+  --iSendQueue;
+  iSendQueueBytes -= io->ltSendQueue.front()->size();
   io->ltSendQueue.pop_front();
   if (!io->ltSendQueue.empty()) {
     WriteFront(connection);
@@ -240,12 +379,15 @@ void NetworkManager::RequestDisconnect() {
 void NetworkManager::CloseConnection() {
   ++io->iConnection;  // completions of this connection that are still queued become stale
   io->resolver.cancel();
+  io->partialTimer.cancel();
   std::error_code ignored;
   io->client_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   io->client_socket.close(ignored);
-  io->ltSendQueue.clear();
+  ClearSendQueue();
   io->bDisconnectAfterSend = false;
   io->state = Io::State::Idle;
+  SetState(ConnectionState::Idle);
+  bReadPaused = false;
   bReceiving = false;
   OnDisconnect(io->remote);
 }

@@ -9,6 +9,7 @@ packages=(
   libopenal-dev libsqlite3-dev libasio-dev libcurl4-openssl-dev
   zlib1g-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
   xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0
   fonts-dejavu-core fonts-wqy-microhei
 )

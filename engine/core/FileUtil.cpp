@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -16,6 +18,15 @@ namespace eng {
 namespace {
 
 thread_local FileFaults tFaults;
+// WriteFileAtomic calls since the faults were installed, for `FileFaults::iFailCall`.
+thread_local int tCalls = 0;
+
+// The temporary file's name beside `path`; the leftover cleanup matches exactly this pattern.
+constexpr std::string_view kTempInfix = ".tmp-";
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
@@ -40,12 +51,12 @@ class FileDescriptor {
   int fd_;
 };
 
-bool WriteAll(int fd, std::string_view text, std::string& why) {
+bool WriteAll(int fd, std::string_view text, const FileFaults& faults, std::string& why) {
   int writeNumber = 0;
   std::size_t done = 0;
   while (done < text.size()) {
     const std::size_t chunk = std::min(kFileWriteChunk, text.size() - done);
-    if (tFaults.iFailWrite != 0 && ++writeNumber == tFaults.iFailWrite) {
+    if (faults.iFailWrite != 0 && ++writeNumber == faults.iFailWrite) {
       why = "write failed: " + ErrnoText(EIO) + " (injected)";
       return false;
     }
@@ -97,6 +108,9 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, s
     return false;
   };
   if (!path.has_filename()) return fail("the path names no file");
+  // The faults a test installed, if they are aimed at this call.
+  const int call = ++tCalls;
+  const FileFaults faults = tFaults.iFailCall == 0 || tFaults.iFailCall == call ? tFaults : FileFaults{};
 
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::error_code ec;
@@ -107,16 +121,16 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, s
   // and is atomic; its name is unique per process and call.
   static std::atomic<unsigned> sCounter{0};
   const std::filesystem::path temp =
-      folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+      folder / ("." + path.filename().string() + std::string(kTempInfix) + std::to_string(::getpid()) + "-" +
                 std::to_string(sCounter.fetch_add(1)));
 
   std::string why;
   {
     FileDescriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!file.Valid()) return fail("cannot create temporary file: " + ErrnoText(errno));
-    bool ok = WriteAll(file.Get(), text, why);
-    if (ok && (tFaults.bFailSync || ::fsync(file.Get()) != 0)) {
-      why = "sync failed: " + ErrnoText(tFaults.bFailSync ? EIO : errno);
+    bool ok = WriteAll(file.Get(), text, faults, why);
+    if (ok && (faults.bFailSync || ::fsync(file.Get()) != 0)) {
+      why = "sync failed: " + ErrnoText(faults.bFailSync ? EIO : errno);
       ok = false;
     }
     if (ok && !file.Close()) {
@@ -130,8 +144,8 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, s
     }
   }
 
-  if (tFaults.bFailRename || ::rename(temp.c_str(), path.c_str()) != 0) {
-    why = "rename failed: " + ErrnoText(tFaults.bFailRename ? EIO : errno);
+  if (faults.bFailRename || ::rename(temp.c_str(), path.c_str()) != 0) {
+    why = "rename failed: " + ErrnoText(faults.bFailRename ? EIO : errno);
     std::filesystem::remove(temp, ec);
     return fail(why);
   }
@@ -139,8 +153,50 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, s
   return true;
 }
 
-ScopedFileFaults::ScopedFileFaults(const FileFaults& faults) : previous_(tFaults) { tFaults = faults; }
+int RemoveLeftoverTempFiles(const std::filesystem::path& path) {
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const std::string prefix = "." + path.filename().string() + std::string(kTempInfix);
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return 0;
+  int removed = 0;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    // "<pid>-<n>", both decimal: anything else is not ours and stays.
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) || !AllDigits(rest.substr(dash + 1)) ||
+        rest.size() - dash > 11 || dash > 10) {
+      continue;
+    }
+    std::error_code statError;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(it->path(), statError))) continue;
+    // A writer that still runs (a second copy of the program) owns its file; a pid taken over
+    // by an unrelated process keeps its file too, which only leaves it for a later start.
+    const long pid = std::stol(std::string(rest.substr(0, dash)));
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || ::kill(static_cast<pid_t>(pid), 0) == 0 ||
+        errno != ESRCH) {
+      continue;
+    }
+    std::error_code removeError;
+    if (std::filesystem::remove(it->path(), removeError)) {
+      Log::Warning("Removed " + it->path().string() + ", left by a write that did not finish");
+      ++removed;
+    }
+  }
+  return removed;
+}
 
-ScopedFileFaults::~ScopedFileFaults() { tFaults = previous_; }
+ScopedFileFaults::ScopedFileFaults(const FileFaults& faults) : previous_(tFaults), previousCalls_(tCalls) {
+  tFaults = faults;
+  tCalls = 0;
+}
+
+ScopedFileFaults::~ScopedFileFaults() {
+  tFaults = previous_;
+  tCalls = previousCalls_;
+}
 
 }  // namespace eng

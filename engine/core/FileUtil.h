@@ -18,12 +18,19 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 /// untouched, the temporary file is removed, and `error` (when given) says what failed.
 [[nodiscard]] bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, std::string* error);
 
+/// Removes what `WriteFileAtomic(path, ...)` leaves behind when its process dies between
+/// creating its temporary file and renaming it: the files beside `path` named exactly
+/// `.<file name>.tmp-<pid>-<n>` whose process no longer runs (a live writer's file is kept).
+/// Returns how many were removed; each removal is logged.
+int RemoveLeftoverTempFiles(const std::filesystem::path& path);
+
 /// Test seam: makes `WriteFileAtomic` fail at a chosen step on the installing thread.
 /// Only tests install it (through `ScopedFileFaults`); it costs one thread-local read per step.
 struct FileFaults {
   int iFailWrite = 0;        ///< = 0  // the n-th write call (from 1) fails; 0 never
   bool bFailSync = false;    ///< = false  // syncing the temporary file fails
   bool bFailRename = false;  ///< = false  // the rename over the old file fails
+  int iFailCall = 0;         ///< = 0  // the faults hit only the n-th WriteFileAtomic call (from 1) after installing; 0 every call
 };
 
 /// Installs `FileFaults` for the current thread while it lives, restoring the previous ones after.
@@ -36,6 +43,7 @@ class ScopedFileFaults {
 
  private:
   FileFaults previous_;
+  int previousCalls_;
 };
 
 /// Size of the pieces in which `WriteFileAtomic` writes, so tests can aim a write fault part-way.

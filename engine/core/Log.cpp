@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace eng {
@@ -18,7 +20,8 @@ spdlog::logger& Console() {
   static std::shared_ptr<spdlog::logger> logger = [] {
     auto l = std::make_shared<spdlog::logger>("wallfall", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
     l->set_pattern("[%l] %v");
-    l->set_level(spdlog::level::info);
+    const char* level = std::getenv("WALLFALL_LOG");
+    l->set_level(level && std::strcmp(level, "debug") == 0 ? spdlog::level::debug : spdlog::level::info);
     return l;
   }();
   return *logger;
@@ -29,6 +32,7 @@ spdlog::logger& Console() {
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
   {
@@ -40,6 +44,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     case LogLevel::Info: Console().info("{}", text); break;
     case LogLevel::Warning: Console().warn("{}", text); break;
     case LogLevel::Error: Console().error("{}", text); break;
+    case LogLevel::Debug: Console().debug("{}", text); break;
   }
 }
 

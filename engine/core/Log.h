@@ -1,6 +1,7 @@
 #pragma once
 /// Logging at three levels (information, warning, error) through spdlog, with an in-memory
-/// capture that tests read.
+/// capture that tests read; and a fourth, debug, for lines per packet or per read that the
+/// console shows only when WALLFALL_LOG=debug is set.
 
 #include <mutex>
 #include <string>
@@ -9,8 +10,8 @@
 
 namespace eng {
 
-/// The three log levels of the game.
-enum class LogLevel { Info, Warning, Error };
+/// The three log levels of the game, and the debug level below them.
+enum class LogLevel { Info, Warning, Error, Debug };
 
 /// One captured log line.
 struct LogLine {
@@ -27,6 +28,9 @@ class Log {
   static void Warning(std::string_view text);
   /// Writes an error line (an operation failed and its caller sees that).
   static void Error(std::string_view text);
+  /// Writes a debug line (routine events too frequent for information lines); captured always,
+  /// printed only when the environment sets WALLFALL_LOG=debug.
+  static void Debug(std::string_view text);
   /// Writes a line at the given level.
   static void Write(LogLevel level, std::string_view text);
   /// Turns printing to the console on or off (capture is unaffected).

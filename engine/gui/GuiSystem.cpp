@@ -74,6 +74,10 @@ struct GuiSystem::Impl {
     if (!attached) return;
     ContextScope scope(context);
     ImGui_ImplSDL2_ProcessEvent(&event);
+    // Typed characters (Korean and Japanese ones too) join the atlas before the next frame, so
+    // that an ImGui text field (the debug console's) shows them instead of boxes.
+    if (event.type == SDL_TEXTINPUT) fonts.Require(event.text.text);
+    if (event.type == SDL_TEXTEDITING) fonts.Require(event.edit.text);
     EventSystem* events = world.GetSystem<EventSystem>();
     // An ImGui text widget (the debug console) keeps the keyboard to itself.
     if (!events || ImGui::GetIO().WantTextInput) return;

@@ -40,6 +40,13 @@ std::string_view NextToken(std::string_view& rest) {
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
+// A limit as the message shows it: the shortest text that reads back.
+std::string LimitText(double value) {
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
+}
+
 template <class T>
 bool ParseWhole(std::string_view token, T& out) {
   const char* end = token.data() + token.size();
@@ -111,16 +118,19 @@ class Parser {
       return true;
     }
 
-    int frame = 0;
-    if (!ParseWhole(first, frame)) {
-      long long wide = 0;
-      if (ParseWhole(first, wide)) {
-        if (wide < 0) return Fail("frame number must not be negative, got " + Quoted(first));
-        return Fail("frame number too large: " + Quoted(first));
-      }
-      return Fail("expected a frame number or 'seed', got " + Quoted(first));
+    long long wide = 0;
+    if (!ParseWhole(first, wide)) {
+      // Digits past the range of a 64-bit number are a frame number all the same.
+      const bool digits = first.find_first_not_of("0123456789") == std::string_view::npos;
+      if (!digits) return Fail("expected a frame number or 'seed', got " + Quoted(first));
+      wide = InputScript::kMaxFrame + 1LL;
     }
-    if (frame < 0) return Fail("frame number must not be negative, got " + Quoted(first));
+    if (wide < 0) return Fail("frame number must not be negative, got " + Quoted(first));
+    if (wide > InputScript::kMaxFrame) {
+      return Fail("frame number " + std::string(first) + " is past the limit of " +
+                  std::to_string(InputScript::kMaxFrame) + " (over four and a half hours at 60 frames a second)");
+    }
+    const int frame = static_cast<int>(wide);
     if (frame < lastFrame)
       return Fail("frame " + std::to_string(frame) + " comes after frame " + std::to_string(lastFrame) +
                   " (frames must not decrease)");
@@ -180,7 +190,10 @@ class Parser {
     } else {  // dt
       double dt = 0;
       if (!ParseReal(args[0], dt)) return Fail("SECONDS of 'dt' is not a number: " + Quoted(args[0]));
-      if (dt <= 0) return Fail("dt must be positive, got " + Quoted(args[0]));
+      if (!(dt >= InputScript::kMinDt && dt <= InputScript::kMaxDt)) {
+        return Fail("dt must be between " + LimitText(InputScript::kMinDt) + " and " + LimitText(InputScript::kMaxDt) +
+                    " seconds, got " + Quoted(args[0]));
+      }
       if (dts.count(frame)) return Fail("dt given twice for frame " + std::to_string(frame));
       dts[frame] = dt;
       lastFrame = frame;

@@ -14,9 +14,10 @@
 ///     FRAME touch FINGER began|moved|ended X Y
 ///     FRAME ui HANDLER [ARG]            drive a UI element by its handler name
 ///     FRAME text FIELD VALUE...         set an input field's text (rest of the line, may be empty)
-///     FRAME dt SECONDS                  frame time of FRAME and the frames after it (positive)
+///     FRAME dt SECONDS                  frame time of FRAME and the frames after it
 ///
-/// Frames never decrease from one event line to the next. Blank lines are ignored; a `#` at the
+/// Frames never decrease from one event line to the next and go up to `kMaxFrame`; a frame
+/// time lies between `kMinDt` and `kMaxDt` seconds. Blank lines are ignored; a `#` at the
 /// start of a word begins a comment to the end of the line, on every line: a text value
 /// therefore ends before such a word, and the spaces at its two ends are not part of it.
 /// Ui and text events keep their line (`InputEvent::iLine`), so that the UI can name the line
@@ -37,6 +38,12 @@ namespace eng {
 /// A parsed input script.
 class InputScript {
  public:
+  /// The last frame a script may name: 1,000,000 frames are over four and a half hours at 60
+  /// frames a second, far beyond any session, and keep a whole run bounded.
+  static constexpr int kMaxFrame = 1'000'000;
+  static constexpr double kMinDt = 0.0001;  ///< the shortest frame time a script may give
+  static constexpr double kMaxDt = 1.0;     ///< the longest frame time a script may give
+
   /// Parses script text. On failure returns nothing and sets `*error` (when given) to a message
   /// that names the line, e.g. "input script line 7: unknown event 'jump'".
   [[nodiscard]] static std::optional<InputScript> Parse(std::string_view text, std::string* error);

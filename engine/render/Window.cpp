@@ -87,7 +87,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   if (!w->context_) return fail(lastError);
   SDL_GL_MakeCurrent(w->window_, w->context_);
   if (epoxy_gl_version() < 33) return fail("the OpenGL context is older than 3.3");
-  SDL_GL_SetSwapInterval(settings.bVsync && !settings.bHidden ? 1 : 0);
+  w->bVsync_ = settings.bVsync && !settings.bHidden && SDL_GL_SetSwapInterval(1) == 0;
+  if (!w->bVsync_) SDL_GL_SetSwapInterval(0);
   g_current = w.get();
   const PixelRect d = w->Drawable();
   Log::Info("window " + std::to_string(d.width) + "x" + std::to_string(d.height) + ", " +
@@ -97,6 +98,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 
 Window::~Window() {
   if (g_current == this) g_current = nullptr;
+  for (void* fence : fences_) glDeleteSync(static_cast<GLsync>(fence));
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -112,7 +114,25 @@ void Window::RemoveEventListener(int id) {
   std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+void Window::SwapBuffers() {
+  SDL_GL_SwapWindow(window_);
+  fences_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+  while (static_cast<int>(fences_.size()) > kFramesInFlight) {
+    auto oldest = static_cast<GLsync>(fences_.front());
+    // A second at most: a driver that never signals must not hang the game.
+    constexpr GLuint64 kTimeoutNs = 1'000'000'000;
+    (void)glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kTimeoutNs);
+    glDeleteSync(oldest);
+    fences_.erase(fences_.begin());
+  }
+}
+
+int Window::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
 
 PixelRect Window::Drawable() const {
   int w = 0, h = 0;

@@ -62,8 +62,16 @@ class Window {
   int AddEventListener(std::function<void(const SDL_Event&)> listener);
   /// Removes a listener by id (no-op for an unknown id).
   void RemoveEventListener(int id);
-  /// Presents the frame drawn since the last swap.
+  /// Presents the frame drawn since the last swap. At most kFramesInFlight frames are ever
+  /// queued for the driver: past that the swap waits for the oldest to finish drawing (a
+  /// software driver without vertical sync otherwise queues frames without bound).
   void SwapBuffers();
+  /// Most frames handed to the driver and not yet drawn.
+  static constexpr int kFramesInFlight = 2;
+  /// The display's refresh rate in hertz; 0 when the display does not say.
+  int RefreshRate() const;
+  /// True when the swap waits for the display's vertical sync (asked for and granted).
+  bool Vsync() const { return bVsync_; }
   /// True once a quit or close request arrived.
   bool CloseRequested() const { return closeRequested_; }
 
@@ -105,6 +113,8 @@ class Window {
   int gameWidth_ = 750;
   int gameHeight_ = 1334;
   bool closeRequested_ = false;
+  bool bVsync_ = false;
+  std::vector<void*> fences_;  // GLsync of the frames in flight, oldest first
   bool videoInitialised_ = false;
   int nextListenerId_ = 1;
   std::vector<std::pair<int, std::function<void(const SDL_Event&)>>> listeners_;

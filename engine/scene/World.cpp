@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/core/Log.h"
 
@@ -516,7 +517,7 @@ void World::RunLateSteps() {
 }
 
 void World::Step(float dt) {
-  if (dt <= 0) dt = settings_.fixedFrameTime;
+  if (!(dt > 0) || !std::isfinite(dt)) dt = settings_.fixedFrameTime;
   ++frame_;
   deltaTime_ = dt;
   time_ += dt;
@@ -526,7 +527,13 @@ void World::Step(float dt) {
   if (inputFeeder_) inputFeeder_(frame_, input_);
   input_.BeginFrame();                                    // 2
   const double step = settings_.physicsStep;              // 3
-  while (physicsTime_ + step <= time_ + kTimeEpsilon) {
+  for (int steps = 0; physicsTime_ + step <= time_ + kTimeEpsilon; ++steps) {
+    if (steps == settings_.maxPhysicsSteps) {
+      // A frame far too long (a stall, a script's huge dt): the debt is dropped, as engines do,
+      // so that one such frame cannot make the next ones ever longer.
+      physicsTime_ += std::floor((time_ + kTimeEpsilon - physicsTime_) / step) * step;
+      break;
+    }
     physicsTime_ += step;
     ForEachSystem([&](System& s) { s.OnFixedStep(static_cast<float>(step)); });
   }

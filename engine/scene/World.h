@@ -84,6 +84,7 @@ struct WorldSettings {
   float fixedFrameTime = 1.0f / 60.0f;  // frame time headless (or when no clock is given)
   float physicsStep = 0.02f;            // fixed physics step
   float maxFrameTime = 0.1f;            // a measured frame time is clamped to this
+  int maxPhysicsSteps = 10;             // = 10  // physics steps one frame may run to catch up; the rest is dropped
   std::uint64_t seed = 1;               // the run's random generator
 };
 
@@ -151,7 +152,10 @@ class World {
   // The frame loop.
   /// Runs one frame with the fixed frame time.
   void Step() { Step(settings_.fixedFrameTime); }
-  /// Runs one frame of `dt` seconds, in the engine's frame order.
+  /// Runs one frame of `dt` seconds, in the engine's frame order (a `dt` that is not a positive
+  /// finite number runs the fixed frame time). Physics catches up with game time by at most
+  /// `maxPhysicsSteps` steps a frame; a frame longer than that leaves physics behind for good
+  /// rather than making every later frame longer.
   void Step(float dt);
   /// Runs `frames` fixed frames.
   void Run(int frames);

@@ -106,7 +106,14 @@ bool TableMatches(sqlite3* db) {
     ++count;
   }
   sqlite3_finalize(stmt);
-  return matches && count == kColumns.size();
+  if (!matches || count != kColumns.size()) return false;
+  // The type column's check is part of the layout: a table whose check names other types (a
+  // damaged schema text) would refuse every write. Every store made so far carries this text.
+  std::string sql;
+  if (QueryText(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'preferences'", sql) != SQLITE_OK) {
+    return false;
+  }
+  return sql.find("CHECK (type IN ('int', 'float', 'text'))") != std::string::npos;
 }
 
 // quick_check reports every fault it finds in one text; the first one is enough for the log.
@@ -117,10 +124,15 @@ std::string FirstFault(std::string report) {
 }
 
 // Result codes that mean the file's content is bad, as opposed to a file that is busy, locked,
-// read-only or on a failing disk, which may be perfectly good and must not be moved.
-bool IsDamage(int rc) {
+// read-only or on a failing disk, which may be perfectly good and must not be moved. A header
+// whose schema format number SQLite does not know comes back as a plain SQLITE_ERROR that only
+// its message tells apart.
+bool IsDamage(int rc, const char* message = nullptr) {
   const int primary = rc & 0xFF;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  if (primary == SQLITE_ERROR && message != nullptr && std::string_view(message) == "unsupported file format") {
+    return true;
+  }
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
 bool IsBusy(int rc) {
@@ -264,8 +276,9 @@ Preferences::OpenFault Preferences::CheckFile(const std::filesystem::path& path,
     return fault;
   };
   const auto sqliteFail = [&] {
-    return finish(IsDamage(rc) ? OpenFault::Damaged : IsBusy(rc) ? OpenFault::Busy : OpenFault::Access,
-                  std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return finish(IsDamage(rc, message) ? OpenFault::Damaged : IsBusy(rc) ? OpenFault::Busy : OpenFault::Access,
+                  std::string(message));
   };
   const auto damaged = [&](std::string why) { return finish(OpenFault::Damaged, std::move(why)); };
   if (rc != SQLITE_OK) return sqliteFail();
@@ -428,7 +441,18 @@ void Preferences::SetString(std::string_view key, std::string_view value) {
   Upsert(key, ValueType::Text);
 }
 
+bool Preferences::BatchBroken() {
+  // Some failures (a full disk, an I/O error) roll the whole transaction back; a write after
+  // that would commit on its own, so the rest of the batch is dropped.
+  if (bInBatch_ && (bBatchFailed_ || sqlite3_get_autocommit(db_) != 0)) bBatchFailed_ = true;
+  return bInBatch_ && bBatchFailed_;
+}
+
 void Preferences::Upsert(std::string_view key, ValueType type) {
+  if (BatchBroken()) {
+    sqlite3_clear_bindings(upsertStmt_);
+    return;
+  }
   BindText(upsertStmt_, 1, key);
   const std::string_view typeName = TypeName(static_cast<int>(type));
   sqlite3_bind_text(upsertStmt_, 2, typeName.data(), static_cast<int>(typeName.size()), SQLITE_STATIC);
@@ -478,7 +502,7 @@ bool Preferences::HasKey(std::string_view key) const {
 }
 
 void Preferences::DeleteKey(std::string_view key) {
-  if (!deleteStmt_) return;
+  if (!deleteStmt_ || BatchBroken()) return;
   BindText(deleteStmt_, 1, key);
   const int rc = sqlite3_step(deleteStmt_);
   sqlite3_reset(deleteStmt_);
@@ -486,10 +510,36 @@ void Preferences::DeleteKey(std::string_view key) {
 }
 
 void Preferences::DeleteAll() {
-  if (!deleteAllStmt_) return;
+  if (!deleteAllStmt_ || BatchBroken()) return;
   const int rc = sqlite3_step(deleteAllStmt_);
   sqlite3_reset(deleteAllStmt_);
   if (rc != SQLITE_DONE) ReportWriteError("delete all keys", {});
+}
+
+bool Preferences::WriteBatch(const std::function<void()>& writes) {
+  if (bInBatch_) {
+    writes();
+    return !bBatchFailed_;
+  }
+  if (!db_) {
+    writes();  // every write is dropped (and reported) without a database
+    return false;
+  }
+  // IMMEDIATE takes the write lock at once, so that a second copy of the game cannot slip its
+  // own write between this batch's.
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    ReportWriteError("begin a batch of writes", {});
+    return false;
+  }
+  bInBatch_ = true;
+  bBatchFailed_ = false;
+  writes();
+  bInBatch_ = false;
+  if (!bBatchFailed_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  if (!bBatchFailed_) ReportWriteError("commit a batch of writes", {});
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  Log::Error("Preferences: a batch of writes was not kept, none of its values was changed");
+  return false;
 }
 
 bool Preferences::Save() {
@@ -504,7 +554,8 @@ bool Preferences::Save() {
   return true;
 }
 
-void Preferences::ReportWriteError(std::string_view what, std::string_view key) const {
+void Preferences::ReportWriteError(std::string_view what, std::string_view key) {
+  if (bInBatch_) bBatchFailed_ = true;
   const std::string where = bPersistent_ ? fmt::format("\"{}\"", path_.string()) : std::string("memory");
   const std::string subject = key.empty() ? std::string(what) : fmt::format("{} \"{}\"", what, key);
   Log::Error(fmt::format("Preferences: cannot {} in {}: {}", subject, where, sqlite3_errmsg(db_)));

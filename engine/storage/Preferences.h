@@ -3,7 +3,8 @@
 /// database file that survives between launches.
 ///
 /// Writes go through at once: every Set, DeleteKey and DeleteAll is its own committed
-/// transaction, so a crash of the game loses nothing that was set before it. The database runs
+/// transaction, so a crash of the game loses nothing that was set before it. Writes that only
+/// make sense together go through `WriteBatch`, one transaction for all of them. The database runs
 /// with a write-ahead log and synchronous=NORMAL, which leaves the newest commits exposed only
 /// to a power loss or an operating-system crash; `Save()` closes that gap by checkpointing the
 /// log into the database file, with both files synced. The destructor closes the database,
@@ -22,6 +23,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +76,10 @@ class Preferences {
   void DeleteKey(std::string_view key);
   /// Removes every key.
   void DeleteAll();
+  /// Runs `writes` (calls of Set, DeleteKey and DeleteAll on this store) as one transaction:
+  /// after a crash, or when any of them or the commit fails, none of them is kept. False, with
+  /// an error logged, when they were not kept. A batch inside a batch joins the outer one.
+  [[nodiscard]] bool WriteBatch(const std::function<void()>& writes);
   /// Makes every write so far durable on disk. False (with an error logged) when that failed;
   /// always true in memory.
   bool Save();
@@ -97,7 +103,10 @@ class Preferences {
   bool Find(std::string_view key, ValueType type) const;
   // Binds key and type into upsertStmt_ (whose value is bound already) and runs it.
   void Upsert(std::string_view key, ValueType type);
-  void ReportWriteError(std::string_view what, std::string_view key) const;
+  // True when the running batch has failed, so that its later writes are dropped.
+  bool BatchBroken();
+  // Logs a failed write; inside a batch it also marks the batch as failed.
+  void ReportWriteError(std::string_view what, std::string_view key);
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* selectStmt_ = nullptr;
@@ -107,6 +116,8 @@ class Preferences {
   std::filesystem::path path_;
   std::filesystem::path setAsidePath_;
   bool bPersistent_ = false;
+  bool bInBatch_ = false;      // a WriteBatch is running
+  bool bBatchFailed_ = false;  // a write of the running batch failed
 };
 
 }  // namespace eng

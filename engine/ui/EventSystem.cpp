@@ -153,13 +153,19 @@ bool EventSystem::RunUiAction(std::string_view handler, const std::optional<std:
   for (Selectable* s : AllOfKind<Selectable>()) {
     if (s->handler == handler) named.push_back(s);
   }
-  if (named.empty()) return Fail(scriptLine, "unknown UI handler " + Quoted(handler));
+  if (named.empty()) {
+    if (scriptLine > 0) ++iUnknownScriptTargets;
+    return Fail(scriptLine, "unknown UI handler " + Quoted(handler));
+  }
 
   std::vector<Selectable*> matching;
   for (Selectable* s : named) {
     if (s->ArgIsValue() || !arg || s->arg == arg) matching.push_back(s);
   }
-  if (matching.empty()) return Fail(scriptLine, "unknown UI handler " + Quoted(handler) + " with arg " + Quoted(*arg));
+  if (matching.empty()) {
+    if (scriptLine > 0) ++iUnknownScriptTargets;
+    return Fail(scriptLine, "unknown UI handler " + Quoted(handler) + " with arg " + Quoted(*arg));
+  }
 
   std::vector<Selectable*> clickable;
   for (Selectable* s : matching) {
@@ -195,7 +201,10 @@ bool EventSystem::RunTextEntry(std::string_view field, std::string_view value, i
   for (InputField* f : AllOfKind<InputField>()) {
     if (f->fieldName == field) named.push_back(f);
   }
-  if (named.empty()) return Fail(scriptLine, "unknown input field " + Quoted(field));
+  if (named.empty()) {
+    if (scriptLine > 0) ++iUnknownScriptTargets;
+    return Fail(scriptLine, "unknown input field " + Quoted(field));
+  }
   InputField* target = nullptr;
   for (InputField* f : named) {
     if (f->IsInteractable()) {

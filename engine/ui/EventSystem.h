@@ -82,6 +82,10 @@ class EventSystem : public System {
   /// Carries out a `text` entry now (see above); false, with an error logged, when it cannot.
   bool RunTextEntry(std::string_view field, std::string_view value, int scriptLine = 0);
 
+  /// How many script `ui` and `text` events so far named a handler or field that no element
+  /// has (the "unknown UI handler" and "unknown input field" errors): a run can fail on them.
+  int UnknownScriptTargets() const { return iUnknownScriptTargets; }
+
   /// Queues typed UTF-8 text for the focused input field (from the window's text events).
   void QueueTypedText(std::string_view utf8);
   /// Queues an editing key for the focused input field.
@@ -133,6 +137,7 @@ class EventSystem : public System {
   Ref<Selectable> hovered_;
   Ref<Selectable> selected_;
   Vec2 vLastDrag{0, 0};
+  int iUnknownScriptTargets = 0;
   std::vector<TypedInput> ltTyped;
   std::function<void(bool)> textInputHook_;
   std::function<bool()> pointerCaptured_;

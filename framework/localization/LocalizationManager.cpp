@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/device/Device.h"
@@ -94,7 +95,14 @@ bool LocalizationManager::ReadStringAsset(const std::string& assetPath) {
     eng::Log::Warning("Load failed localization json = " + assetPath);
     return false;
   }
-  // A file that does not read as a string list leaves the table as it was.
+  // A file that does not read as a string list leaves the table as it was. String files are
+  // three levels deep; a hostile nesting is refused before it reaches the parser.
+  constexpr int kMaxDepth = 16;
+  if (!eng::JsonDepthWithin(*text, kMaxDepth)) {
+    eng::Log::Error("Load failed localization json = " + assetPath + ": arrays or objects nested more than " +
+                    std::to_string(kMaxDepth) + " levels deep");
+    return false;
+  }
   nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
   if (root.is_discarded()) {
     eng::Log::Error("Load failed localization json = " + assetPath + ": not JSON");

@@ -54,6 +54,8 @@ class LocalizationManager : public Utility::Singleton<LocalizationManager> {
   void LoadStringAsset(const std::string& assetPath);
   /// The text of `stringNumber`, or "<id> is empty" for an id not in the table.
   std::string GetString(int stringNumber) const;
+  /// True when the table holds a text for `stringNumber`.
+  bool HasString(int stringNumber) const { return stringDic.contains(stringNumber); }
   /// The paths loaded so far, in load order.
   const std::vector<std::string>& LoadAssetPaths() const { return loadAssetPaths; }
 

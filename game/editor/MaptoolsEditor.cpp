@@ -881,7 +881,8 @@ void Maptools::BtnReload() {
   data->stageObstacles.clear();
   data->ltStage.clear();
   data->ltStage2.clear();
-  const bool loaded = data->LoadJson();
+  // Stage files that disagree load whole but keep saving off.
+  const bool loaded = data->LoadJson() && data->StageFilesWritable();
   data->stageObstacles.resize(data->ltStage.size());
   const int count = static_cast<int>(data->ltStage.size());
   gm->iCurStage = std::clamp(gm->iCurStage, 0, std::max(count - 1, 0));

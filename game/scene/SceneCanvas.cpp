@@ -16,8 +16,11 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "framework/localization/LocalizationText.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
+#include "game/GameText.h"
+#include "game/QuitPanel.h"
 #include "game/GameUtil.h"
 #include "game/Maptools.h"
 #include "game/scene/AgePanel.h"
@@ -72,10 +75,20 @@ constexpr Box kAxeIcon{{0.5f, 0.5f}, {-282, -4}, {100, 100}};
 // Result screens: the title high up, the button low down, the 3D result between them.
 // Right under the HUD, which stays on screen, and above the falling character of a failure
 // on the way down (the play camera keeps it about a third down the screen).
-constexpr Box kResultShade{{0.5f, 1}, {0, -(kSafe + 190)}, {750, 190}, {0.5f, 1}};
+constexpr Box kResultShade{{0.5f, 1}, {0, -(kSafe + 190)}, {750, 250}, {0.5f, 1}};
 constexpr Box kResultTitle{{0.5f, 1}, {0, -(kSafe + 250)}, {720, 110}};
 constexpr Box kResultStage{{0.5f, 1}, {0, -(kSafe + 335)}, {720, 64}};
-constexpr Box kResultButton{{0.5f, 0}, {0, kSafe + 130}, {460, 124}};
+constexpr Box kResultReason{{0.5f, 1}, {0, -(kSafe + 400)}, {720, 56}};
+// Above the axe gauge, which a failure during the fall leaves on screen.
+constexpr Box kResultButton{{0.5f, 0}, {0, kSafe + 250}, {460, 124}};
+constexpr Box kTutoReached{{0.5f, 0}, {0, 125}, {720, 48}};
+
+// The quit question of the back key: a small panel in the middle.
+constexpr Box kQuitPanel{{0.5f, 0.5f}, {0, 0}, {600, 420}};
+constexpr Box kQuitTitle{{0.5f, 1}, {0, -70}, {560, 90}};
+constexpr Box kQuitHint{{0.5f, 1}, {0, -150}, {560, 48}};
+constexpr Box kQuitButton{{0.5f, 0}, {-140, 80}, {250, 110}};
+constexpr Box kKeepButton{{0.5f, 0}, {140, 80}, {250, 110}};
 
 // The test panel: small tools down the left edge, under the HUD and above the tap-to-start
 // panel; its sliders open beside them.
@@ -165,6 +178,18 @@ void AddGaugeMaxEffect(eng::Object& glow) {
 
 std::string Number(int value) { return std::to_string(value); }
 
+// The label shows the game's text `id` from the string table and follows the language.
+eng::Label* Localized(eng::Label* label, int id) {
+  label->text = game_text::Get(id);
+  label->GetObject().AddComponent<Tallwick::Localization::LocalizationText>()->StringNumber = id;
+  return label;
+}
+
+eng::Button* Localized(eng::Button* button, int id) {
+  if (auto* label = button->GetObject().GetComponentInChildren<eng::Label>(true)) Localized(label, id);
+  return button;
+}
+
 }  // namespace
 
 std::vector<eng::Sprite> SceneCanvas::CountdownNumbers() {
@@ -174,6 +199,7 @@ std::vector<eng::Sprite> SceneCanvas::CountdownNumbers() {
 }
 
 eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMgr& data) {
+  game_text::Load();  // before any text shows
   eng::Object* canvas = world.CreateObject("CanvasInGame");
   canvas->SetLayer(eng::World::NameToLayer("UI"));
   canvas->AddComponent<eng::Canvas>()->sortingOrder = 0;
@@ -183,7 +209,7 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
 
   // HUD.
   eng::Object* hud = SceneUi::Element(world, canvas, "Hud", SceneUi::kFill);
-  SceneUi::Text(world, hud, "StageCaption", kStageCaption, "STAGE", 48, P::kUiText);
+  Localized(SceneUi::Text(world, hud, "StageCaption", kStageCaption, "STAGE", 48, P::kUiText), game_text::kHudStage);
   gm.txtStage = SceneUi::Text(world, hud, "txtStage", kStageNumber, "1", 76, P::kUiText);
   SceneUi::Icon(world, hud, "StarIcon", kStarIcon, "\xE2\x98\x85", P::kStar);  // a star
   gm.txtGetStarCount =
@@ -204,10 +230,12 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
   const float half = kBarWidth * 0.5f;
   gm.locationGaugeStart = SceneUi::Element(world, location, "locationGaugeStart", SceneUi::FromCenter(-half, 0, 4, 26));
   gm.locationGaugeEnd = SceneUi::Element(world, location, "locationGaugeEnd", SceneUi::FromCenter(half, 0, 4, 26));
-  SceneUi::Text(world, location, "TopMark", {{0, 0}, {0, -6}, {120, 30}, {0, 1}}, "TOP", 24, P::kUiText,
-                TextAnchor::UpperLeft);
-  SceneUi::Text(world, location, "GroundMark", {{1, 0}, {0, -6}, {160, 30}, {1, 1}}, "GROUND", 24, P::kUiText,
-                TextAnchor::UpperRight);
+  Localized(SceneUi::Text(world, location, "TopMark", {{0, 0}, {0, -6}, {160, 30}, {0, 1}}, "TOP", 24, P::kUiText,
+                          TextAnchor::UpperLeft),
+            game_text::kHudTop);
+  Localized(SceneUi::Text(world, location, "GroundMark", {{1, 0}, {0, -6}, {160, 30}, {1, 1}}, "GROUND", 24,
+                          P::kUiText, TextAnchor::UpperRight),
+            game_text::kHudGround);
   eng::Image* point = SceneUi::Panel(world, location, "locationPoint",
                                      SceneUi::FromCenter(-half + kBarWidth * kLocationMarkerStart, 0, 40, 40),
                                      P::kUiText);
@@ -218,7 +246,7 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
 
   // The tree's gauge takes the progress bar's place during the chop.
   eng::Object* tree = SceneUi::Gauge(world, hud, "gaugeAxeAttackCount", kTreeBar, P::kUiTreeFill);
-  SceneUi::Text(world, tree, "Caption", SceneUi::kFill, "TREE", 32, P::kUiText);
+  Localized(SceneUi::Text(world, tree, "Caption", SceneUi::kFill, "TREE", 32, P::kUiText), game_text::kHudTree);
   tree->SetActive(false);
   gm.gaugeAxeAttackCount = tree;
 
@@ -227,15 +255,18 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
   SceneUi::Panel(world, warning, "Back", SceneUi::kFill, {P::kHand.r, P::kHand.g, P::kHand.b, 0.85f})->raycastTarget =
       false;
   SceneUi::Text(world, warning, "Mark", {{0, 0.5f}, {16, 0}, {90, 100}, {0, 0.5f}}, "!", 96, P::kUiText);
-  SceneUi::Text(world, warning, "Text", {{0, 0.5f}, {110, 0}, {440, 100}, {0, 0.5f}}, "GIANT'S HAND!", 56,
-                P::kUiText, TextAnchor::MiddleLeft);
+  Localized(SceneUi::Text(world, warning, "Text", {{0, 0.5f}, {110, 0}, {440, 100}, {0, 0.5f}}, "GIANT'S HAND!", 56,
+                          P::kUiText, TextAnchor::MiddleLeft),
+            game_text::kGiantsHand);
   warning->SetActive(false);
   gm.imgWarning = warning;
 
   // Prompts.
   eng::Object* fallHint = SceneUi::Element(world, canvas, "panelFalltoEscape", SceneUi::kFill);
-  SceneUi::Text(world, fallHint, "Title", kFallHint, "DODGE AND FALL!", 72, P::kUiText);
-  SceneUi::Text(world, fallHint, "Sub", kFallHintSub, "drag left and right", 48, P::kStar);
+  Localized(SceneUi::Text(world, fallHint, "Title", kFallHint, "DODGE AND FALL!", 72, P::kUiText),
+            game_text::kFallTitle);
+  Localized(SceneUi::Text(world, fallHint, "Sub", kFallHintSub, "drag left and right", 48, P::kStar),
+            game_text::kFallHint);
   fallHint->SetActive(false);
   gm.panelFalltoEscape = fallHint;
 
@@ -246,9 +277,11 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
   countdown->sprite = numbers.front();
   gm.imgCountDownNum = countdown;
   gm.sprNumbers = numbers;
-  eng::Label* tapText = SceneUi::Text(world, tap, "TapText", kTapText, "TAP! TAP! TAP!", 88, P::kStar);
+  eng::Label* tapText =
+      Localized(SceneUi::Text(world, tap, "TapText", kTapText, "TAP! TAP! TAP!", 88, P::kStar), game_text::kTapTitle);
   tapText->GetObject().AddComponent<UiPulse>()->fRate = 3;
-  SceneUi::Text(world, tap, "TapHint", kTapHint, "chop before time runs out", 48, P::kUiText);
+  Localized(SceneUi::Text(world, tap, "TapHint", kTapHint, "chop before time runs out", 48, P::kUiText),
+            game_text::kTapHint);
   tap->SetActive(false);
   gm.panelTap = tap;
 
@@ -260,13 +293,15 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
       false;
   SceneUi::Panel(world, alert, "EdgeRight", {{1, 0.5f}, {0, 0}, {24, 1334}, {1, 0.5f}}, P::kSawTeeth)->raycastTarget =
       false;
-  SceneUi::Text(world, alert, "Text", kAlert, "HURRY UP!", 80, P::kSawTeeth);
+  Localized(SceneUi::Text(world, alert, "Text", kAlert, "HURRY UP!", 80, P::kSawTeeth), game_text::kHurryUp);
   alert->SetActive(false);
   gm.panelAlert = alert;
 
   // The axe gauge: the icon on the left, the bar with its band marks on the right.
   eng::Object* axeGauge = SceneUi::Element(world, canvas, "uiAxeGauge", kAxeGaugeGroup);
-  SceneUi::Text(world, axeGauge, "Caption", kAxeGaugeCaption, "AXE POWER", 32, P::kUiText, TextAnchor::MiddleLeft);
+  Localized(SceneUi::Text(world, axeGauge, "Caption", kAxeGaugeCaption, "AXE POWER", 32, P::kUiText,
+                          TextAnchor::MiddleLeft),
+            game_text::kAxePower);
   eng::Object* power = SceneUi::Gauge(world, axeGauge, "gaugeAxePower", kAxeGaugeBar, P::kUiAxeFill);
   for (float band : {gm.fChangeAxeMount0, gm.fChangeAxeMount1}) {
     SceneUi::Panel(world, power, "BandMark", SceneUi::FromCenter(kAxeGaugeBar.size.x * (band - 0.5f), 0, 5, 46),
@@ -294,10 +329,15 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
                                        P::kUiText, "BtnTapToStart");
   start->onClick.AddListener(OnGame(&GameManager::BtnTapToStart));
   eng::Object* tuto = &start->GetObject();
-  eng::Label* tapToStart = SceneUi::Text(world, tuto, "Title", kTutoTitle, "TAP TO START", 84, P::kUiText);
+  eng::Label* tapToStart = Localized(SceneUi::Text(world, tuto, "Title", kTutoTitle, "TAP TO START", 84, P::kUiText),
+                                     game_text::kTapToStart);
   tapToStart->GetObject().AddComponent<UiPulse>();
-  SceneUi::Text(world, tuto, "Hint", kTutoHint, "drag left and right to dodge", 46, P::kStar);
-  SceneUi::Text(world, tuto, "Hint2", kTutoHint2, "stars make your axe bigger", 40, P::kUiText);
+  Localized(SceneUi::Text(world, tuto, "Hint", kTutoHint, "drag left and right to dodge", 46, P::kStar),
+            game_text::kTutoHint);
+  Localized(SceneUi::Text(world, tuto, "Hint2", kTutoHint2, "stars make your axe bigger", 40, P::kUiText),
+            game_text::kTutoHint2);
+  gm.txtReachedStage = SceneUi::Text(world, tuto, "txtReachedStage", kTutoReached,
+                                     game_text::Format(game_text::kReachedStage, "1"), 40, P::kStar);
   gm.panelTuto = tuto;
 
   // Result screens.
@@ -317,22 +357,49 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
   gm.panelEffCompleted = effCompleted;
 
   eng::Object* completed = SceneUi::Element(world, result, "panelCompleted", SceneUi::kFill);
-  SceneUi::Text(world, completed, "Title", kResultTitle, "STAGE CLEAR!", 88, P::kStar);
+  Localized(SceneUi::Text(world, completed, "Title", kResultTitle, "STAGE CLEAR!", 88, P::kStar),
+            game_text::kStageClear);
   gm.txtSuccessStage = SceneUi::Text(world, completed, "txtSuccessStage", kResultStage, "STAGE 1", 56, P::kUiText);
-  GameButton(world, completed, "BtnShowOffResult", kResultButton, "NEXT STAGE", 56, P::kUiButtonGo, P::kUiTextDark,
-             &GameManager::BtnShowOffResult, false);
+  Localized(GameButton(world, completed, "BtnShowOffResult", kResultButton, "NEXT STAGE", 56, P::kUiButtonGo,
+                       P::kUiTextDark, &GameManager::BtnShowOffResult, false),
+            game_text::kNextStage);
   completed->SetActive(false);
   gm.panelCompleted = completed;
 
   eng::Object* failure = SceneUi::Element(world, result, "panelFailure", SceneUi::kFill);
-  SceneUi::Text(world, failure, "Title", kResultTitle, "FAILED...", 88, P::kUiButtonRetry);
+  Localized(SceneUi::Text(world, failure, "Title", kResultTitle, "FAILED...", 88, P::kUiButtonRetry),
+            game_text::kFailed);
   gm.txtFailStage = SceneUi::Text(world, failure, "txtFailStage", kResultStage, "STAGE 1", 56, P::kUiText);
-  GameButton(world, failure, "BtnRetry", kResultButton, "RETRY", 60, P::kUiButtonRetry, P::kUiTextDark,
-             &GameManager::BtnRetry, false);
+  gm.txtFailReason = SceneUi::Text(world, failure, "txtFailReason", kResultReason, "", 44, P::kStar);
+  Localized(GameButton(world, failure, "BtnRetry", kResultButton, "RETRY", 60, P::kUiButtonRetry, P::kUiTextDark,
+                       &GameManager::BtnRetry, false),
+            game_text::kRetry);
   failure->SetActive(false);
   gm.panelFailure = failure;
   result->SetActive(false);
   gm.panelResult = result;
+
+  // The back key's question, over everything but the test panel.
+  auto* quit = canvas->AddComponent<QuitPanel>();
+  eng::Object* panelQuit = SceneUi::Element(world, canvas, "panelQuit", SceneUi::kFill);
+  SceneUi::Panel(world, panelQuit, "Shade", SceneUi::kFill, P::kUiShade);  // takes the taps around the panel
+  eng::Object* box = &SceneUi::Panel(world, panelQuit, "Box", kQuitPanel, P::kUiEditorPanel)->GetObject();
+  Localized(SceneUi::Text(world, box, "Title", kQuitTitle, "QUIT?", 72, P::kUiText), game_text::kQuitTitle);
+  Localized(SceneUi::Text(world, box, "Hint", kQuitHint, "back key again: quit", 36, P::kStar), game_text::kQuitHint);
+  eng::Button* quitButton = SceneUi::Button(world, box, "BtnQuit", kQuitButton, "QUIT", 48, P::kUiButtonRetry,
+                                            P::kUiTextDark, "BtnQuit");
+  quitButton->onClick.AddListener([ref = eng::Ref<QuitPanel>(quit)] {
+    if (QuitPanel* q = ref.Get()) q->BtnQuit();
+  });
+  Localized(quitButton, game_text::kQuit);
+  eng::Button* keep = SceneUi::Button(world, box, "BtnKeepPlaying", kKeepButton, "PLAY ON", 48, P::kUiButtonGo,
+                                      P::kUiTextDark, "BtnKeepPlaying");
+  keep->onClick.AddListener([ref = eng::Ref<QuitPanel>(quit)] {
+    if (QuitPanel* q = ref.Get()) q->BtnKeepPlaying();
+  });
+  Localized(keep, game_text::kKeepPlaying);
+  panelQuit->SetActive(false);
+  quit->panelQuit = panelQuit;
 
   // The test panel, drawn last so that its tools sit above the tap-to-start panel.
   eng::Object* tools = SceneUi::Element(world, canvas, "TestPanel", SceneUi::kFill);

@@ -16,6 +16,7 @@
 #include "game/GameScene.h"
 #include "game/Maptools.h"
 #include "tests/common/TempDir.h"
+#include "tests/stagescene/StageScene.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ TEST(EditorScript, EditsMadeThroughTheEditorPanelLoadBackIntoTheGame) {
   wftest::CopyShippedData(dir.Path() / "data");
   eng::Resources::SetDataDir(dir.Path() / "data");
   eng::UserDir::SetOverride(dir.Path() / "user");
+  wftest::UseEmptyProgressStore();
   std::string error;
   const std::optional<eng::InputScript> script = eng::InputScript::Parse(kScript, &error);
   ASSERT_TRUE(script) << error;

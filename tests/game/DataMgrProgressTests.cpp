@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <limits>
 #include <memory>
 
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Preferences.h"
@@ -75,6 +77,51 @@ TEST_F(ProgressTest, FreshStoreGetsTheStartingCountersAndTheNextLaunchReadsThemB
   EXPECT_EQ(next.iLanguageType, 0);
   EXPECT_EQ(next.myNickName, "tree cutter");
   EXPECT_EQ(next.userGoogleNickName, "tree cutter");
+}
+
+TEST_F(ProgressTest, FirstLaunchWritesAllItsValuesOrNone) {
+  const auto file = dir.Path() / "prefs.db";
+  ASSERT_TRUE(store.Open(file));
+  // The last of the six writes fails: none of the others may stay behind it.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER refuse BEFORE INSERT ON preferences WHEN NEW.key = 'myNickName'"
+                         " BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  Launch();
+  EXPECT_FALSE(store.HasKey("biFirstGame"));
+  EXPECT_FALSE(store.HasKey("iMyJewel"));
+  ASSERT_EQ(sqlite3_exec(db, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  // So the next launch is a first launch again and grants the starting values.
+  DataMgr& next = Launch();
+  EXPECT_EQ(next.iMyJewel, 100);
+  EXPECT_EQ(store.GetInt("iMyJewel"), 100);
+  EXPECT_EQ(store.GetInt("biFirstGame"), 1);
+}
+
+TEST_F(ProgressTest, AStoreWithTheFlagButMissingCountersGetsTheStartingValues) {
+  // What a first launch cut short left behind: the flag and one counter.
+  store.SetInt("biFirstGame", 1);
+  store.SetInt("iMyCoin", 5);
+  eng::LogCapture log;
+  DataMgr& data = Launch();
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "missing iMyJewel, iMyExp, iMyHightScore, myNickName"));
+  EXPECT_EQ(data.iMyCoin, 5);
+  EXPECT_EQ(data.iMyJewel, 100);
+  EXPECT_EQ(data.iMyExp, 1);
+  EXPECT_EQ(store.GetInt("iMyCoin"), 5);
+  EXPECT_EQ(store.GetInt("iMyJewel"), 100);
+  EXPECT_EQ(store.GetInt("iMyExp"), 1);
+  EXPECT_EQ(store.GetInt("iMyHightScore", -1), 0);
+  EXPECT_TRUE(store.HasKey("myNickName"));
+  // A whole store is left as it is.
+  store.SetInt("iMyJewel", 3);
+  log.Clear();
+  EXPECT_EQ(Launch().iMyJewel, 3);
+  EXPECT_FALSE(log.Contains("cut short"));
 }
 
 TEST_F(ProgressTest, AddingShowsTheCoinsThenTheExperienceEachStretchedForATenthOfASecond) {

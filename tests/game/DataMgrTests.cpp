@@ -80,6 +80,28 @@ TEST_F(DataMgrFixture, MalformedObstacleFileStopsTheLoadAndIsLeftUntouched) {
   EXPECT_TRUE(first);
 }
 
+TEST_F(DataMgrFixture, StageFilesThatDisagreeArePlayedButNeverSavedOver) {
+  // Three stages of obstacles, two walls: a pair from an older version, or edited by hand.
+  const std::string walls = R"([{"wave_no":0,"ltWallHeight":280.0},{"wave_no":1,"ltWallHeight":300.0}])";
+  Write("levelinfo.json", walls);
+  const auto obstacles = eng::ReadTextFile(File("ItemData.json"));
+  Start();
+  DataMgr* data = DataMgr::Ins();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->ltStage.size(), 3u);
+  EXPECT_EQ(data->ltStage2.size(), 2u);
+  EXPECT_GT(data->iAxeAttackPower[3], 0);  // the rest of the load went on
+  EXPECT_FALSE(data->StageFilesWritable());
+  EXPECT_NE(data->stageLoadError.find("ItemData.json has 3 stages and levelinfo.json has 2"), std::string::npos)
+      << data->stageLoadError;
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Error, data->stageLoadError));
+
+  data->ltStage2.emplace_back(2, 320.0);
+  EXPECT_FALSE(data->SaveJson());
+  EXPECT_EQ(eng::ReadTextFile(File("levelinfo.json")), walls);
+  EXPECT_EQ(eng::ReadTextFile(File("ItemData.json")), obstacles);
+}
+
 TEST_F(DataMgrFixture, SaveJsonWritesFilesThatLoadBackToTheSameLists) {
   Start();
   DataMgr* data = DataMgr::Ins();

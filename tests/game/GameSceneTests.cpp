@@ -22,6 +22,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
+#include "engine/device/Device.h"
 #include "game/CameraFollow.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
@@ -30,6 +31,7 @@
 #include "game/Obstacle.h"
 #include "game/Player.h"
 #include "game/PlayerFSM.h"
+#include "game/QuitPanel.h"
 #include "game/RepeatMove.h"
 #include "game/scene/GameSceneLayout.h"
 #include "sound/SoundPlayer.h"
@@ -323,6 +325,85 @@ TEST_F(GameSceneFixture, StandsOnTheWallTopUntilTheTapThenFalls) {
   EXPECT_LT(player->Position().y, top - 2);
   EXPECT_NEAR(player->Position().z, -1, 0.01f) << "it falls along the wall face";
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+}
+
+TEST_F(GameSceneFixture, BackKeyAsksBeforeQuittingAndLeavesTheEditor) {
+  QuitPanel* quit = Gm().canvasInGame->GetComponentInChildren<QuitPanel>(true);
+  ASSERT_NE(quit, nullptr);
+  eng::Object* panel = quit->panelQuit.Get();
+  ASSERT_NE(panel, nullptr);
+  auto escape = [&] {
+    world->GetInput().QueueKey("Escape", true);
+    world->Step();
+    world->GetInput().QueueKey("Escape", false);
+    world->Step();
+  };
+  world->Run(2);
+  escape();
+  EXPECT_TRUE(panel->ActiveSelf());
+  EXPECT_FALSE(world->QuitRequested());
+  ASSERT_TRUE(eng::EventSystem::Of(*world).RunUiAction("BtnKeepPlaying", std::nullopt));
+  EXPECT_FALSE(panel->ActiveSelf());
+
+  Tools().BtnPlay();  // the editor view
+  ASSERT_TRUE(Tools().maptoolCamera->ActiveSelf());
+  escape();
+  EXPECT_FALSE(Tools().maptoolCamera->ActiveSelf()) << "back to the play view";
+  EXPECT_FALSE(panel->ActiveSelf());
+
+  escape();
+  EXPECT_TRUE(panel->ActiveSelf());
+  escape();  // a second press quits
+  EXPECT_TRUE(world->QuitRequested());
+}
+
+TEST_F(GameSceneFixture, FailureSaysWhyUnderTheTitle) {
+  world->Run(2);
+  Gm().GameFail();
+  EXPECT_EQ(Gm().txtFailReason->text, "caught by the giant's hand");
+  Gm().bCountDownEnd = true;
+  Gm().GameFail();
+  EXPECT_EQ(Gm().txtFailReason->text, "out of time");
+  EXPECT_EQ(Gm().txtFailStage->text, "STAGE 1");
+  Gm().BtnRetry();  // the next run's failure during the fall is not out of time
+  Gm().GameFail();
+  EXPECT_EQ(Gm().txtFailReason->text, "caught by the giant's hand");
+}
+
+struct GameTextCase {
+  const char* language;
+  const char* tapToStart;
+  const char* retry;
+};
+
+TEST(GameSceneTexts, FollowTheDeviceLanguage) {
+  const GameTextCase cases[] = {{"ko", "탭해서 시작", "다시 하기"}, {"ja", "タップでスタート", "リトライ"}, {"en", "TAP TO START", "RETRY"}};
+  for (const GameTextCase& c : cases) {
+    SCOPED_TRACE(c.language);
+    wftest::TempDir dir;
+    wftest::CopyShippedData(dir.Path() / "data");
+    eng::Resources::SetDataDir(dir.Path() / "data");
+    eng::UserDir::SetOverride(dir.Path() / "user");
+    {
+      eng::World world;
+      eng::Device::Of(world).SetLanguageCode(c.language);
+      RegisterGameScenes(world);
+      world.RegisterScene("scene", BuildGameSceneObjects);
+      ASSERT_TRUE(world.LoadSceneNow("scene"));
+      world.Step();
+      auto text = [&](const char* object) {
+        eng::Object* o = world.Find(object);
+        const eng::Label* l = o ? o->GetComponentInChildren<eng::Label>(true) : nullptr;
+        return l ? l->text : std::string("(none)");
+      };
+      EXPECT_EQ(text("panelTuto"), c.tapToStart);
+      GameManager::Ins()->GameFail();
+      world.Step();
+      EXPECT_EQ(text("BtnRetry"), c.retry);
+    }
+    eng::Resources::SetDataDir("data");
+    eng::UserDir::SetOverride({});
+  }
 }
 
 }  // namespace

@@ -314,6 +314,62 @@ TEST(StageFilesTest, WriterRefusesNumbersThatCouldNotBeReadBack) {
   EXPECT_NE(error.find("ltWallHeight"), std::string::npos) << error;
 }
 
+TEST(StageFilesTest, FilesPastTheLimitsAreRefusedBeforeParsingWithTheFileNamed) {
+  const std::string deep = std::string(66000, '[') + std::string(66000, ']');
+  std::string manyStages = "[";
+  for (std::size_t s = 0; s <= StageFiles::kMaxStages; ++s) manyStages += s == 0 ? "[]" : ",[]";
+  manyStages += "]";
+  std::string manyRecords = "[[";
+  for (std::size_t k = 0; k <= StageFiles::kMaxRecordsPerStage; ++k) manyRecords += (k ? "," : "") + Rec(3, "0.0", "1.0");
+  manyRecords += "]]";
+  std::string manyWalls = "[";
+  for (std::size_t s = 0; s <= StageFiles::kMaxStages; ++s) manyWalls += s == 0 ? "{\"ltWallHeight\":1}" : ",{\"ltWallHeight\":1}";
+  manyWalls += "]";
+  const std::string huge = "[[" + std::string(StageFiles::kMaxFileBytes, ' ') + "]]";
+  enum class File { Obstacles, Walls, Balance };
+  struct Case {
+    const char* name;
+    File file;
+    std::string text;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"deep obstacles", File::Obstacles, deep, "ItemData.json): arrays or objects nested more than 16 levels"},
+      {"deep obstacles, unclosed", File::Obstacles, std::string(66000, '['), "ItemData.json): arrays or objects nested"},
+      {"deep walls", File::Walls, deep, "levelinfo.json): arrays or objects nested more than 16 levels"},
+      {"deep balance", File::Balance, "[" + deep + "]", "Control.json): arrays or objects nested more than 16 levels"},
+      {"large obstacles", File::Obstacles, huge, "ItemData.json): 4194308 bytes, more than the limit of 4194304"},
+      {"large walls", File::Walls, huge, "levelinfo.json): 4194308 bytes, more than the limit"},
+      {"large balance", File::Balance, huge, "Control.json): 4194308 bytes, more than the limit"},
+      {"stages", File::Obstacles, manyStages, "ItemData.json): more than the limit of 1000 stages"},
+      {"records", File::Obstacles, manyRecords, "ItemData.json), stage 0: 1001 records, more than the limit of 1000"},
+      {"walls", File::Walls, manyWalls, "levelinfo.json): 1001 stages, more than the limit of 1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::LogCapture log;
+    std::string error;
+    Stages stages;
+    std::vector<Item2> walls;
+    StageFiles::Balance balance;
+    const bool ok = c.file == File::Obstacles ? StageFiles::ReadObstacles(c.text, stages, &error)
+                    : c.file == File::Walls   ? StageFiles::ReadWallHeights(c.text, walls, &error)
+                                              : StageFiles::ReadBalance(c.text, balance, &error);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+    EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
+    EXPECT_LE(stages.size(), StageFiles::kMaxStages);
+    EXPECT_TRUE(walls.empty());
+  }
+  // At the limits themselves, everything is read.
+  Stages stages;
+  std::string atLimit = "[[";
+  for (std::size_t k = 0; k < StageFiles::kMaxRecordsPerStage; ++k) atLimit += (k ? "," : "") + Rec(3, "0.0", "1.0");
+  atLimit += "]]";
+  EXPECT_TRUE(StageFiles::ReadObstacles(atLimit, stages, nullptr));
+  EXPECT_EQ(stages.at(0).size(), StageFiles::kMaxRecordsPerStage);
+}
+
 TEST(StageFilesTest, CharcterStateNamesMatchTheRoutineNames) {
   const char* names[] = {"IDLE", "WALK", "FLYING", "CRASH", "LANDING", "AXE", "STARTJUMP", "CUT", "FAIL", "WINPOSE", "Max"};
   for (int s = 0; s <= CHARCTERSTATE::Max; ++s) {

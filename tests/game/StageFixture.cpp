@@ -20,11 +20,13 @@ eng::Object* Gauge(eng::World& w, const std::string& name) {
 
 void StageFixture::TearDown() {
   world.reset();
+  DataMgr::SetPreferences(nullptr);
   eng::Resources::SetDataDir("data");
 }
 
 void StageFixture::Start(const std::string& itemData, const std::string& levelInfo, int starPool) {
   ASSERT_NO_FATAL_FAILURE(UseStageFiles(dir.Path(), itemData, levelInfo));
+  DataMgr::SetPreferences(&store);
   world = std::make_unique<eng::World>();
   RegisterGameScenes(*world);
   world->RegisterScene("stage-test", [starPool](eng::World& w) {

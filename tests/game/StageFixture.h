@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/storage/Preferences.h"
 #include "engine/scene/World.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
@@ -33,6 +34,7 @@ class StageFixture : public ::testing::Test {
 
   TempDir dir;
   eng::LogCapture log;
+  eng::Preferences store;  // the progress store of this test alone (in memory)
   std::unique_ptr<eng::World> world;
 };
 

@@ -2,6 +2,8 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/storage/Preferences.h"
 #include "game/PlayerFSM.h"
 #include "tests/game/StageFixture.h"
 
@@ -43,6 +45,113 @@ TEST_F(StageRun, HeldPointerSteersLikeAJoystickUntilTheLimit) {
   input.QueuePointerPress({100, 600});  // a new reference point: no jump
   world->Step();
   EXPECT_FLOAT_EQ(player->Position().x, 10);
+}
+
+TEST_F(StageRun, APressHeldFromTheStartJumpMovesNothingUntilItMoves) {
+  Gm().fSensity = 0.004f;
+  eng::Object* player = Gm().player.Get();
+  eng::Input& input = world->GetInput();
+  // An earlier run's reference point far to the left.
+  Data().iGameState = GAMESTATE::PLAY;
+  input.QueuePointerPress({50, 600});
+  world->Step();
+  input.QueuePointerRelease({50, 600});
+  world->Step();
+  Data().iGameState = GAMESTATE::IDLE;
+  input.QueuePointerPress({500, 600});  // pressed during the start jump, then held still
+  world->Step();
+  player->SetPosition({-4, 200, -1});
+  Data().iGameState = GAMESTATE::PLAY;
+  world->Run(10);
+  EXPECT_FLOAT_EQ(player->Position().x, -4);
+  input.QueuePointerMove({520, 600});  // now it moves: measured from where steering began
+  world->Step();
+  EXPECT_NEAR(player->Position().x, -4 + 0.08f, 1e-5);
+}
+
+TEST_F(StageRun, SteeringCoversTheSameDistanceASecondAtAnyFrameRate) {
+  Gm().fSensity = 0.004f;
+  Gm().fClampX = 100;  // out of the way
+  eng::Object* player = Gm().player.Get();
+  eng::Input& input = world->GetInput();
+  for (const int rate : {60, 144, 30}) {
+    SCOPED_TRACE(rate);
+    Data().iGameState = GAMESTATE::PLAY;
+    player->SetPosition({0, 200, -1});
+    input.QueuePointerPress({500, 600});
+    world->Step(1.0f / static_cast<float>(rate));
+    input.QueuePointerMove({510, 600});
+    for (int frame = 0; frame < rate; ++frame) world->Step(1.0f / static_cast<float>(rate));
+    EXPECT_NEAR(player->Position().x, 60 * 10 * 0.004f, 1e-3);  // 0.04 units per 1/60 s
+    input.QueuePointerRelease({510, 600});
+    world->Step(1.0f / static_cast<float>(rate));
+  }
+}
+
+TEST_F(StageRun, EverySetUpStartsTheProgressBarAtTheTop) {
+  auto rect = [&](const char* name, float x) {
+    eng::Object* o = world->CreateObject(name);
+    o->AddComponent<eng::RectTransform>()->anchoredPosition.x = x;
+    return o;
+  };
+  Gm().locationGaugeStart = rect("Start", 0);
+  Gm().locationGaugeEnd = rect("End", 500);
+  Gm().locationPoint = rect("Point", 0);
+  eng::Image* fill = GameManager::GaugeFill(Gm().gaugeLocation.Get());
+  const float floor = Gm().fBaseHeight + 10;
+  for (const char* button : {"retry", "next stage"}) {
+    SCOPED_TRACE(button);
+    Data().iGameState = GAMESTATE::PLAY;
+    Gm().player->SetPosition({0, floor, -1});
+    world->Step();
+    ASSERT_GT(fill->FillAmount(), 0.9f);
+    Gm().GameFail();
+    if (std::string(button) == "retry") {
+      Gm().BtnRetry();
+    } else {
+      Gm().NextStage();
+    }
+    EXPECT_EQ(fill->FillAmount(), 0);
+    EXPECT_FLOAT_EQ(Gm().locationPoint->GetComponent<eng::RectTransform>()->anchoredPosition.x, 500 * 0.06f);
+  }
+}
+
+// Stage 0 and stage 1 with a branch each.
+const std::string kTwoStages =
+    R"([[{"iObstacleType":1,"iObstacleCount":0,"iReverse":0,"posX":3.0,"posY":80.0,"fSawWidth":10.0}],)"
+    R"([{"iObstacleType":1,"iObstacleCount":0,"iReverse":0,"posX":-3.0,"posY":90.0,"fSawWidth":10.0}],[]])";
+
+struct StageResume : wftest::StageFixture {
+  void TearDown() override {
+    DataMgr::bUseReachedStage = true;
+    wftest::StageFixture::TearDown();
+  }
+};
+
+TEST_F(StageResume, ALaunchStartsAtTheReachedStageAndNextStageKeepsIt) {
+  store.SetInt(DataMgr::kReachedStageKey, 4);
+  Start(kTwoStages, kWalls);
+  world->Step();
+  EXPECT_EQ(Gm().iCurStage, 4);
+  EXPECT_EQ(Gm().txtStage->text, "5");
+  EXPECT_FALSE(Instances(0)[0]->ActiveSelf()) << "the first stage is put away";
+  ASSERT_EQ(Instances(1).size(), 1u);
+  EXPECT_TRUE(Instances(1)[0]->ActiveSelf());
+  Gm().BtnRetry();
+  EXPECT_EQ(store.GetInt(DataMgr::kReachedStageKey), 4);
+  Gm().NextStage();
+  EXPECT_EQ(store.GetInt(DataMgr::kReachedStageKey), 5);
+}
+
+TEST_F(StageResume, ABotOrReplayRunNeitherReadsNorWritesIt) {
+  store.SetInt(DataMgr::kReachedStageKey, 4);
+  DataMgr::bUseReachedStage = false;
+  Start(kTwoStages, kWalls);
+  world->Step();
+  EXPECT_EQ(Gm().iCurStage, 0);
+  EXPECT_TRUE(Instances(0)[0]->ActiveSelf());
+  Gm().NextStage();
+  EXPECT_EQ(store.GetInt(DataMgr::kReachedStageKey), 4);
 }
 
 TEST_F(StageRun, StarsFillTheGaugeThroughTheAxeBands) {

@@ -94,7 +94,9 @@ TEST_F(NetworkManagerFixture, ReceivedPacketsReachEveryHandlerOnTheMainThreadInO
   peer.Write(Packet::MakePacket(Command::Res_Login, Compression::Compression, Bytes(2000, 'q')));
   ASSERT_TRUE(StepUntil([&] { return seen.size() == 4; }));
 
-  EXPECT_TRUE(log.Contains("received 10 bytes from " + Remote() + "."));
+  // One line per read, at debug level: a busy connection must not flood the information log.
+  EXPECT_TRUE(log.Contains(LogLevel::Debug, "received 10 bytes from " + Remote() + "."));
+  EXPECT_FALSE(log.Contains(LogLevel::Info, "received"));
   EXPECT_EQ(seen[0].handler, "a");
   EXPECT_EQ(seen[1].handler, "b");
   EXPECT_EQ(seen[0].command, Command::Ping);
@@ -191,6 +193,7 @@ TEST_F(NetworkManagerFixture, SentPacketsGoOutWholeAndInOrder) {
   ASSERT_TRUE(peer.Read(19, got));
   EXPECT_EQ(got, Concat({1, 1, '1', '2', ' ', ' ', ' '}, twelve));
   EXPECT_TRUE(LogSays("sent 19 bytes to " + Remote() + "."));
+  EXPECT_FALSE(log.Contains(LogLevel::Info, "sent 19 bytes"));
 
   // Many packets queued at once, from two threads, each thread's in its own order.
   constexpr int kEach = 40;
@@ -232,6 +235,59 @@ TEST_F(NetworkManagerFixture, SentPacketsGoOutWholeAndInOrder) {
   EXPECT_EQ(pings, kEach);
   EXPECT_EQ(logouts, kEach);
   EXPECT_TRUE(LogSays("disconnected from server"));
+}
+
+TEST_F(NetworkManagerFixture, AConnectionThatStopsInsideAPacketIsClosedAfterTheTimeOut) {
+  manager->fPartialPacketTimeout = 0.2f;
+  manager->AddHandler(Recorder("h"));
+  ConnectToPeer();
+  // Whole packets and then silence: nothing is waiting, so the connection stays.
+  peer.Write(Packet::MakePacket(Command::Ping, Compression::NonCompression, Bytes{1}));
+  ASSERT_TRUE(StepUntil([&] { return seen.size() == 1; }));
+  const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+  while (std::chrono::steady_clock::now() < quiet) world.Step();
+  EXPECT_TRUE(manager->IsConnected());
+
+  // Bytes that keep coming restart the time, however slowly the packet fills.
+  const Bytes packet = Packet::MakePacket(Command::Res_Login, Compression::NonCompression, Bytes(6, 'z'));
+  for (std::size_t i = 0; i < 4; ++i) {
+    peer.Write(Bytes{packet[i]});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(manager->IsConnected());
+  // Then the peer stops in the middle of the header.
+  ASSERT_TRUE(LogSays("disconnected from server"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "it sent 4 bytes of a packet and nothing more for 0.2 s"));
+  Bytes rest;
+  EXPECT_TRUE(peer.ReadUntilClosed(rest));
+  EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(NetworkManagerFixture, ASendQueueThatIsFullRefusesMorePackets) {
+  manager->iMaxSendQueuePackets = 4;
+  ConnectToPeer();
+  // The peer reads nothing: once the system's socket buffers are full, packets wait in the queue.
+  const Bytes big(Packet::MaxPayloadSize, 'b');
+  int accepted = 0;
+  bool refused = false;
+  for (int i = 0; i < 20000 && !refused; ++i) {
+    if (manager->SendPacket(Command::Ping, Compression::NonCompression, big)) {
+      ++accepted;
+    } else {
+      refused = true;
+    }
+    if (i % 64 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "refused: the send queue is full (4 packets"));
+  EXPECT_LE(manager->GetCounters().iSendQueue, 4u);
+
+  // Nothing accepted is lost: the peer gets every accepted packet whole once it reads.
+  Bytes got;
+  ASSERT_TRUE(peer.Read(static_cast<std::size_t>(accepted) * Packet::BufferSize, got));
+  EXPECT_TRUE(StepUntil([&] { return manager->GetCounters().iSendQueue == 0; }));
+  EXPECT_EQ(manager->GetCounters().iPacketsSent, static_cast<std::uint64_t>(accepted));
+  EXPECT_TRUE(manager->SendPacket(Command::Ping, Compression::NonCompression, Bytes{1}));
 }
 
 TEST_F(NetworkManagerFixture, SendsThatCannotGoOutAreRefusedWithAnError) {

@@ -7,6 +7,7 @@
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/storage/Preferences.h"
 #include "engine/ui/Label.h"
 #include "game/CameraFollow.h"
 #include "game/DataMgr.h"
@@ -60,6 +61,12 @@ void UseStageFiles(const std::filesystem::path& dir, const std::string& itemData
   ASSERT_TRUE(eng::WriteFileAtomic(dir / "Resources/ItemData.json", itemData, nullptr));
   ASSERT_TRUE(eng::WriteFileAtomic(dir / "Resources/levelinfo.json", levelInfo, nullptr));
   eng::Resources::SetDataDir(dir);
+  UseEmptyProgressStore();
+}
+
+void UseEmptyProgressStore() {
+  DataMgr::SetPreferences(nullptr);
+  DataMgr::Preferences().DeleteAll();
 }
 
 StageScene BuildStageScene(eng::World& w, const StageSceneOptions& options) {

@@ -1,6 +1,8 @@
 #include "engine/core/FileUtil.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -100,6 +102,43 @@ TEST_F(FileUtilTest, WriteFailsCleanlyWhenThePathCannotHoldAFile) {
   std::vector<std::string> entries = Entries(dir_);
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::string>{"folder", "plain"}));
+}
+
+TEST_F(FileUtilTest, FaultsCanBeAimedAtOneCallOfASequence) {
+  eng::ScopedFileFaults faults({.bFailRename = true, .iFailCall = 2});
+  EXPECT_TRUE(eng::WriteFileAtomic(dir_ / "a", "1", nullptr));
+  EXPECT_FALSE(eng::WriteFileAtomic(dir_ / "b", "2", nullptr));
+  EXPECT_TRUE(eng::WriteFileAtomic(dir_ / "c", "3", nullptr));
+}
+
+TEST_F(FileUtilTest, LeftoverTempFilesOfDeadWritersAreRemovedAndNothingElse) {
+  // A pid that certainly runs no more: a child that has exited and been reaped.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = std::to_string(child);
+  const std::string live = std::to_string(::getpid());
+
+  const std::vector<std::string> gone = {".ItemData.json.tmp-" + dead + "-0", ".ItemData.json.tmp-" + dead + "-17"};
+  const std::vector<std::string> kept = {
+      "ItemData.json",
+      ".ItemData.json.tmp-" + live + "-3",   // a writer that still runs
+      ".ItemData.json.tmp-" + dead,          // not the pattern: no counter
+      ".ItemData.json.tmp-" + dead + "-x",   // nor this
+      "ItemData.json.tmp-" + dead + "-1",    // no leading dot
+      ".levelinfo.json.tmp-" + dead + "-1",  // another file's
+      ".ItemData.json.tmp-" + dead + "-1.bak",
+  };
+  for (const std::string& name : gone) ASSERT_TRUE(eng::WriteFileAtomic(dir_ / name, "x", nullptr));
+  for (const std::string& name : kept) ASSERT_TRUE(eng::WriteFileAtomic(dir_ / name, "x", nullptr));
+
+  EXPECT_EQ(eng::RemoveLeftoverTempFiles(dir_ / "ItemData.json"), 2);
+  std::vector<std::string> entries = Entries(dir_);
+  std::vector<std::string> expected = kept;
+  std::sort(entries.begin(), entries.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries, expected);
 }
 
 TEST_F(FileUtilTest, ReadGivesNoneForMissingFilesAndFolders) {

@@ -211,6 +211,25 @@ TEST_F(GuiDrawTest, ALabelDrawsInItsOwnTypefaceOnceTheAtlasHasIt) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(GuiDrawTest, TypedKoreanAndJapaneseJoinTheAtlasForTheImmediateModePanels) {
+  // The debug console's field draws with the atlas alone: what is typed must be in it.
+  BuildSmokeCanvas(*world, "STAGE 1");
+  Frame();
+  ASSERT_TRUE(gui->Attached());
+  const int before = gui->Stats().iAtlasBuilds;
+  for (const char* typed : {"한글", "かな"}) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, typed, sizeof(e.text.text));
+    SDL_PushEvent(&e);
+  }
+  window->PumpEvents(world->GetInput());
+  Frame();
+  EXPECT_EQ(gui->Stats().iAtlasBuilds, before + 1);
+  Frame();
+  EXPECT_EQ(gui->Stats().iAtlasBuilds, before + 1);
+}
+
 TEST_F(GuiDrawTest, WindowTextAndEditKeysReachTheFocusedInputField) {
   Object* canvas = world->CreateObject("Canvas");
   canvas->AddComponent<Canvas>();

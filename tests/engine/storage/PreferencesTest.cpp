@@ -212,6 +212,42 @@ TEST_F(PreferencesTest, WritesReachTheFileBeforeSave) {
   EXPECT_TRUE(writer->Save());
 }
 
+TEST_F(PreferencesTest, ABatchIsKeptWholeOrNotAtAll) {
+  const fs::path path = dir_ / "prefs.db";
+  auto prefs = OpenFile(path);
+  prefs->SetInt("a", 1);
+  // The third write of the batch fails, as a full disk would make it.
+  ExecSql(path,
+          "CREATE TRIGGER refuse BEFORE INSERT ON preferences WHEN NEW.key = 'c'"
+          " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  LogCapture log;
+  const auto batch = [&] {
+    prefs->SetInt("a", 2);
+    prefs->SetString("b", "two");
+    prefs->SetInt("c", 3);
+    prefs->SetInt("d", 4);
+  };
+  EXPECT_FALSE(prefs->WriteBatch(batch));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "not kept"));
+  EXPECT_EQ(prefs->GetInt("a"), 1);
+  EXPECT_FALSE(prefs->HasKey("b"));
+  EXPECT_FALSE(prefs->HasKey("d"));
+  prefs.reset();
+  prefs = OpenFile(path);
+  EXPECT_EQ(prefs->GetInt("a"), 1);
+  EXPECT_FALSE(prefs->HasKey("b"));
+
+  ExecSql(path, "DROP TRIGGER refuse");
+  EXPECT_TRUE(prefs->WriteBatch(batch));
+  EXPECT_TRUE(prefs->WriteBatch([&] { EXPECT_TRUE(prefs->WriteBatch([&] { prefs->SetInt("e", 5); })); }));
+  prefs.reset();
+  prefs = OpenFile(path);
+  EXPECT_EQ(prefs->GetInt("a"), 2);
+  EXPECT_EQ(prefs->GetString("b"), "two");
+  EXPECT_EQ(prefs->GetInt("d"), 4);
+  EXPECT_EQ(prefs->GetInt("e"), 5);
+}
+
 // Two copies of the game started together on a new user folder both find no table and both
 // create it; the second must keep the first's table instead of giving up on the file.
 TEST_F(PreferencesTest, TwoStoresOpeningANewFileTogetherBothPersist) {
@@ -281,6 +317,19 @@ const std::vector<DamageCase>& DamagedFiles() {
       {"preferences table with other columns",
        [](const fs::path& p) {
          ExecSql(p, "CREATE TABLE preferences (key TEXT PRIMARY KEY, value); PRAGMA user_version = 1;");
+       }},
+      // SQLite reports this one as a plain error ("unsupported file format"), not as damage.
+      {"header with an impossible schema format",
+       [](const fs::path& p) {
+         MakeFullStore(p);
+         std::string bytes = ReadBytes(p);
+         bytes.replace(44, 4, "form");
+         WriteBytes(p, bytes);
+       }},
+      {"preferences table whose type check names other types",
+       [](const fs::path& p) {
+         ExecSql(p, "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN ('i', "
+                    "'text')), value) WITHOUT ROWID; PRAGMA user_version = 1;");
        }},
       {"newer schema version",
        [](const fs::path& p) {

@@ -95,6 +95,9 @@ TEST_F(LocalizationFixture, APathIsReadOnceAndAMissingOrBrokenFileMayBeTriedAgai
   Write("Strings/broken", R"({"StringList": [)");
   m.LoadStringAsset("Strings/broken");
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Load failed localization json = Strings/broken: not JSON"));
+  Write("Strings/deep", R"({"StringList": )" + std::string(66000, '[') + std::string(66000, ']') + "}");
+  m.LoadStringAsset("Strings/deep");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Load failed localization json = Strings/deep: arrays or objects nested"));
   Write("Strings/nolist", R"({"Strings": []})");
   m.LoadStringAsset("Strings/nolist");
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Strings/nolist: no \"StringList\" array"));
