@@ -197,12 +197,14 @@ float Autoplay::PickLane(eng::World& world, float x, float y, float fallSpeed) {
 
   auto consider = [&](eng::Object* o) {
     if (!o || !o->ActiveInHierarchy()) return;
-    const Obstacle* obstacle = o->GetComponent<Obstacle>();
+    // The height first: most obstacles are out of sight, and their kind is not needed then.
     const auto* collider = o->GetComponent<eng::Collider>();
-    if (!obstacle || !collider) return;
+    if (!collider) return;
     const auto [lo, hi] = collider->Bounds();
     const float dy = y - (lo.y + hi.y) * 0.5f;  // positive: below the character
     if (dy < -4 || dy > kLookAhead) return;
+    const Obstacle* obstacle = o->GetComponent<Obstacle>();
+    if (!obstacle) return;
     const float ahead = std::max(dy, 0.0f);
     const float weight = 1.0f / (1.0f + ahead / 15.0f);
     const float t = ahead / fallSpeed;

@@ -1,7 +1,17 @@
-// One frame of the world with many components stepping and routines waiting.
+// One frame of the world with many components stepping and routines waiting; and the frames
+// of a real stage played by the bot, with their median, 99th percentile and slowest time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/scene/World.h"
+#include "game/GameScene.h"
 
 namespace {
 
@@ -39,6 +49,41 @@ void BM_FrameWithComponentsAndRoutines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FrameWithComponentsAndRoutines)->Args({1000, 100})->Unit(benchmark::kMicrosecond);
+
+// Logic and physics of every frame of one stage, from the bot's start tap to the result screen.
+void BM_FramesOfAStagePlayedByTheBot(benchmark::State& state) {
+  eng::Log::SetConsoleEnabled(false);
+  eng::Resources::SetDataDir(WALLFALL_DATA_DIR);
+  std::vector<double> frameMicros;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<eng::World>();
+    Autoplay bot;
+    world->SetInputFeeder([&bot, w = world.get()](std::int64_t, eng::Input& input) { bot.Feed(*w, input); });
+    RegisterGameScenes(*world);
+    world->LoadSceneNow(kGameSceneName);
+    state.ResumeTiming();
+    const double start = world->Time();
+    while (bot.StagesDone() < 1 && world->Time() - start < 240) {
+      const auto before = std::chrono::steady_clock::now();
+      world->Step();
+      frameMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count());
+    }
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  if (frameMicros.empty()) return;
+  std::sort(frameMicros.begin(), frameMicros.end());
+  const auto at = [&](double share) {
+    return frameMicros[std::min(frameMicros.size() - 1, static_cast<std::size_t>(share * static_cast<double>(frameMicros.size())))];
+  };
+  state.counters["frames"] = static_cast<double>(frameMicros.size());
+  state.counters["p50_us"] = at(0.50);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = frameMicros.back();
+}
+BENCHMARK(BM_FramesOfAStagePlayedByTheBot)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

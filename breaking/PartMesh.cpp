@@ -80,7 +80,11 @@ void PartMesh::MakeGameobject(MeshDestroyer& original, int itype) {
 
   fragment->AddComponent<eng::MeshRenderer>(
       mesh, sourceRenderer ? sourceRenderer->Materials() : std::vector<eng::MaterialPtr>{});
+  // Set before the collider joins the simulation, so its hull is built once.
+  fragment->GetWorld().BeginBatch();
   auto* collider = fragment->AddComponent<eng::MeshCollider>(mesh);
+  collider->SetShrinkHull(false);
+  fragment->GetWorld().EndBatch();
   collider->SetConvex(true);
   fragment->AddComponent<eng::Rigidbody>();
   auto* destroyer = fragment->AddComponent<MeshDestroyer>();

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -52,20 +53,24 @@ std::vector<std::uint8_t> Packet::MakePacket(Command command, Compression compre
                                              std::span<const std::uint8_t> data) {
   // An empty payload is never compressed: raw deflate of nothing is still a few bytes.
   const auto flag = data.empty() ? Compression::NonCompression : compression;
-  std::vector<std::uint8_t> deflated;
   if (flag == Compression::Compression) {
-    if (data.size() > MaxInflatedSize || !RawDeflate::Compress(data, deflated)) return {};
-    data = deflated;
+    if (data.size() > MaxInflatedSize) return {};
+    // Deflated into the thread's own buffer and copied once, into the packet.
+    const std::optional<std::span<const std::uint8_t>> deflated = RawDeflate::CompressInPlace(data);
+    if (!deflated) return {};
+    data = *deflated;
   }
   if (data.size() > MaxPayloadSize) return {};
 
-  const std::string length = fmt::format("{:<5}", data.size());
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(HeaderSize + data.size());
-  bytes.push_back(static_cast<std::uint8_t>(command));
-  bytes.push_back(static_cast<std::uint8_t>(flag));
-  bytes.insert(bytes.end(), length.begin(), length.end());
-  bytes.insert(bytes.end(), data.begin(), data.end());
+  // The payload fits five digits: MaxPayloadSize has four.
+  char length[packet_t::length];
+  const auto written = fmt::format_to_n(length, packet_t::length, "{:<5}", data.size());
+  (void)written;
+  std::vector<std::uint8_t> bytes(HeaderSize + data.size());
+  bytes[0] = static_cast<std::uint8_t>(command);
+  bytes[1] = static_cast<std::uint8_t>(flag);
+  std::copy(length, length + packet_t::length, bytes.begin() + kLengthOffset);
+  std::copy(data.begin(), data.end(), bytes.begin() + HeaderSize);
   return bytes;
 }
 

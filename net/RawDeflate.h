@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ class RawDeflate {
   /// Replaces `output` with the raw deflate stream of all of `input`, finished and flushed.
   /// False (and `output` empty) only when zlib itself fails.
   [[nodiscard]] static bool Compress(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& output);
+
+  /// The raw deflate stream of all of `input`, written into a buffer of the calling thread that
+  /// the next compression on this thread overwrites; none only when zlib itself fails.
+  [[nodiscard]] static std::optional<std::span<const std::uint8_t>> CompressInPlace(std::span<const std::uint8_t> input);
 
   /// Replaces `output` with the inflation of the raw deflate stream in `input`. Fails with a
   /// reason in `error` when the data is not deflate data, ends before the stream's last block,

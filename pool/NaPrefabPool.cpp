@@ -47,6 +47,7 @@ eng::Object* NaPrefabPool::SpawnNew() {
   if (!owner || !_prefab || !despawnedPool) return nullptr;
   eng::Object* instance = owner->GetWorld().Instantiate(*_prefab, &owner->GetObject());
   despawnedPool->push_back(instance);
+  owner->NoteInstance(*instance, *this);
   return instance;
 }
 
@@ -77,32 +78,47 @@ eng::Object* NaPrefabPool::Spawn(bool& isFIFO) {
     despawnedPool->pop_back();
   }
   // A destroyed instance is dropped, and no other one is tried in its place.
-  if (IsGone(taken)) return nullptr;
+  if (IsGone(taken)) {
+    Forget(taken);
+    return nullptr;
+  }
   eng::Object* instance = taken.Get();
   instance->SetActive(true);
   // The activation hooks may have destroyed it or despawned something; look it up again.
-  if (IsGone(taken)) return nullptr;
+  if (IsGone(taken)) {
+    Forget(taken);
+    return nullptr;
+  }
   spawnedPool->push_back(taken);
   return instance;
 }
 
-void NaPrefabPool::Despawn(eng::Object* go) {
-  if (!go || !spawnedPool || !despawnedPool) return;
-  auto it = std::find_if(spawnedPool->begin(), spawnedPool->end(),
+bool NaPrefabPool::Despawn(eng::Object* go) {
+  if (!go || !spawnedPool || !despawnedPool) return false;
+  // From the back: what was handed out last usually comes back first.
+  auto it = std::find_if(spawnedPool->rbegin(), spawnedPool->rend(),
                          [go](const eng::Ref<eng::Object>& ref) { return ref.Get() == go; });
-  if (it == spawnedPool->end()) return;
-  spawnedPool->erase(it);
+  if (it == spawnedPool->rend()) return false;
+  spawnedPool->erase(std::next(it).base());
   // Local position, rotation and scale are kept under the pool's object, not the world pose.
   if (NaSpawnPool* owner = spawnPool.Get()) go->SetParent(&owner->GetObject(), false);
   eng::Ref<eng::Object> keep = go;
   go->SetActive(false);
   despawnedPool->push_back(keep);
+  return true;
+}
+
+void NaPrefabPool::Forget(const eng::Ref<eng::Object>& ref) {
+  const eng::Object* o = ref.Get();
+  NaSpawnPool* owner = spawnPool.Get();
+  if (o && owner) owner->ForgetInstance(*o);
 }
 
 void NaPrefabPool::DestroyDespawnPrefabs(int count) {
   if (!despawnedPool || count < 1) return;
   const std::size_t n = std::min(static_cast<std::size_t>(count), despawnedPool->size());
   for (std::size_t i = 0; i < n; ++i) {
+    Forget((*despawnedPool)[i]);
     if (eng::Object* o = (*despawnedPool)[i].Get()) o->GetWorld().Destroy(o);
   }
   despawnedPool->erase(despawnedPool->begin(), despawnedPool->begin() + static_cast<std::ptrdiff_t>(n));
@@ -115,6 +131,7 @@ void NaPrefabPool::DestroyPrefabsAll() {
     std::vector<eng::Ref<eng::Object>> doomed = std::move(**list);
     (*list)->clear();
     for (const eng::Ref<eng::Object>& ref : doomed) {
+      Forget(ref);
       if (eng::Object* o = ref.Get()) o->GetWorld().Destroy(o);
     }
   }

@@ -82,8 +82,9 @@ class NaPrefabPool {
   /// Hands out an instance (an inactive one, a new one, or at the cap with `limitFIFO` the
   /// oldest active one, which sets `isFIFO`), or null when refused.
   eng::Object* Spawn(bool& isFIFO);
-  /// Takes back an active instance of this pool; anything else is ignored.
-  void Despawn(eng::Object* go);
+  /// Takes back an active instance of this pool; anything else is ignored. True when it was
+  /// taken back.
+  bool Despawn(eng::Object* go);
   /// Destroys up to `count` inactive instances, those inactive longest first.
   void DestroyDespawnPrefabs(int count);
   /// Destroys every inactive and then every active instance.
@@ -97,6 +98,9 @@ class NaPrefabPool {
   static eng::Routine CullRoutine(std::shared_ptr<NaPrefabPool> pool);
 
  private:
+  /// Tells the owning spawn pool that the instance is going.
+  void Forget(const eng::Ref<eng::Object>& ref);
+
   std::string _prefabName;
 };
 

@@ -30,15 +30,29 @@ NaPrefabPool* NaSpawnPool::FindPrefabPool(const std::string& prefabName) const {
   return it == _prefabIndex.end() ? nullptr : _prefabPools[it->second].second.get();
 }
 
-std::uint64_t NaSpawnPool::KeyOf(const eng::Object& go) {
-  return (static_cast<std::uint64_t>(go.SlotIndex()) << 32) | go.Generation();
+std::size_t NaSpawnPool::IndexOf(const NaPrefabPool& pool) const {
+  for (std::size_t i = 0; i < _prefabPools.size(); ++i) {
+    if (_prefabPools[i].second.get() == &pool) return i;
+  }
+  return _prefabPools.size();
 }
 
-eng::Object* NaSpawnPool::SpawnFrom(const std::string& prefabName, NaPrefabPool& pool, bool& isFIFO) {
-  eng::Object* instance = pool.Spawn(isFIFO);
-  // A taken-over instance is recorded already.
-  if (instance && !isFIFO) _spawnedObjects[KeyOf(*instance)] = prefabName;
-  return instance;
+void NaSpawnPool::NoteInstance(const eng::Object& go, const NaPrefabPool& pool) {
+  const std::size_t index = IndexOf(pool);
+  if (index >= _prefabPools.size()) return;
+  if (go.SlotIndex() >= _spawnedObjects.size()) _spawnedObjects.resize(go.SlotIndex() + std::size_t{1});
+  _spawnedObjects[go.SlotIndex()] = {go.Generation(), static_cast<std::uint32_t>(index)};
+}
+
+void NaSpawnPool::ForgetInstance(const eng::Object& go) {
+  if (go.SlotIndex() < _spawnedObjects.size() && _spawnedObjects[go.SlotIndex()].generation == go.Generation()) {
+    _spawnedObjects[go.SlotIndex()] = {};
+  }
+}
+
+eng::Object* NaSpawnPool::SpawnFrom(NaPrefabPool& pool, bool& isFIFO) {
+  // The instance was noted when it was made; being among the pool's active ones records it.
+  return pool.Spawn(isFIFO);
 }
 
 eng::Object* NaSpawnPool::Spawn(int index) {
@@ -49,10 +63,11 @@ eng::Object* NaSpawnPool::Spawn(int index) {
 eng::Object* NaSpawnPool::Spawn(int index, bool& isFIFO) {
   isFIFO = false;
   if (index < 0 || index >= static_cast<int>(_prefabPools.size())) return nullptr;
-  // Entries are never null: CreatePrefabPool refuses a null pool. The name is copied because
-  // the creation hooks of a new instance may add template pools and so move the entries.
-  const auto& [name, pool] = _prefabPools[static_cast<std::size_t>(index)];
-  return SpawnFrom(std::string(name), *pool, isFIFO);
+  // Entries are never null: CreatePrefabPool refuses a null pool. Entries are never removed
+  // either, so the pool outlives the creation hooks of a new instance even when those add
+  // template pools and so move the entries.
+  NaPrefabPool* pool = _prefabPools[static_cast<std::size_t>(index)].second.get();
+  return SpawnFrom(*pool, isFIFO);
 }
 
 eng::Object* NaSpawnPool::Spawn(const std::string& prefab) {
@@ -64,7 +79,7 @@ eng::Object* NaSpawnPool::Spawn(const std::string& prefab, bool& isFIFO) {
   isFIFO = false;
   NaPrefabPool* pool = FindPrefabPool(prefab);
   if (!pool) return nullptr;
-  return SpawnFrom(prefab, *pool, isFIFO);
+  return SpawnFrom(*pool, isFIFO);
 }
 
 eng::Object* NaSpawnPool::Spawn(const eng::Template* prefab, int preloadAmount) {
@@ -82,22 +97,20 @@ eng::Object* NaSpawnPool::Spawn(const eng::Template* prefab, bool& isFIFO, int p
     if (!CreatePrefabPool(made)) return nullptr;
     pool = made.get();
   }
-  return SpawnFrom(prefab->name, *pool, isFIFO);
+  return SpawnFrom(*pool, isFIFO);
 }
 
 void NaSpawnPool::Despawn(eng::Object* go) {
   if (!go) return;
-  auto it = _spawnedObjects.find(KeyOf(*go));
-  if (it == _spawnedObjects.end()) return;
-  const std::string prefabName = std::move(it->second);
-  _spawnedObjects.erase(it);
-  auto found = _prefabIndex.find(prefabName);
-  if (found == _prefabIndex.end()) return;
-  // Held by a copy: the pool must outlive the routine started below.
-  std::shared_ptr<NaPrefabPool> pool = _prefabPools[found->second].second;
-  if (!pool) return;
-  pool->Despawn(go);
-  if (pool->cullDespawned && !pool->cullingInstances) StartRoutine(NaPrefabPool::CullRoutine(pool));
+  if (go->SlotIndex() >= _spawnedObjects.size()) return;
+  const InstanceNote& note = _spawnedObjects[go->SlotIndex()];
+  if (note.generation != go->Generation() || note.prefabPool >= _prefabPools.size()) return;
+  const std::size_t index = note.prefabPool;
+  NaPrefabPool* pool = _prefabPools[index].second.get();
+  // Only an instance that is handed out comes back (and may start the culling).
+  if (!pool || !pool->Despawn(go)) return;
+  // The routine holds the pool by a copy, so that the pool outlives it.
+  if (pool->cullDespawned && !pool->cullingInstances) StartRoutine(NaPrefabPool::CullRoutine(_prefabPools[index].second));
 }
 
 void NaSpawnPool::OnCreate() {

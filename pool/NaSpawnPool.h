@@ -68,6 +68,12 @@ class NaSpawnPool : public eng::Component {
   /// Takes back an instance this pool handed out; anything else is ignored.
   void Despawn(eng::Object* go);
 
+  /// Notes that `go` was made by the template pool at `index` (called by the template pools);
+  /// the note lasts as long as the instance, so handing it out again records nothing new.
+  void NoteInstance(const eng::Object& go, const NaPrefabPool& pool);
+  /// Forgets an instance of this pool that is being destroyed (called by the template pools).
+  void ForgetInstance(const eng::Object& go);
+
   /// The template pool of that template name, or null.
   NaPrefabPool* FindPrefabPool(const std::string& prefabName) const;
 
@@ -76,14 +82,24 @@ class NaSpawnPool : public eng::Component {
 
  private:
   /// Spawns from a present template pool and records what it handed out.
-  eng::Object* SpawnFrom(const std::string& prefabName, NaPrefabPool& pool, bool& isFIFO);
-  static std::uint64_t KeyOf(const eng::Object& go);
+  eng::Object* SpawnFrom(NaPrefabPool& pool, bool& isFIFO);
+  /// The position of `pool` in _prefabPools, or none.
+  std::size_t IndexOf(const NaPrefabPool& pool) const;
 
   bool _madeByRegistry = false;  // named by the registry right after the creation hook
 
   NaPrefabPoolList _prefabPools;
   std::unordered_map<std::string, std::size_t> _prefabIndex;  // name -> position in _prefabPools
-  std::unordered_map<std::uint64_t, std::string> _spawnedObjects;  // instance (slot, generation) -> template name
+  /// What the spawn pool knows of the instance in one handle slot.
+  struct InstanceNote {
+    std::uint32_t generation = 0;  // the instance's generation; 0: none of ours
+    std::uint32_t prefabPool = 0;  // position of its template pool in _prefabPools
+  };
+  // Every instance the template pools have made, by handle slot, kept from the instance's
+  // making to its destruction. An instance is handed out ("recorded") exactly when its template
+  // pool holds it among the active ones, so a spawn and a despawn change nothing here and copy
+  // no name; a despawn finds the template pool with one look at this table.
+  std::vector<InstanceNote> _spawnedObjects;
 };
 
 }  // namespace Tallwick::PoolManager

@@ -3,35 +3,18 @@
 #include <cassert>
 
 namespace eng {
-namespace {
-
-struct Slot {
-  Trackable* target = nullptr;
-  std::uint32_t generation = 1;
-};
-
-struct SlotTable {
-  std::vector<Slot> slots;
-  std::vector<std::uint32_t> freeList;
-};
-
-SlotTable& Table() {
-  static SlotTable table;
-  return table;
-}
-
-}  // namespace
 
 Trackable::Trackable() {
-  SlotTable& t = Table();
-  if (!t.freeList.empty()) {
-    slot_ = t.freeList.back();
-    t.freeList.pop_back();
+  auto& slots = detail::g_handleSlots;
+  auto& freeList = detail::g_freeHandleSlots;
+  if (!freeList.empty()) {
+    slot_ = freeList.back();
+    freeList.pop_back();
   } else {
-    slot_ = static_cast<std::uint32_t>(t.slots.size());
-    t.slots.push_back({});
+    slot_ = static_cast<std::uint32_t>(slots.size());
+    slots.emplace_back();
   }
-  Slot& s = t.slots[slot_];
+  detail::HandleSlot& s = slots[slot_];
   s.target = this;
   generation_ = s.generation;
   registered_ = true;
@@ -41,21 +24,13 @@ Trackable::~Trackable() { Invalidate(); }
 
 void Trackable::Invalidate() {
   if (!registered_) return;
-  SlotTable& t = Table();
-  Slot& s = t.slots[slot_];
+  detail::HandleSlot& s = detail::g_handleSlots[slot_];
   assert(s.target == this);
   s.target = nullptr;
   // Generation 0 is reserved for "never set".
   if (++s.generation == 0) s.generation = 1;
-  t.freeList.push_back(slot_);
+  detail::g_freeHandleSlots.push_back(slot_);
   registered_ = false;
-}
-
-Trackable* Trackable::Lookup(std::uint32_t slot, std::uint32_t generation) {
-  SlotTable& t = Table();
-  if (slot >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[slot];
-  return s.generation == generation ? s.target : nullptr;
 }
 
 }  // namespace eng

@@ -8,6 +8,20 @@
 
 namespace eng {
 
+class Trackable;
+
+namespace detail {
+/// One entry of the process-wide slot table.
+struct HandleSlot {
+  Trackable* target = nullptr;
+  std::uint32_t generation = 1;
+};
+/// The slot table, main thread only. Visible here so that resolving a handle is inlined.
+inline std::vector<HandleSlot> g_handleSlots;
+/// Slots free for reuse.
+inline std::vector<std::uint32_t> g_freeHandleSlots;
+}  // namespace detail
+
 /// Base of everything a weak handle can point at (objects and components).
 class Trackable {
  public:
@@ -26,7 +40,11 @@ class Trackable {
   void Invalidate();
 
   /// Looks up a live trackable by slot and generation; null when gone. Main thread only.
-  static Trackable* Lookup(std::uint32_t slot, std::uint32_t generation);
+  static Trackable* Lookup(std::uint32_t slot, std::uint32_t generation) {
+    if (slot >= detail::g_handleSlots.size()) return nullptr;
+    const detail::HandleSlot& s = detail::g_handleSlots[slot];
+    return s.generation == generation ? s.target : nullptr;
+  }
 
  private:
   std::uint32_t slot_ = 0;

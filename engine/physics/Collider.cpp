@@ -39,7 +39,11 @@ std::pair<Vec3, Vec3> Collider::Bounds() const {
 }
 
 void Collider::ShapeChanged() {
-  if (inWorld_) PhysicsWorld::Of(GetWorld()).RefreshCollider(*this);
+  if (inWorld_) {
+    PhysicsWorld::Of(GetWorld()).RefreshCollider(*this);
+  } else {
+    shape_.reset();  // a kept shape no longer fits
+  }
 }
 
 void CenteredCollider::SetCenter(Vec3 center) {

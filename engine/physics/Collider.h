@@ -59,6 +59,9 @@ class Collider : public Component {
   virtual Vec3 LocalCenter() const { return {}; }
   /// Rebuilds the simulation shape after a change of the collider's parameters.
   void ShapeChanged();
+  /// True when the shape depends on the collider's parameters and the object's scale only, so
+  /// that a collider switched off and on again keeps it instead of building it anew.
+  virtual bool KeepsShape() const { return false; }
 
  private:
   friend class PhysicsWorld;
@@ -73,6 +76,7 @@ class Collider : public Component {
   std::unique_ptr<btCollisionShape> shape_;
   Vec3 shapeScale_;
   std::unique_ptr<btCollisionObject> object_;  // own simulation object (static or trigger of a body)
+  std::unique_ptr<btCollisionObject> spareObject_;  // the last one, out of the world, made again in place
   Rigidbody* body_ = nullptr;
 };
 
@@ -92,6 +96,7 @@ class CenteredCollider : public Collider {
 
   explicit CenteredCollider(Vec3 center = {}) : center_(center) {}
   Vec3 LocalCenter() const override { return center_; }
+  bool KeepsShape() const override { return true; }
 
   Vec3 center_;
 };

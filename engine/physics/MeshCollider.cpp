@@ -19,11 +19,37 @@ constexpr float kHullMargin = 0.04f;
 constexpr float kShrinkClamp = 0.25f;
 // A flat hull cannot be shrunk; it keeps its points and this thin margin.
 constexpr float kFlatMargin = 0.005f;
+// A plain hull is not shrunk either: it gets the same thin margin, so that it stands no more
+// than that proud of the mesh.
+constexpr float kPlainMargin = kFlatMargin;
+
+struct HullPoint {
+  float x, y, z;
+  auto operator<=>(const HullPoint&) const = default;
+};
+
+// Each distinct point once: a cut mesh repeats a vertex for every face it belongs to.
+std::vector<HullPoint> DistinctPoints(const std::vector<Vec3>& vertices, Vec3 scale) {
+  std::vector<HullPoint> points(vertices.size());
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const Vec3 s = Scale(vertices[i], scale);
+    points[i] = {s.x, s.y, s.z};
+  }
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  return points;
+}
 
 }  // namespace
 
 void MeshCollider::SetMesh(MeshPtr mesh) {
   mesh_ = std::move(mesh);
+  ShapeChanged();
+}
+
+void MeshCollider::SetShrinkHull(bool shrink) {
+  if (bShrinkHull == shrink) return;
+  bShrinkHull = shrink;
   ShapeChanged();
 }
 
@@ -35,24 +61,30 @@ void MeshCollider::SetConvex(bool convex) {
 
 std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(Vec3 scale) const {
   if (!mesh_ || mesh_->vertices.empty()) return nullptr;
-  std::vector<float> coords;
-  coords.reserve(mesh_->vertices.size() * 3);
-  for (const Vec3& v : mesh_->vertices) {
-    const Vec3 s = Scale(v, scale);
-    coords.insert(coords.end(), {s.x, s.y, s.z});
-  }
-  const int count = static_cast<int>(mesh_->vertices.size());
-  btConvexHullComputer hull;
-  const btScalar shrunk = hull.compute(coords.data(), 3 * static_cast<int>(sizeof(float)), count, kHullMargin, kShrinkClamp);
-
-  auto shape = std::make_unique<btConvexHullShape>();
-  if (shrunk > 0 && hull.vertices.size() >= 4) {
-    for (int i = 0; i < hull.vertices.size(); ++i) shape->addPoint(hull.vertices[i], false);
-    shape->setMargin(shrunk);
-  } else {
-    for (int i = 0; i < count; ++i) {
-      shape->addPoint(btVector3(coords[3 * i], coords[3 * i + 1], coords[3 * i + 2]), false);
+  // A shrunk hull is taken from every vertex as the mesh holds it, repeated ones included, so
+  // that it comes out exactly as it always has; a plain hull from each distinct point once.
+  std::vector<HullPoint> points;
+  if (bShrinkHull) {
+    points.reserve(mesh_->vertices.size());
+    for (const Vec3& v : mesh_->vertices) {
+      const Vec3 s = Scale(v, scale);
+      points.push_back({s.x, s.y, s.z});
     }
+  } else {
+    points = DistinctPoints(mesh_->vertices, scale);
+  }
+  const int count = static_cast<int>(points.size());
+  constexpr int kStride = static_cast<int>(sizeof(HullPoint));
+  btConvexHullComputer hull;
+  const btScalar margin = bShrinkHull ? hull.compute(&points[0].x, kStride, count, kHullMargin, kShrinkClamp)
+                                      : (hull.compute(&points[0].x, kStride, count, 0, 0), kPlainMargin);
+  auto shape = std::make_unique<btConvexHullShape>();
+  if (margin > 0 && hull.vertices.size() >= 4) {
+    for (int i = 0; i < hull.vertices.size(); ++i) shape->addPoint(hull.vertices[i], false);
+    shape->setMargin(margin);
+  } else {
+    // Flat or degenerate: the points themselves with a thin margin.
+    for (const HullPoint& p : points) shape->addPoint(btVector3(p.x, p.y, p.z), false);
     shape->optimizeConvexHull();
     shape->setMargin(kFlatMargin);
   }

@@ -25,12 +25,20 @@ class MeshCollider : public Collider {
   /// Accepted for completeness; a concave mesh collider is simulated as its convex hull, with
   /// a warning.
   void SetConvex(bool convex);
+  /// Whether the hull is shrunk by its margin, so that hull plus margin is the mesh's own
+  /// surface (the default), or is the plain hull of the mesh's distinct vertices with Bullet's
+  /// margin around it: a few times cheaper to build, and standing proud of the mesh by the
+  /// margin. Flying debris takes the plain hull. Rebuilds the hull when it changes.
+  void SetShrinkHull(bool shrink);
+  /// True when the hull is shrunk by its margin (see SetShrinkHull).
+  bool ShrinkHull() const { return bShrinkHull; }
 
  protected:
   std::unique_ptr<btCollisionShape> BuildShape(Vec3 scale) const override;
 
  private:
   MeshPtr mesh_;
+  bool bShrinkHull = true;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -158,7 +159,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   contacts_.Forget(c);
   std::erase(colliders_, &c);
   c.inWorld_ = false;
-  c.shape_.reset();
+  if (!c.KeepsShape()) c.shape_.reset();
 }
 
 void PhysicsWorld::RefreshCollider(Collider& c) {
@@ -193,7 +194,14 @@ void PhysicsWorld::Place(Collider& c) {
   if (body) body->colliders_.push_back(&c);
   if (!body || c.trigger_ || &object != &body->GetObject()) Watch(c);
   if (c.shape_ && (!body || c.trigger_)) {
-    auto own = std::make_unique<btCollisionObject>();
+    std::unique_ptr<btCollisionObject> own = std::move(c.spareObject_);
+    if (own) {
+      // Made again in its own memory: a fresh object, without a new allocation.
+      own->~btCollisionObject();
+      new (own.get()) btCollisionObject();
+    } else {
+      own = std::make_unique<btCollisionObject>();
+    }
     own->setCollisionShape(c.shape_.get());
     own->setUserPointer(&c);
     own->setUserIndex(kColliderObject);
@@ -229,7 +237,7 @@ void PhysicsWorld::Unplace(Collider& c) {
   Unwatch(c);
   if (c.object_) {
     world_->removeCollisionObject(c.object_.get());
-    c.object_.reset();
+    c.spareObject_ = std::move(c.object_);
   }
   if (Rigidbody* body = c.body_) {
     c.body_ = nullptr;

@@ -2,6 +2,7 @@
 /// The base of every behaviour on a scene object: lifecycle hooks, timed routines and
 /// repeating timers.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ class Component : public Trackable {
   bool IsActiveAndEnabled() const { return live_; }
   /// True once the destruction of this component or its object has been requested.
   bool IsDestroying() const { return destroying_; }
+  /// True while its hooks wait for the end of the world's current batch.
+  bool IsPending() const { return pending_; }
+  /// The component's place in its world's creation order (earlier components have smaller ones).
+  std::uint64_t Sequence() const { return sequence_; }
 
   /// Another component of the same object.
   template <class T>
@@ -73,10 +78,11 @@ class Component : public Trackable {
   virtual void OnEnable() {}
   /// Once, before the first per-frame step in which it is enabled.
   virtual void OnFirstFrame() {}
-  /// Per-frame step.
-  virtual void OnStep() {}
-  /// Late per-frame step, after animation.
-  virtual void OnLateStep() {}
+  /// Per-frame step. The base hook only marks the component as one that does not step, so the
+  /// frame loop leaves it out from then on (an override must not call it).
+  virtual void OnStep() { stepless_ = true; }
+  /// Late per-frame step, after animation. The base hook marks the component as above.
+  virtual void OnLateStep() { lateStepless_ = true; }
   /// Two solid colliders began to touch (this object is one of them).
   virtual void OnContactEnter(const Contact& contact) { (void)contact; }
   /// A collider began to overlap a trigger (this object holds one of the two).
@@ -100,6 +106,12 @@ class Component : public Trackable {
   bool started_ = false;     // first-frame hook has run
   bool destroying_ = false;  // queued for destruction
   bool pending_ = false;     // added during a batch; hooks run when the batch ends
+  bool stepless_ = false;      // has no per-frame step of its own (the base hook ran)
+  bool lateStepless_ = false;  // has no late per-frame step of its own
+  bool queuedStart_ = false;   // waits in the world's first-frame queue
+  bool inSteps_ = false;       // listed for the per-frame steps
+  bool inLateSteps_ = false;   // listed for the late per-frame steps
+  std::uint64_t sequence_ = 0;  // creation order among the world's components
 };
 
 }  // namespace eng

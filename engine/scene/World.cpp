@@ -13,6 +13,9 @@ constexpr double kTimeEpsilon = 1e-6;
 // Hooks that destroy objects from destroy hooks can cascade; this many rounds is a runaway.
 constexpr int kMaxDestroyRounds = 1000;
 
+// Orders the heap of components waiting for their first frame: the earliest made on top.
+bool MadeLater(const Component* a, const Component* b) { return a->Sequence() > b->Sequence(); }
+
 std::array<std::string, 32>& LayerNames() {
   static std::array<std::string, 32> names = [] {
     std::array<std::string, 32> n{};
@@ -29,6 +32,15 @@ std::array<std::string, 32>& LayerNames() {
 void CollectTree(Object& root, std::vector<Object*>& out) {
   out.push_back(&root);
   for (Object* child : root.Children()) CollectTree(*child, out);
+}
+
+// The components of a tree, an object's before its children's, leaving out those whose hooks
+// wait for the end of a batch.
+void CollectLiveComponents(const Object& object, std::vector<Ref<Component>>& out) {
+  for (const auto& c : object.Components()) {
+    if (!c->IsPending()) out.emplace_back(c.get());
+  }
+  for (const Object* child : object.Children()) CollectLiveComponents(*child, out);
 }
 
 }  // namespace
@@ -129,7 +141,12 @@ void World::EndBatch() {
 }
 
 void World::Register(Component* component) {
+  component->sequence_ = nextSequence_++;
   components_.push_back(component);
+  // The latest made: in order at the end.
+  steps_.entries.push_back(component);
+  lateSteps_.entries.push_back(component);
+  component->inSteps_ = component->inLateSteps_ = true;
   if (batchDepth_ > 0) {
     component->pending_ = true;
     pendingCreate_.push_back(component);
@@ -152,6 +169,12 @@ void World::Refresh(Component& c) {
   const bool shouldLive = c.enabled_ && o.ActiveInHierarchy() && !shuttingDown_;
   if (shouldLive && !c.live_) {
     c.live_ = true;
+    ListForSteps(c);
+    if (!c.started_ && !c.queuedStart_) {
+      c.queuedStart_ = true;
+      starting_.push_back(&c);
+      std::push_heap(starting_.begin(), starting_.end(), MadeLater);
+    }
     c.OnEnable();
   } else if (!shouldLive) {
     Deactivate(c);
@@ -159,17 +182,18 @@ void World::Refresh(Component& c) {
 }
 
 void World::RefreshTree(Object& root) {
-  std::vector<Object*> tree;
-  CollectTree(root, tree);
-  std::vector<Ref<Component>> comps;
-  for (Object* o : tree) {
-    for (auto& c : o->components_) {
-      if (!c->pending_) comps.emplace_back(c.get());
-    }
-  }
-  for (auto& ref : comps) {
+  // The hooks may switch other trees on and off: each depth of that nesting has a list of its
+  // own, kept from call to call so that switching an object costs no allocation.
+  if (refreshDepth_ == refreshLists_.size()) refreshLists_.emplace_back();
+  std::vector<Ref<Component>>& comps = refreshLists_[refreshDepth_];
+  ++refreshDepth_;
+  comps.clear();
+  CollectLiveComponents(root, comps);
+  for (const Ref<Component>& ref : comps) {
     if (Component* c = ref.Get()) Refresh(*c);
   }
+  comps.clear();
+  --refreshDepth_;
 }
 
 void World::Deactivate(Component& c) {
@@ -267,8 +291,13 @@ void World::FlushDestroyed() {
   }
   if (componentsDirty_) {
     // Invalidated entries are exactly the destroyed ones: drop them, then free them.
-    std::erase_if(components_, [](Component* c) { return !c->Alive(); });
-    std::erase_if(pendingCreate_, [](Component* c) { return !c->Alive(); });
+    const auto gone = [](Component* c) { return !c->Alive(); };
+    std::erase_if(components_, gone);
+    std::erase_if(steps_.entries, gone);
+    std::erase_if(lateSteps_.entries, gone);
+    std::erase_if(startLater_, gone);
+    if (std::erase_if(starting_, gone) > 0) std::make_heap(starting_.begin(), starting_.end(), MadeLater);
+    std::erase_if(pendingCreate_, gone);
     for (auto& o : objects_) {
       std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c->Alive(); });
     }
@@ -390,30 +419,101 @@ void World::DrainPosted() {
 }
 
 void World::RunFirstFrames() {
-  // Index loop: components added by a first-frame hook get theirs in the same pass.
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->started_ || !c->live_ || c->destroying_) continue;
+  // As one walk over the components in creation order would: a component that becomes live
+  // during the pass (one added by a first-frame hook, or enabled by one) gets its hook in this
+  // pass when it comes later in creation order than the one being run, else next frame.
+  // Entries that are no longer live are dropped; enabling them again lists them again.
+  std::uint64_t reached = 0;
+  while (!starting_.empty()) {
+    std::pop_heap(starting_.begin(), starting_.end(), MadeLater);
+    Component* c = starting_.back();
+    starting_.pop_back();
+    if (c->started_ || !c->live_ || c->destroying_) {
+      c->queuedStart_ = false;
+      continue;
+    }
+    if (c->sequence_ < reached) {
+      startLater_.push_back(c);
+      continue;
+    }
+    c->queuedStart_ = false;
+    reached = c->sequence_;
     c->started_ = true;
     c->OnFirstFrame();
+  }
+  for (Component* c : startLater_) {
+    starting_.push_back(c);
+    std::push_heap(starting_.begin(), starting_.end(), MadeLater);
+  }
+  startLater_.clear();
+}
+
+void World::InsertInOrder(StepList& list, Component& component) {
+  const auto at = std::upper_bound(list.entries.begin(), list.entries.end(), &component,
+                                   [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; });
+  const auto index = static_cast<std::size_t>(at - list.entries.begin());
+  list.entries.insert(at, &component);
+  // A pass keeps its place: one listed before the entry being run waits for the next frame,
+  // as it would in a walk over every component in creation order.
+  if (list.running && index <= list.cursor) ++list.cursor;
+}
+
+void World::ListForSteps(Component& c) {
+  if (!c.inSteps_ && !c.stepless_) {
+    c.inSteps_ = true;
+    InsertInOrder(steps_, c);
+  }
+  if (!c.inLateSteps_ && !c.lateStepless_) {
+    c.inLateSteps_ = true;
+    InsertInOrder(lateSteps_, c);
   }
 }
 
 void World::RunSteps() {
-  // Components added during the steps start next frame.
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->live_ && c->started_) c->OnStep();
+  // Components made during the pass join the list at its end but have not started, so they
+  // step from the next frame on. Entries found switched off or without a step of their own
+  // leave the list after the pass (a switched-off one comes back when it is enabled again).
+  bool prune = false;
+  steps_.running = true;
+  for (steps_.cursor = 0; steps_.cursor < steps_.entries.size(); ++steps_.cursor) {
+    Component* c = steps_.entries[steps_.cursor];
+    if (!c->live_) {
+      prune = true;
+      continue;
+    }
+    if (!c->started_) continue;
+    c->OnStep();
+    prune = prune || c->stepless_;
   }
+  steps_.running = false;
+  if (!prune) return;
+  std::erase_if(steps_.entries, [](Component* c) {
+    const bool leave = !c->live_ || c->stepless_;
+    if (leave) c->inSteps_ = false;
+    return leave;
+  });
 }
 
 void World::RunLateSteps() {
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->live_ && c->started_) c->OnLateStep();
+  bool prune = false;
+  lateSteps_.running = true;
+  for (lateSteps_.cursor = 0; lateSteps_.cursor < lateSteps_.entries.size(); ++lateSteps_.cursor) {
+    Component* c = lateSteps_.entries[lateSteps_.cursor];
+    if (!c->live_) {
+      prune = true;
+      continue;
+    }
+    if (!c->started_) continue;
+    c->OnLateStep();
+    prune = prune || c->lateStepless_;
   }
+  lateSteps_.running = false;
+  if (!prune) return;
+  std::erase_if(lateSteps_.entries, [](Component* c) {
+    const bool leave = !c->live_ || c->lateStepless_;
+    if (leave) c->inLateSteps_ = false;
+    return leave;
+  });
 }
 
 void World::Step(float dt) {

@@ -2,12 +2,15 @@
 /// The world: every scene object and component, the frame loop, time, the random generator,
 /// routines, timers, input and the engine systems (physics, animation, drawing, audio).
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -215,6 +218,14 @@ class World {
   friend class Object;
   friend class Component;
 
+  /// The components a step pass visits: those live, or made or switched off since the last
+  /// pass, without those known to have no step of their own; in creation order.
+  struct StepList {
+    std::vector<Component*> entries;
+    std::size_t cursor = 0;  // the entry being run while `running`
+    bool running = false;
+  };
+
   // Lifecycle bookkeeping.
   void Register(Component* component);
   void Refresh(Component& component);
@@ -229,6 +240,9 @@ class World {
   void RunFirstFrames();
   void RunSteps();
   void RunLateSteps();
+  /// Lists a component that became live for the step passes it takes part in.
+  void ListForSteps(Component& component);
+  static void InsertInOrder(StepList& list, Component& component);
   void DoLoadScene(const std::string& name);
   int DoAddScene(const std::string& name);
   void AdvanceSceneLoads();
@@ -245,8 +259,17 @@ class World {
   RoutineScheduler routines_;
   TimerQueue timers_;
   std::vector<std::unique_ptr<System>> systems_;
+  // GetSystem's answers by requested type; static_cast back from void is exact for that type.
+  mutable std::vector<std::pair<const std::type_info*, void*>> foundSystems_;
   std::vector<std::unique_ptr<Object>> objects_;  // creation order
   std::vector<Component*> components_;            // creation order
+  StepList steps_;
+  StepList lateSteps_;
+  std::vector<Component*> starting_;              // live before their first frame: a heap by sequence
+  std::vector<Component*> startLater_;            // reached too late in this frame's first-frame pass
+  std::uint64_t nextSequence_ = 1;
+  std::deque<std::vector<Ref<Component>>> refreshLists_;  // RefreshTree's, one per nesting depth
+  std::size_t refreshDepth_ = 0;
   std::vector<Component*> pendingCreate_;         // added during a batch
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
@@ -301,8 +324,15 @@ T& World::AddSystem(Args&&... args) {
 
 template <class T>
 T* World::GetSystem() const {
+  // Systems are never removed before the world goes, so a system once found stays the answer.
+  for (const auto& [type, system] : foundSystems_) {
+    if (type == &typeid(T)) return static_cast<T*>(system);
+  }
   for (const auto& s : systems_) {
-    if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    if (auto* t = dynamic_cast<T*>(s.get())) {
+      foundSystems_.emplace_back(&typeid(T), t);
+      return t;
+    }
   }
   return nullptr;
 }

@@ -49,6 +49,14 @@ void EventSystem::RemoveCanvas(Canvas* canvas) {
   std::erase_if(canvases_, [canvas](const Ref<Canvas>& r) { return !r || r.Get() == canvas; });
 }
 
+void EventSystem::AddSelectable(Selectable* selectable) {
+  if (std::find(ltLiveSelectables.begin(), ltLiveSelectables.end(), selectable) == ltLiveSelectables.end()) {
+    ltLiveSelectables.push_back(selectable);
+  }
+}
+
+void EventSystem::RemoveSelectable(Selectable* selectable) { std::erase(ltLiveSelectables, selectable); }
+
 std::vector<Canvas*> EventSystem::KnownCanvases() const {
   std::vector<Canvas*> out;
   for (const auto& ref : canvases_) {
@@ -292,8 +300,11 @@ void EventSystem::UpdateStates() {
   const Selectable* hovered = hovered_.Get();
   const Selectable* pressed = pressed_.Get();
   const Selectable* selected = selected_.Get();
-  for (Selectable* s : AllOfKind<Selectable>()) {
-    if (!s->IsActiveAndEnabled()) continue;
+  // An index loop over the registry: a state's tint runs no hooks, but a selectable could still
+  // be enabled or disabled from one in principle.
+  for (std::size_t i = 0; i < ltLiveSelectables.size(); ++i) {
+    Selectable* s = ltLiveSelectables[i];
+    if (!s->IsActiveAndEnabled() || s->IsDestroying()) continue;
     SelectionState state = SelectionState::Normal;
     if (!s->IsInteractable()) state = SelectionState::Disabled;
     else if (s == pressed && s == hovered) state = SelectionState::Pressed;

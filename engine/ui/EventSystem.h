@@ -108,6 +108,10 @@ class EventSystem : public System {
   void AddCanvas(Canvas* canvas);
   /// Forgets a canvas (called by Canvas).
   void RemoveCanvas(Canvas* canvas);
+  /// Registers a selectable that became enabled on an active object (called by Selectable).
+  void AddSelectable(Selectable* selectable);
+  /// Forgets a selectable that stopped being enabled (called by Selectable).
+  void RemoveSelectable(Selectable* selectable);
 
   void OnLateStep(float dt) override;
 
@@ -126,6 +130,9 @@ class EventSystem : public System {
 
   World& world_;
   std::vector<Ref<Canvas>> canvases_;
+  // The selectables whose enable hook has run without a matching disable, in enable order: the
+  // ones whose colour state is kept up to date each frame.
+  std::vector<Selectable*> ltLiveSelectables;
   Ref<Selectable> pressed_;
   Ref<Selectable> hovered_;
   Ref<Selectable> selected_;

@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/scene/Object.h"
+#include "engine/ui/EventSystem.h"
 
 namespace eng {
 
@@ -25,6 +26,11 @@ void Selectable::OnCreate() {
   SetState(interactable ? SelectionState::Normal : SelectionState::Disabled);
 }
 
-void Selectable::OnDisable() { SetState(SelectionState::Normal); }
+void Selectable::OnEnable() { EventSystem::Of(GetWorld()).AddSelectable(this); }
+
+void Selectable::OnDisable() {
+  if (auto* events = GetWorld().GetSystem<EventSystem>()) events->RemoveSelectable(this);
+  SetState(SelectionState::Normal);
+}
 
 }  // namespace eng

@@ -62,6 +62,7 @@ class Selectable : public Component {
   virtual bool ArgIsValue() const { return false; }
 
   void OnCreate() override;
+  void OnEnable() override;
   void OnDisable() override;
 
  private:

@@ -1,6 +1,9 @@
 #include "game/scene/SceneMeshes.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 #include <cmath>
 
 #include "engine/render/Primitives.h"
@@ -96,6 +99,17 @@ eng::MeshPtr SceneMeshes::FootBox(Vec3 size) {
 }
 
 eng::MeshPtr SceneMeshes::SawBladeAlongX(float radius) {
+  // Every saw of a stage asks for the same blade: it is built once per radius and each caller
+  // gets a copy of its own (the mesh destroyer cuts exactly the mesh it sits on).
+  static std::vector<std::pair<float, eng::MeshPtr>> built;
+  for (const auto& [r, mesh] : built) {
+    if (r == radius) return std::make_shared<eng::Mesh>(*mesh);
+  }
+  built.emplace_back(radius, BuildSawBlade(radius));
+  return std::make_shared<eng::Mesh>(*built.back().second);
+}
+
+eng::MeshPtr SceneMeshes::BuildSawBlade(float radius) {
   // The disc is made in the x-y plane; turning it by 90 degrees about y puts its axis on x.
   const Quat toX = Quat::Euler(0, 90, 0);
   const float thickness = radius * 0.09f;
@@ -112,6 +126,14 @@ eng::MeshPtr SceneMeshes::SpinStar(float radius, float thickness) {
 }
 
 eng::MeshPtr SceneMeshes::Branch(int variant) {
+  // Built once per variant; each caller gets a copy of its own, as for the saw blade.
+  static std::array<eng::MeshPtr, 2> built;
+  eng::MeshPtr& mesh = built[variant == 0 ? 0 : 1];
+  if (!mesh) mesh = BuildBranch(variant);
+  return std::make_shared<eng::Mesh>(*mesh);
+}
+
+eng::MeshPtr SceneMeshes::BuildBranch(int variant) {
   // The branch lies along the wall just in front of its face (local z -0.8; the face is z 0):
   // thick where it grows out of the wall edge, thin at the tip that reaches into the lane.
   constexpr float kZ = -0.8f;

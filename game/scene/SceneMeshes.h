@@ -55,4 +55,8 @@ class SceneMeshes {
   static eng::MeshPtr LeafBlob(float radius);
   /// A pitched roof along x: `width` wide, `depth` deep, `height` high, its eaves at y 0.
   static eng::MeshPtr Roof(float width, float depth, float height);
+
+ private:
+  static eng::MeshPtr BuildSawBlade(float radius);
+  static eng::MeshPtr BuildBranch(int variant);
 };

@@ -207,6 +207,7 @@ eng::Object* SceneModels::MoveSurface(eng::World& world) {
 }
 
 eng::Template SceneModels::SawTemplate(const SceneMaterials& mats) {
+  (void)SceneMeshes::SawBladeAlongX(kSawRadius);  // built with the scene, as the branches
   eng::Template t;
   t.name = "Saw";
   t.build = [mats](eng::Object& root) {
@@ -234,6 +235,8 @@ eng::Template SceneModels::SawTemplate(const SceneMaterials& mats) {
 }
 
 eng::Template SceneModels::BranchTemplate(const SceneMaterials& mats) {
+  // The models are built now, with the scene, rather than in the frame that places the stage.
+  for (int variant = 0; variant < 2; ++variant) (void)SceneMeshes::Branch(variant);
   eng::Template t;
   t.name = "Branch";
   t.build = [mats](eng::Object& root) {

@@ -179,6 +179,23 @@ TEST(RawDeflateTest, InflatesExactlyUpToTheLimit) {
   EXPECT_EQ(wftest::ReferenceInflate(again), data);
 }
 
+TEST(RawDeflateTest, ReusedBuffersGiveEachResultItsExactBytes) {
+  // A large result, then a small one: the thread's buffers are reused and must not leak the
+  // first one's bytes into the second.
+  const Bytes big = Repetitive(200000);
+  const Bytes small = {'a', 'b', 'c'};
+  for (const Bytes* data : {&big, &small, &big}) {
+    const Bytes deflated = wftest::ReferenceDeflate(*data);
+    Bytes out;
+    std::string error;
+    ASSERT_TRUE(RawDeflate::Inflate(deflated, Packet::MaxInflatedSize, out, error)) << error;
+    EXPECT_EQ(out, *data);
+    Bytes again;
+    ASSERT_TRUE(RawDeflate::Compress(*data, again));
+    EXPECT_EQ(wftest::ReferenceInflate(again), *data);
+  }
+}
+
 TEST(PacketTextTest, MakeFormatGivesALeftAlignedField) {
   EXPECT_EQ(Packet::MakeFormat(5), "{0,-5}");
   EXPECT_EQ(Tallwick::Localization::FormatComposite(Packet::MakeFormat(5), {"12"}), "12   ");

@@ -90,6 +90,29 @@ TEST_F(SpawnPoolTest, DespawnIgnoresInstancesOfAnotherPool) {
   EXPECT_FALSE(theirs->ActiveSelf());
 }
 
+TEST_F(SpawnPoolTest, DespawnTakesBackOnlyHandedOutInstancesNotAnObjectInAGoneInstancesSlot) {
+  auto cubes = PrefabPool(cube);
+  cubes->preloadAmount = 1;
+  cubes->cullDespawned = true;
+  cubes->cullMaxPerPass = 5;
+  NaSpawnPool* pool = MakePool("Shapes", {cubes});
+  eng::Object* idle = cubes->DespawnedPool()[0].Get();
+  pool->Despawn(idle);  // inactive, so not handed out: no culling starts
+  EXPECT_FALSE(cubes->cullingInstances);
+  EXPECT_EQ(cubes->TotalCount(), 1);
+
+  eng::Object* a = pool->Spawn("Cube");
+  ASSERT_EQ(a, idle);
+  const std::uint32_t slot = a->SlotIndex();
+  world.Destroy(a);
+  world.Step();
+  eng::Object* stranger = world.CreateObject("Stranger");
+  ASSERT_EQ(stranger->SlotIndex(), slot);  // the freed slot is the first to be reused
+  pool->Despawn(stranger);
+  EXPECT_TRUE(stranger->ActiveSelf());
+  EXPECT_EQ(stranger->Parent(), nullptr);
+}
+
 TEST_F(SpawnPoolTest, TakenOverInstanceStaysRecordedOnceAndDespawnsNormally) {
   auto capped = PrefabPool(cube);
   capped->limitInstances = true;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -202,13 +203,43 @@ TEST_F(PhysicsBody, ConvexMeshRestsOnItsOwnSurface) {
   mesh->SetTriangles({0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7, 0, 4, 1, 1, 4, 5, 2, 3, 6, 3, 7, 6, 0, 2, 4, 2, 6, 4,
                       1, 5, 3, 3, 5, 7},
                      0);
+  // The plain hull's mesh repeats every corner, as a cut mesh does.
+  auto repeated = std::make_shared<eng::Mesh>(*mesh);
+  repeated->vertices.insert(repeated->vertices.end(), mesh->vertices.begin(), mesh->vertices.end());
   Box("floor", {0, -0.5f, 0}, {10, 1, 10});
   Object* piece = world.CreateObject("piece");
-  piece->SetPosition({0, 1, 0});
+  piece->SetPosition({-2, 1, 0});
   piece->AddComponent<eng::MeshCollider>(mesh);
   piece->AddComponent<Rigidbody>();
+  Object* plain = world.CreateObject("plain");
+  plain->SetPosition({2, 1, 0});
+  world.BeginBatch();
+  plain->AddComponent<eng::MeshCollider>(repeated)->SetShrinkHull(false);
+  world.EndBatch();
+  plain->AddComponent<Rigidbody>();
   Steps(100);
   EXPECT_NEAR(piece->Position().y, 0.5f, 0.01f);
+  EXPECT_NEAR(plain->Position().y, 0.5f, 0.01f);
+}
+
+TEST_F(PhysicsBody, ColliderSwitchedBackOnKeepsItsShapeUnlessItChangedMeanwhile) {
+  Object* o = Box("b", {0, 0, 0}, {1, 2, 1});
+  auto* box = o->GetComponent<eng::BoxCollider>();
+  o->SetActive(false);
+  o->SetActive(true);
+  auto [lo, hi] = box->Bounds();
+  EXPECT_NEAR(hi.y - lo.y, 2.0f, 1e-4f);
+  o->SetActive(false);
+  box->SetSize({1, 3, 1});
+  o->SetActive(true);
+  std::tie(lo, hi) = box->Bounds();
+  EXPECT_NEAR(hi.y - lo.y, 3.0f, 1e-4f);
+  o->SetActive(false);
+  o->SetLocalScale({2, 2, 2});
+  o->SetActive(true);
+  std::tie(lo, hi) = box->Bounds();
+  EXPECT_NEAR(hi.y - lo.y, 6.0f, 1e-4f);
+  EXPECT_FALSE(physics.RaycastAll({{0, 5, 0}, {0, -1, 0}}).empty());
 }
 
 TEST_F(PhysicsBody, DegenerateShapesFallAndLandWithoutFault) {

@@ -36,6 +36,18 @@ class Recorder : public eng::Component {
   std::vector<std::string>* log_;
 };
 
+/// Runs `onStep` in its per-frame step.
+class Stepper : public eng::Component {
+ public:
+  std::function<void()> onStep;
+  void OnStep() override {
+    if (onStep) onStep();
+  }
+};
+
+/// A component without steps of its own, which a step pass leaves out.
+class Idle : public eng::Component {};
+
 struct LifecycleCase {
   const char* name;
   std::function<void(World&, std::vector<std::string>&)> script;
@@ -116,6 +128,40 @@ std::vector<LifecycleCase> Cases() {
          w.Step();
        },
        {"a:create", "a:enable", "a:first", "a:step", "a:late"}},
+      {"FirstFramesRunInCreationOrderWhateverTheOrderOfEnabling",
+       [](World& w, std::vector<std::string>& log) {
+         Object* a = w.CreateObject("a");
+         a->SetActive(false);
+         a->AddComponent<Recorder>(&log);
+         w.CreateObject("b")->AddComponent<Recorder>(&log);
+         a->SetActive(true);
+         log.clear();
+         w.Step();
+       },
+       {"a:first", "b:first", "a:step", "b:step", "a:late", "b:late"}},
+      {"SwitchedOnDuringTheStepsStepsThisFrameOnlyWhenLaterInCreationOrder",
+       [](World& w, std::vector<std::string>& log) {
+         Object* a = w.CreateObject("a");
+         a->AddComponent<Recorder>(&log);
+         auto* switcher = w.CreateObject("s")->AddComponent<Stepper>();
+         w.CreateObject("idle")->AddComponent<Idle>();
+         Object* z = w.CreateObject("z");
+         z->AddComponent<Recorder>(&log);
+         w.Step();
+         a->SetActive(false);
+         z->SetActive(false);
+         w.Step();  // the step passes leave the switched-off ones out now
+         switcher->onStep = [a, z, switcher] {
+           a->SetActive(true);
+           z->SetActive(true);
+           switcher->onStep = nullptr;
+         };
+         log.clear();
+         w.Step();
+         log.push_back("next");
+         w.Step();
+       },
+       {"a:enable", "z:enable", "z:step", "a:late", "z:late", "next", "a:step", "z:step", "a:late", "z:late"}},
       {"MessageGoesUpNearestFirst",
        [](World& w, std::vector<std::string>& log) {
          Object* p = w.CreateObject("p");

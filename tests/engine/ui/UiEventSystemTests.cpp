@@ -145,6 +145,26 @@ TEST_F(UiPointerTest, PressTintsTheTargetGraphicAndReleaseRestoresIt) {
   EXPECT_EQ(image->Tint(), button->colors.disabledColor);
 }
 
+TEST_F(UiPointerTest, ButtonsMadeLaterOrSwitchedOnAgainStillShowTheirStates) {
+  Frame();
+  Button* later = MakeButton("BtnLater", {300, 300}, nullptr);
+  Image* image = later->GetComponent<Image>();
+  Frame({InputEvent::Move({300, 300})});
+  EXPECT_EQ(image->Tint(), later->colors.highlightedColor);
+  later->GetObject().SetActive(false);
+  EXPECT_EQ(image->Tint(), later->colors.normalColor);
+  Frame();
+  later->GetObject().SetActive(true);
+  Frame({InputEvent::Move({301, 300})});
+  EXPECT_EQ(image->Tint(), later->colors.highlightedColor);
+  later->interactable = false;
+  Frame();
+  EXPECT_EQ(image->Tint(), later->colors.disabledColor);
+  world.Destroy(&later->GetObject());
+  Frame();
+  Frame({InputEvent::Move({300, 300})});  // the registry has forgotten it
+}
+
 TEST_F(UiPointerTest, CapturedPointerReachesNoElement) {
   int clicks = 0;
   MakeButton("BtnA", {100, 100}, &clicks);

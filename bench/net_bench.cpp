@@ -1,0 +1,155 @@
+// Packets against the raw deflate underneath: MakePacket beside a bare raw deflate, ReadPacket
+// beside a bare raw inflate, both bare ones on a stream and an output buffer reused from call to
+// call. Payloads of 1, 8 and 64 KiB, stage-like (obstacle records as the stage files hold them)
+// and mixed (text with runs of random bytes); a size a packet cannot carry is skipped.
+#include <benchmark/benchmark.h>
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "net/Packet.h"
+
+namespace {
+
+enum PayloadKind { kStageLike = 0, kMixed = 1 };
+
+std::vector<std::uint8_t> Payload(int kind, std::size_t size) {
+  std::mt19937 random(20240611u + static_cast<unsigned>(kind));
+  std::string text;
+  while (text.size() < size) {
+    text += "{\"iObstacleType\":" + std::to_string(random() % 4) + ",\"iObstacleCount\":" +
+            std::to_string(random() % 5) + ",\"iReverse\":" + std::to_string(random() % 2) + ",\"posX\":" +
+            std::to_string(static_cast<int>(random() % 13) - 6) + ".0,\"posY\":" + std::to_string(random() % 300) +
+            ".0,\"fSawWidth\":0.0},";
+    if (kind == kMixed) {
+      for (int i = 0; i < 96; ++i) text += static_cast<char>(random() & 0xff);
+    }
+  }
+  text.resize(size);
+  return {text.begin(), text.end()};
+}
+
+// A raw deflate stream set up once, as the packet code keeps one per thread.
+struct Deflater {
+  z_stream z{};
+  Deflater() { deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY); }
+  ~Deflater() { deflateEnd(&z); }
+  std::size_t Run(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out) {
+    deflateReset(&z);
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    return z.total_out;
+  }
+};
+
+struct Inflater {
+  z_stream z{};
+  Inflater() { inflateInit2(&z, -15); }
+  ~Inflater() { inflateEnd(&z); }
+  std::size_t Run(const std::uint8_t* in, std::size_t size, std::vector<std::uint8_t>& out) {
+    inflateReset(&z);
+    z.next_in = const_cast<Bytef*>(in);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    inflate(&z, Z_FINISH);
+    return z.total_out;
+  }
+};
+
+// The packet for a payload, or none when no packet can carry it.
+std::vector<std::uint8_t> PacketOf(const std::vector<std::uint8_t>& payload) {
+  return Packet::MakePacket(Packet::Command::Ping, Packet::Compression::Compression, payload);
+}
+
+void Label(benchmark::State& state, std::size_t compressed) {
+  state.SetBytesProcessed(state.iterations() * state.range(1));
+  state.counters["compressed_bytes"] = static_cast<double>(compressed);
+  state.SetLabel(state.range(0) == kStageLike ? "stage-like" : "mixed");
+}
+
+void BM_MakePacket(benchmark::State& state) {
+  const auto payload = Payload(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  const auto probe = PacketOf(payload);
+  if (probe.empty()) {
+    state.SkipWithError("no packet can carry this payload");
+    return;
+  }
+  for (auto _ : state) {
+    auto bytes = Packet::MakePacket(Packet::Command::Ping, Packet::Compression::Compression, payload);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  Label(state, probe.size() - Packet::HeaderSize);
+}
+
+void BM_RawDeflate(benchmark::State& state) {
+  const auto payload = Payload(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  if (PacketOf(payload).empty()) {
+    state.SkipWithError("no packet can carry this payload");
+    return;
+  }
+  Deflater deflater;
+  std::vector<std::uint8_t> out(deflateBound(&deflater.z, static_cast<uLong>(payload.size())));
+  std::size_t compressed = 0;
+  for (auto _ : state) {
+    compressed = deflater.Run(payload, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Label(state, compressed);
+}
+
+void BM_ReadPacket(benchmark::State& state) {
+  const auto payload = Payload(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  const auto packet = PacketOf(payload);
+  if (packet.empty()) {
+    state.SkipWithError("no packet can carry this payload");
+    return;
+  }
+  Packet::Command command = Packet::Command::None;
+  for (auto _ : state) {
+    Packet::ReadResult result = Packet::ReadPacket(packet, command);
+    benchmark::DoNotOptimize(result.data.data());
+  }
+  if (Packet::ReadPacket(packet, command).data != payload) state.SkipWithError("the packet reads back wrong");
+  Label(state, packet.size() - Packet::HeaderSize);
+}
+
+void BM_RawInflate(benchmark::State& state) {
+  const auto payload = Payload(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  const auto packet = PacketOf(payload);
+  if (packet.empty()) {
+    state.SkipWithError("no packet can carry this payload");
+    return;
+  }
+  Inflater inflater;
+  std::vector<std::uint8_t> out(payload.size());
+  for (auto _ : state) {
+    const std::size_t n = inflater.Run(packet.data() + Packet::HeaderSize, packet.size() - Packet::HeaderSize, out);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Label(state, packet.size() - Packet::HeaderSize);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"payload", "bytes"});
+  for (int kind : {kStageLike, kMixed}) {
+    for (int size : {1 << 10, 8 << 10, 64 << 10}) b->Args({kind, size});
+  }
+}
+
+BENCHMARK(BM_MakePacket)->Apply(Sizes);
+BENCHMARK(BM_RawDeflate)->Apply(Sizes);
+BENCHMARK(BM_ReadPacket)->Apply(Sizes);
+BENCHMARK(BM_RawInflate)->Apply(Sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
