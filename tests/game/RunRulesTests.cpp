@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/core/FileUtil.h"
@@ -70,10 +71,19 @@ struct RunRules : ::testing::Test {
 
   /// Puts the character at rest `above` units over height `y` on the lane's x and lets it fall
   /// until it is `below` units under `y` (or two seconds have passed).
-  void FallPast(float x, float y, float above = 4, float below = 3) {
+  /// Fragments that breaking made during the fall are added to `made` (pieces the character
+  /// touches go at once, as the rules say, so they are counted as they appear).
+  void FallPast(float x, float y, float above = 4, float below = 3, std::set<eng::Object*>* made = nullptr) {
     ThePlayer().SetPosition({x, y + above, -1});
     if (auto* body = ThePlayer().GetComponent<eng::Rigidbody>()) body->SetVelocity({0, 0, 0});
-    for (int i = 0; i < 120 && ThePlayer().Position().y > y - below; ++i) world->Step();
+    for (int i = 0; i < 120 && ThePlayer().Position().y > y - below; ++i) {
+      world->Step();
+      if (made) {
+        for (eng::Object* o : world->FindWithTag("TRASH")) {
+          if (o->Layer() == kFragmentLayer) made->insert(o);
+        }
+      }
+    }
   }
   /// The pieces that breaking has made so far.
   int Fragments() {
@@ -118,19 +128,22 @@ TEST_F(RunRules, AtFullGaugeTheCharacterFallsThroughBranchAndSawAndBothBreakApar
   const eng::Vec3 at = Instance(1)->Position();
   ASSERT_EQ(Fragments(), 0);
 
-  FallPast(Instance(0)->Position().x, static_cast<float>(Data().ltStage[0][0].posY));
+  std::set<eng::Object*> branchPieces, sawPieces;
+  FallPast(Instance(0)->Position().x, static_cast<float>(Data().ltStage[0][0].posY), 4, 3, &branchPieces);
   EXPECT_FALSE(Instance(0)->ActiveSelf()) << "the branch is smashed";
-  const int branchFragments = Fragments();
-  EXPECT_GT(branchFragments, 0) << "the branch breaks into fragments";
+  EXPECT_FALSE(branchPieces.empty()) << "the branch breaks into fragments";
+  const std::set<eng::Object*> before = branchPieces;
 
-  FallPast(at.x, at.y);
+  FallPast(at.x, at.y, 4, 3, &sawPieces);
   EXPECT_LT(ThePlayer().Position().y, at.y) << "the character passed the saw";
   EXPECT_EQ(Data().iGameState, GAMESTATE::PLAY) << "no failure in power mode";
   EXPECT_FLOAT_EQ(Gm().fGetStarAxeBaseMount, 1) << "smashing costs nothing";
   EXPECT_FALSE(Instance(1)->ActiveSelf()) << "the saw is smashed";
   world->Step();
   EXPECT_FALSE(blade) << "the blade's model is replaced by its pieces";
-  EXPECT_GT(Fragments(), branchFragments) << "the saw breaks into fragments";
+  bool newPieces = false;
+  for (eng::Object* o : sawPieces) newPieces = newPieces || before.count(o) == 0;
+  EXPECT_TRUE(newPieces) << "the saw breaks into fragments";
 }
 
 TEST_F(RunRules, AStarCountsOnceHoweverOftenTheCharacterPassesIt) {
