@@ -20,7 +20,9 @@ build() {
 }
 
 normal="${WALLFALL_BUILD_DIR:-$here/build}"
-build "$normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The optimised build of the tests carries no debug information (the code is the same; it builds
+# a quarter faster); the sanitizer build below keeps it for its traces.
+build "$normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 ctest --test-dir "$normal" --output-on-failure -j "$jobs" --timeout 300
 
 sanitize="${WALLFALL_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
