@@ -21,12 +21,13 @@ build() {
 
 normal="${WALLFALL_BUILD_DIR:-$here/build}"
 # The optimised build of the tests carries no debug information (the code is the same; it builds
-# a quarter faster); the sanitizer build below keeps it for its traces.
+# a quarter faster); the sanitizer build below keeps line tables for its traces.
 build "$normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 ctest --test-dir "$normal" --output-on-failure -j "$jobs" --timeout 300
 
 sanitize="${WALLFALL_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
-build "$sanitize" -DCMAKE_BUILD_TYPE=Debug -DWALLFALL_SANITIZE=ON -DWALLFALL_BENCHMARKS=OFF
+# Line tables are enough for the sanitizers' traces and build faster than full debug information.
+build "$sanitize" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DWALLFALL_SANITIZE=ON -DWALLFALL_BENCHMARKS=OFF
 ctest --test-dir "$sanitize" --output-on-failure -j "$jobs" --timeout 300 -E "$gl_tests"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$sanitize" --output-on-failure -j "$jobs" --timeout 300 -R "$gl_tests"
 
