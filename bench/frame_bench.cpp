@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "bench/BotWorld.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/scene/World.h"
@@ -52,16 +53,11 @@ BENCHMARK(BM_FrameWithComponentsAndRoutines)->Args({1000, 100})->Unit(benchmark:
 
 // Logic and physics of every frame of one stage, from the bot's start tap to the result screen.
 void BM_FramesOfAStagePlayedByTheBot(benchmark::State& state) {
-  eng::Log::SetConsoleEnabled(false);
-  eng::Resources::SetDataDir(WALLFALL_DATA_DIR);
   std::vector<double> frameMicros;
   for (auto _ : state) {
     state.PauseTiming();
-    auto world = std::make_unique<eng::World>();
     Autoplay bot;
-    world->SetInputFeeder([&bot, w = world.get()](std::int64_t, eng::Input& input) { bot.Feed(*w, input); });
-    RegisterGameScenes(*world);
-    world->LoadSceneNow(kGameSceneName);
+    auto world = MakeBotWorld(bot);
     state.ResumeTiming();
     const double start = world->Time();
     while (bot.StagesDone() < 1 && world->Time() - start < 240) {

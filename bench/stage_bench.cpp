@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Autoplay.h"
+#include "bench/BotWorld.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/scene/World.h"
@@ -10,16 +11,11 @@
 namespace {
 
 void BM_StagePlayedByTheBot(benchmark::State& state) {
-  eng::Log::SetConsoleEnabled(false);
-  eng::Resources::SetDataDir(WALLFALL_DATA_DIR);
   double gameSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto world = std::make_unique<eng::World>();
     Autoplay bot;
-    world->SetInputFeeder([&bot, w = world.get()](std::int64_t, eng::Input& input) { bot.Feed(*w, input); });
-    RegisterGameScenes(*world);
-    world->LoadSceneNow(kGameSceneName);
+    auto world = MakeBotWorld(bot);
     state.ResumeTiming();
     const double start = world->Time();
     while (bot.StagesDone() < 1 && world->Time() - start < 240) world->Step();
@@ -37,13 +33,8 @@ BENCHMARK(BM_StagePlayedByTheBot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // One stage after the bot has already played state.range(0) stages in the same world: debris,
 // effects and pieces of earlier stages must not make later stages slower.
 void BM_StageAfterALongSession(benchmark::State& state) {
-  eng::Log::SetConsoleEnabled(false);
-  eng::Resources::SetDataDir(WALLFALL_DATA_DIR);
-  auto world = std::make_unique<eng::World>();
   Autoplay bot;
-  world->SetInputFeeder([&bot, w = world.get()](std::int64_t, eng::Input& input) { bot.Feed(*w, input); });
-  RegisterGameScenes(*world);
-  world->LoadSceneNow(kGameSceneName);
+  auto world = MakeBotWorld(bot);
   const auto playStages = [&](int count) {
     const int goal = bot.StagesDone() + count;
     const double start = world->Time();
