@@ -4,6 +4,7 @@
 // heap allocations of one pair.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -45,101 +46,102 @@ eng::Template ShapeTemplate(bool withCollider) {
   return t;
 }
 
+// A world with physics and a ground, and the shape template of the benchmark's argument.
 struct BenchWorld {
   eng::World world;
-  BenchWorld() {
+  eng::Template tmpl;
+  explicit BenchWorld(const benchmark::State& state) : tmpl(ShapeTemplate(state.range(0) != 0)) {
     eng::Log::SetConsoleEnabled(false);
     eng::PhysicsWorld::Of(world);
     world.CreateObject("Ground")->AddComponent<eng::BoxCollider>(eng::Vec3{100, 1, 100}, eng::Vec3{0, -5, 0});
   }
 };
 
-void Report(benchmark::State& state, std::size_t allocations, std::int64_t pairs) {
+// Through a spawn pool whose template pool preloaded its instances; warmed up with a few frames'
+// worth of pairs, so that every list has reached its size.
+struct ThroughPool : BenchWorld {
+  NaSpawnPool* pool = nullptr;
+  explicit ThroughPool(const benchmark::State& state) : BenchWorld(state) {
+    pool = world.CreateObject("Shapes Pool")->AddComponent<NaSpawnPool>();
+    pool->poolName = "Shapes";
+    auto prefabPool = std::make_shared<NaPrefabPool>(&tmpl);
+    prefabPool->preloadAmount = kPreload;
+    (void)pool->CreatePrefabPool(prefabPool);
+    for (int i = 0; i < 2 * kPairsPerFrame; ++i) Despawn(Spawn());
+    world.Step();
+  }
+  eng::Object* Spawn() { return pool->Spawn(0); }
+  void Despawn(eng::Object* o) { pool->Despawn(o); }
+  void EndFrame() {}
+};
+
+// The same pre-made objects switched on and off, handed out in the pool's order (the one
+// switched off longest first), so that the two differ only by the pool's own bookkeeping.
+struct ThroughFreeList : BenchWorld {
+  std::vector<eng::Object*> free;  // a ring: taken at `next`, put back behind the last one
+  std::size_t next = 0;
+  explicit ThroughFreeList(const benchmark::State& state) : BenchWorld(state) {
+    eng::Object* holder = world.CreateObject("Shapes");
+    for (int i = 0; i < kPreload; ++i) {
+      eng::Object* o = world.Instantiate(tmpl, holder);
+      o->SetActive(false);
+      free.push_back(o);
+    }
+    for (int i = 0; i < 2 * kPairsPerFrame; ++i) Despawn(Spawn());
+    world.Step();
+  }
+  // One object is out at a time, so it goes back into the place it was taken from.
+  eng::Object* Spawn() {
+    eng::Object* o = free[next];
+    o->SetActive(true);
+    return o;
+  }
+  void Despawn(eng::Object* o) {
+    o->SetActive(false);
+    free[next] = o;
+    next = (next + 1) % free.size();
+  }
+  void EndFrame() {}
+};
+
+// A fresh instance made and destroyed; destruction happens at the end of the frame.
+struct ThroughInstances : BenchWorld {
+  eng::Object* holder = nullptr;
+  explicit ThroughInstances(const benchmark::State& state) : BenchWorld(state) {
+    holder = world.CreateObject("Shapes");
+    world.Step();
+  }
+  eng::Object* Spawn() { return world.Instantiate(tmpl, holder); }
+  void Despawn(eng::Object* o) { world.Destroy(o); }
+  void EndFrame() { world.Step(); }
+};
+
+template <class Through>
+void SpawnDespawnPairs(benchmark::State& state) {
+  Through through(state);
+  std::size_t allocations = 0;
+  std::int64_t pairs = 0;
+  for (auto _ : state) {
+    const std::size_t before = bench::Allocations();
+    for (int i = 0; i < kPairsPerFrame; ++i) {
+      eng::Object* o = through.Spawn();
+      benchmark::DoNotOptimize(o);
+      through.Despawn(o);
+    }
+    through.EndFrame();
+    allocations += bench::Allocations() - before;
+    pairs += kPairsPerFrame;
+  }
   state.SetItemsProcessed(pairs);
   state.counters["allocs_per_pair"] = static_cast<double>(allocations) / static_cast<double>(pairs);
 }
 
-void BM_PoolSpawnDespawn(benchmark::State& state) {
-  BenchWorld w;
-  const eng::Template tmpl = ShapeTemplate(state.range(0) != 0);
-  eng::Object* holder = w.world.CreateObject("Shapes Pool");
-  auto* pool = holder->AddComponent<NaSpawnPool>();
-  pool->poolName = "Shapes";
-  auto prefabPool = std::make_shared<NaPrefabPool>(&tmpl);
-  prefabPool->preloadAmount = kPreload;
-  (void)pool->CreatePrefabPool(prefabPool);
-  for (int i = 0; i < 2 * kPairsPerFrame; ++i) pool->Despawn(pool->Spawn(0));
-  w.world.Step();
+void BM_PoolSpawnDespawn(benchmark::State& state) { SpawnDespawnPairs<ThroughPool>(state); }
+void BM_FreeListSpawnDespawn(benchmark::State& state) { SpawnDespawnPairs<ThroughFreeList>(state); }
+void BM_InstantiateDestroy(benchmark::State& state) { SpawnDespawnPairs<ThroughInstances>(state); }
 
-  std::size_t allocations = 0;
-  std::int64_t pairs = 0;
-  for (auto _ : state) {
-    const std::size_t before = bench::Allocations();
-    for (int i = 0; i < kPairsPerFrame; ++i) {
-      eng::Object* o = pool->Spawn(0);
-      benchmark::DoNotOptimize(o);
-      pool->Despawn(o);
-    }
-    allocations += bench::Allocations() - before;
-    pairs += kPairsPerFrame;
-  }
-  Report(state, allocations, pairs);
-}
 BENCHMARK(BM_PoolSpawnDespawn)->ArgName("collider")->Arg(0)->Arg(1);
-
-void BM_FreeListSpawnDespawn(benchmark::State& state) {
-  BenchWorld w;
-  const eng::Template tmpl = ShapeTemplate(state.range(0) != 0);
-  eng::Object* holder = w.world.CreateObject("Shapes");
-  std::vector<eng::Object*> free;
-  for (int i = 0; i < kPreload; ++i) {
-    eng::Object* o = w.world.Instantiate(tmpl, holder);
-    o->SetActive(false);
-    free.push_back(o);
-  }
-  w.world.Step();
-
-  std::size_t allocations = 0;
-  std::int64_t pairs = 0;
-  for (auto _ : state) {
-    const std::size_t before = bench::Allocations();
-    for (int i = 0; i < kPairsPerFrame; ++i) {
-      eng::Object* o = free.back();
-      free.pop_back();
-      o->SetActive(true);
-      benchmark::DoNotOptimize(o);
-      o->SetActive(false);
-      free.push_back(o);
-    }
-    allocations += bench::Allocations() - before;
-    pairs += kPairsPerFrame;
-  }
-  Report(state, allocations, pairs);
-}
 BENCHMARK(BM_FreeListSpawnDespawn)->ArgName("collider")->Arg(0)->Arg(1);
-
-void BM_InstantiateDestroy(benchmark::State& state) {
-  BenchWorld w;
-  const eng::Template tmpl = ShapeTemplate(state.range(0) != 0);
-  eng::Object* holder = w.world.CreateObject("Shapes");
-  w.world.Step();
-
-  std::size_t allocations = 0;
-  std::int64_t pairs = 0;
-  for (auto _ : state) {
-    const std::size_t before = bench::Allocations();
-    for (int i = 0; i < kPairsPerFrame; ++i) {
-      eng::Object* o = w.world.Instantiate(tmpl, holder);
-      benchmark::DoNotOptimize(o);
-      w.world.Destroy(o);
-    }
-    // Destruction happens at the end of the frame.
-    w.world.Step();
-    allocations += bench::Allocations() - before;
-    pairs += kPairsPerFrame;
-  }
-  Report(state, allocations, pairs);
-}
 BENCHMARK(BM_InstantiateDestroy)->ArgName("collider")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -8,7 +8,8 @@
 namespace Tallwick::PoolManager {
 namespace {
 
-const std::vector<eng::Ref<eng::Object>> kNoInstances;
+const NaInstanceRing kNoInactive;
+const NaInstanceList kNoActive;
 
 // Anything queued for destruction is gone by the end of the frame: never hand it out.
 bool IsGone(const eng::Ref<eng::Object>& ref) {
@@ -28,12 +29,12 @@ int NaPrefabPool::TotalCount() const {
   return static_cast<int>(DespawnedPool().size() + SpawnedPool().size());
 }
 
-const std::vector<eng::Ref<eng::Object>>& NaPrefabPool::DespawnedPool() const {
-  return despawnedPool ? *despawnedPool : kNoInstances;
+const NaInstanceRing& NaPrefabPool::DespawnedPool() const {
+  return despawnedPool ? *despawnedPool : kNoInactive;
 }
 
-const std::vector<eng::Ref<eng::Object>>& NaPrefabPool::SpawnedPool() const {
-  return spawnedPool ? *spawnedPool : kNoInstances;
+const NaInstanceList& NaPrefabPool::SpawnedPool() const {
+  return spawnedPool ? *spawnedPool : kNoActive;
 }
 
 void NaPrefabPool::Attach(NaSpawnPool& owner) {
@@ -65,12 +66,12 @@ eng::Object* NaPrefabPool::Spawn(bool& isFIFO) {
   eng::Ref<eng::Object> taken;
   if (!despawnedPool->empty()) {
     taken = despawnedPool->front();
-    despawnedPool->erase(despawnedPool->begin());
+    despawnedPool->pop_front();
   } else if (limitInstances && static_cast<int>(spawnedPool->size()) >= limitAmount) {
     if (!limitFIFO || spawnedPool->empty()) return nullptr;
     isFIFO = true;
     taken = spawnedPool->front();
-    spawnedPool->erase(spawnedPool->begin());
+    spawnedPool->pop_front();
   } else {
     eng::Object* made = SpawnNew();
     if (!made) return nullptr;
@@ -89,17 +90,13 @@ eng::Object* NaPrefabPool::Spawn(bool& isFIFO) {
     Forget(taken);
     return nullptr;
   }
-  spawnedPool->push_back(taken);
+  spawnedPool->push_back(instance);
   return instance;
 }
 
 bool NaPrefabPool::Despawn(eng::Object* go) {
   if (!go || !spawnedPool || !despawnedPool) return false;
-  // From the back: what was handed out last usually comes back first.
-  auto it = std::find_if(spawnedPool->rbegin(), spawnedPool->rend(),
-                         [go](const eng::Ref<eng::Object>& ref) { return ref.Get() == go; });
-  if (it == spawnedPool->rend()) return false;
-  spawnedPool->erase(std::next(it).base());
+  if (!spawnedPool->erase(*go)) return false;
   // Local position, rotation and scale are kept under the pool's object, not the world pose.
   if (NaSpawnPool* owner = spawnPool.Get()) go->SetParent(&owner->GetObject(), false);
   eng::Ref<eng::Object> keep = go;
@@ -118,23 +115,23 @@ void NaPrefabPool::DestroyDespawnPrefabs(int count) {
   if (!despawnedPool || count < 1) return;
   const std::size_t n = std::min(static_cast<std::size_t>(count), despawnedPool->size());
   for (std::size_t i = 0; i < n; ++i) {
-    Forget((*despawnedPool)[i]);
-    if (eng::Object* o = (*despawnedPool)[i].Get()) o->GetWorld().Destroy(o);
+    const eng::Ref<eng::Object> doomed = despawnedPool->front();
+    despawnedPool->pop_front();
+    Forget(doomed);
+    if (eng::Object* o = doomed.Get()) o->GetWorld().Destroy(o);
   }
-  despawnedPool->erase(despawnedPool->begin(), despawnedPool->begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void NaPrefabPool::DestroyPrefabsAll() {
-  for (auto* list : {&despawnedPool, &spawnedPool}) {
-    if (!*list) continue;
-    // Moved out first: a destroy hook that reaches back into the pool finds an empty list.
-    std::vector<eng::Ref<eng::Object>> doomed = std::move(**list);
-    (*list)->clear();
+  // Each list is moved out first: a destroy hook that reaches back into the pool finds it empty.
+  auto destroyAll = [this](const auto& doomed) {
     for (const eng::Ref<eng::Object>& ref : doomed) {
       Forget(ref);
       if (eng::Object* o = ref.Get()) o->GetWorld().Destroy(o);
     }
-  }
+  };
+  if (despawnedPool) destroyAll(NaInstanceRing(std::move(*despawnedPool)));
+  if (spawnedPool) destroyAll(NaInstanceList(std::move(*spawnedPool)));
 }
 
 eng::Routine NaPrefabPool::PreloadRoutine(std::shared_ptr<NaPrefabPool> pool) {

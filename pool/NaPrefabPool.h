@@ -5,12 +5,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
+#include "pool/NaInstanceList.h"
+#include "pool/NaInstanceRing.h"
 
 namespace Tallwick::PoolManager {
 
@@ -47,9 +48,9 @@ class NaPrefabPool {
   /// The owning spawn pool; set when the pool is added to one.
   eng::Ref<NaSpawnPool> spawnPool;
   /// Inactive instances, the one inactive longest first; unset until the pool is added.
-  std::optional<std::vector<eng::Ref<eng::Object>>> despawnedPool;
+  std::optional<NaInstanceRing> despawnedPool;
   /// Active instances, the earliest handed out first; unset until the pool is added.
-  std::optional<std::vector<eng::Ref<eng::Object>>> spawnedPool;
+  std::optional<NaInstanceList> spawnedPool;
   /// True while the culling routine runs for this pool.
   bool cullingInstances = false;
   /// The template, as set up in a scene (the constructor sets it too). Its name keys the pool.
@@ -64,9 +65,9 @@ class NaPrefabPool {
   /// Number of inactive plus active instances.
   int TotalCount() const;
   /// The inactive instances (empty before the pool is added).
-  const std::vector<eng::Ref<eng::Object>>& DespawnedPool() const;
+  const NaInstanceRing& DespawnedPool() const;
   /// The active instances (empty before the pool is added).
-  const std::vector<eng::Ref<eng::Object>>& SpawnedPool() const;
+  const NaInstanceList& SpawnedPool() const;
   /// The owning spawn pool, or null.
   NaSpawnPool* SpawnPool() const { return spawnPool.Get(); }
   /// The template, or null.
@@ -82,8 +83,8 @@ class NaPrefabPool {
   /// Hands out an instance (an inactive one, a new one, or at the cap with `limitFIFO` the
   /// oldest active one, which sets `isFIFO`), or null when refused.
   eng::Object* Spawn(bool& isFIFO);
-  /// Takes back an active instance of this pool; anything else is ignored. True when it was
-  /// taken back.
+  /// Takes back an active instance of this pool, found in constant time; anything else is
+  /// ignored. True when it was taken back.
   bool Despawn(eng::Object* go);
   /// Destroys up to `count` inactive instances, those inactive longest first.
   void DestroyDespawnPrefabs(int count);

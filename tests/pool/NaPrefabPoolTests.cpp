@@ -18,7 +18,7 @@ class PrefabPoolTest : public ::testing::Test, public PoolWorld {
     EXPECT_TRUE(pool->CreatePrefabPool(prefabPool));
     return pool;
   }
-  static int ActiveCount(const std::vector<eng::Ref<eng::Object>>& list) {
+  static int ActiveCount(const NaInstanceRing& list) {
     int n = 0;
     for (const auto& r : list) n += r && r->ActiveSelf() ? 1 : 0;
     return n;
@@ -220,7 +220,8 @@ TEST_F(PrefabPoolTest, CullingDestroysOnePerPassUntilTheThresholdThenEnds) {
   NaSpawnPool* pool = Add(prefabPool);
   // Five instances, one handed out by the spawn pool and taken back: the cull starts.
   for (int i = 0; i < 5; ++i) ASSERT_NE(pool->Spawn(0), nullptr);
-  for (const auto& r : std::vector<eng::Ref<eng::Object>>(prefabPool->SpawnedPool())) pool->Despawn(r.Get());
+  const std::vector<eng::Ref<eng::Object>> handedOut(prefabPool->SpawnedPool().begin(), prefabPool->SpawnedPool().end());
+  for (const auto& r : handedOut) pool->Despawn(r.Get());
   ASSERT_EQ(prefabPool->DespawnedPool().size(), 5u);
   EXPECT_TRUE(prefabPool->cullingInstances);
 
