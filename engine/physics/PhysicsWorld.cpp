@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -96,6 +97,13 @@ Rigidbody* FindBody(const Collider& c) {
   return nullptr;
 }
 
+// Bullet's blocks are cached from the first world on: colliders switched off and on again then
+// take their broadphase memory back instead of allocating it anew.
+std::unique_ptr<btDefaultCollisionConfiguration> MakeConfiguration() {
+  UseBulletBlockCache();
+  return std::make_unique<btDefaultCollisionConfiguration>();
+}
+
 }  // namespace
 
 PhysicsWorld& PhysicsWorld::Of(World& world) {
@@ -112,7 +120,7 @@ std::uint32_t PhysicsWorld::LayerMask(std::initializer_list<std::string_view> la
 }
 
 PhysicsWorld::PhysicsWorld()
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration_(MakeConfiguration()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -472,6 +480,11 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::Watch(Collider& c) {
   Watched& w = watched_.emplace_back();
+  if (!spareStamps_.empty()) {
+    // The record of a collider that stopped being watched, so that its memory serves again.
+    w.stamp = std::move(spareStamps_.back());
+    spareStamps_.pop_back();
+  }
   w.object = &c.GetObject();
   w.stamp.Capture(c.GetObject());
   watchedColliders_.push_back(&c);
@@ -482,6 +495,7 @@ void PhysicsWorld::Unwatch(const Collider& c) {
   if (it == watchedColliders_.end()) return;
   const auto index = it - watchedColliders_.begin();
   watchedColliders_.erase(it);
+  spareStamps_.push_back(std::move(watched_[static_cast<std::size_t>(index)].stamp));
   watched_.erase(watched_.begin() + index);
 }
 

@@ -146,6 +146,7 @@ class PhysicsWorld : public System {
   std::vector<Collider*> colliders_;  // in the simulation, in the order they joined
   std::vector<Watched> watched_;
   std::vector<Collider*> watchedColliders_;  // the collider of each entry of watched_
+  std::vector<PoseStamp> spareStamps_;       // records of entries that left watched_, kept for their memory
   std::vector<Rigidbody*> bodies_;    // in the simulation, in the order they joined
   ContactTracker contacts_;
 };

@@ -21,7 +21,10 @@ void PoseStamp::Capture(const Object& object) {
   captured_ = true;
   std::uint32_t count = 0;
   for (const Object* o = object.Parent(); o; o = o->Parent()) ++count;
-  if (count > ancestorCount_ || !ancestors_) ancestors_ = count ? std::make_unique<Ancestor[]>(count) : nullptr;
+  if (count > ancestorCapacity_) {
+    ancestors_ = std::make_unique<Ancestor[]>(count);
+    ancestorCapacity_ = static_cast<std::uint16_t>(count > 0xffff ? 0xffff : count);
+  }
   ancestorCount_ = count;
   std::uint32_t i = 0;
   for (const Object* o = object.Parent(); o; o = o->Parent(), ++i) {

@@ -44,7 +44,7 @@ class PoseStamp {
   /// True when the object and its chain of parents are exactly as captured.
   bool Matches(const Object& object) const { return Compare(object) == PoseChange::None; }
 
-  /// Records the object's chain as it is now.
+  /// Records the object's chain as it is now, in the memory of earlier captures when it fits.
   void Capture(const Object& object);
   /// Forgets the record, so that the next Compare reports a different chain.
   void Clear();
@@ -89,7 +89,9 @@ class PoseStamp {
   Local own_;
   std::uint32_t ancestorCount_ = 0;
   bool captured_ = false;
+  std::uint16_t ancestorCapacity_ = 0;     // length of ancestors_, kept across Clear and captures
   std::unique_ptr<Ancestor[]> ancestors_;  // parent first
 };
+static_assert(sizeof(PoseStamp) == 64);
 
 }  // namespace eng
