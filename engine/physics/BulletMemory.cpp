@@ -1,5 +1,6 @@
 #include "engine/physics/BulletMemory.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +46,7 @@ struct ThreadCache {
   bool closed;  // the thread is ending: blocks go back to the C library
 };
 thread_local ThreadCache t_cache{};
+std::atomic<bool> g_inUse{false};
 
 std::uint64_t CheckOf(const void* block, std::uint32_t sizeClass, std::uint32_t offset) {
   return kMagic ^ reinterpret_cast<std::uintptr_t>(block) ^ (std::uint64_t{sizeClass} << 32 | offset);
@@ -132,9 +134,14 @@ void Release(void* block) {
 void UseBulletBlockCache() {
 #if !defined(WALLFALL_BULLET_PLAIN_MEMORY)
   static std::once_flag once;
-  std::call_once(once, [] { btAlignedAllocSetCustomAligned(&Allocate, &Release); });
+  std::call_once(once, [] {
+    btAlignedAllocSetCustomAligned(&Allocate, &Release);
+    g_inUse.store(true, std::memory_order_release);
+  });
 #endif
 }
+
+bool BulletBlockCacheInUse() { return g_inUse.load(std::memory_order_acquire); }
 
 int CachedBulletBlocks() {
   int n = 0;

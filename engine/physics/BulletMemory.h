@@ -13,6 +13,9 @@ namespace eng {
 /// so that it sees every block.
 void UseBulletBlockCache();
 
+/// True once Bullet allocates through the cache (never with the address sanitizer).
+bool BulletBlockCacheInUse();
+
 /// Number of blocks waiting in the calling thread's cache (for tests).
 int CachedBulletBlocks();
 
