@@ -6,6 +6,7 @@ void NaInstanceRing::Grow() {
   std::vector<eng::Ref<eng::Object>> grown(items_.empty() ? 8 : items_.size() * 2);
   for (std::size_t i = 0; i < size_; ++i) grown[i] = (*this)[i];
   items_.swap(grown);
+  mask_ = items_.size() - 1;
   head_ = 0;
 }
 

@@ -70,7 +70,7 @@ class NaInstanceRing {
   /// The instance at `index` from the front.
   const eng::Ref<eng::Object>& operator[](std::size_t index) const {
     assert(index < size_);
-    return items_[(head_ + index) & (items_.size() - 1)];
+    return items_[(head_ + index) & mask_];
   }
   /// The instance at the front (the queue must not be empty).
   const eng::Ref<eng::Object>& front() const { return (*this)[0]; }
@@ -84,21 +84,21 @@ class NaInstanceRing {
   /// Appends `ref` at the back.
   void push_back(const eng::Ref<eng::Object>& ref) {
     if (size_ == items_.size()) Grow();
-    items_[(head_ + size_) & (items_.size() - 1)] = ref;
+    items_[(head_ + size_) & mask_] = ref;
     ++size_;
   }
   /// Takes the front off (the queue must not be empty).
   void pop_front() {
     assert(size_ > 0);
     items_[head_].Reset();
-    head_ = (head_ + 1) & (items_.size() - 1);
+    head_ = (head_ + 1) & mask_;
     --size_;
   }
   /// Takes the back off (the queue must not be empty).
   void pop_back() {
     assert(size_ > 0);
     --size_;
-    items_[(head_ + size_) & (items_.size() - 1)].Reset();
+    items_[(head_ + size_) & mask_].Reset();
   }
   /// Takes everything off; the storage stays.
   void clear();
@@ -107,11 +107,13 @@ class NaInstanceRing {
   void Grow();
   void Swap(NaInstanceRing& other) noexcept {
     items_.swap(other.items_);
+    std::swap(mask_, other.mask_);
     std::swap(head_, other.head_);
     std::swap(size_, other.size_);
   }
 
   std::vector<eng::Ref<eng::Object>> items_;  // a power of two long, or empty
+  std::size_t mask_ = 0;                      // its length less one
   std::size_t head_ = 0;
   std::size_t size_ = 0;
 };

@@ -98,7 +98,9 @@ bool NaPrefabPool::Despawn(eng::Object* go) {
   if (!go || !spawnedPool || !despawnedPool) return false;
   if (!spawnedPool->erase(*go)) return false;
   // Local position, rotation and scale are kept under the pool's object, not the world pose.
-  if (NaSpawnPool* owner = spawnPool.Get()) go->SetParent(&owner->GetObject(), false);
+  if (NaSpawnPool* owner = spawnPool.Get(); owner && go->Parent() != &owner->GetObject()) {
+    go->SetParent(&owner->GetObject(), false);
+  }
   eng::Ref<eng::Object> keep = go;
   go->SetActive(false);
   despawnedPool->push_back(keep);
