@@ -105,6 +105,38 @@ TEST_F(PrefabPoolTest, SpawnReusesTheInstanceInactiveLongestAndMakesNewOnesWhenE
   EXPECT_EQ(made->GetComponent<HookCounter>()->iCreated, 1);
 }
 
+// Instances come back in any order and from the middle of the active list; both lists keep the
+// order of arrival through the inactive queue's growth past its wrapped end.
+TEST_F(PrefabPoolTest, DespawnsFromAnywhereKeepBothListsInOrderOfArrival) {
+  auto prefabPool = PrefabPool(cube);
+  prefabPool->preloadAmount = 10;
+  NaSpawnPool* pool = Add(prefabPool);
+  auto names = [](const auto& list) {
+    std::vector<eng::Object*> out;
+    for (const eng::Ref<eng::Object>& r : list) out.push_back(r.Get());
+    return out;
+  };
+  const std::vector<eng::Object*> made = names(prefabPool->DespawnedPool());
+  std::vector<eng::Object*> out;
+  for (int i = 0; i < 6; ++i) out.push_back(pool->Spawn(0));
+  EXPECT_EQ(out, std::vector<eng::Object*>(made.begin(), made.begin() + 6));
+  for (int i : {3, 1, 0}) pool->Despawn(out[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(names(prefabPool->SpawnedPool()), (std::vector<eng::Object*>{out[2], out[4], out[5]}));
+  pool->Despawn(out[1]);  // a second time: nothing
+  for (int i : {5, 2, 4}) pool->Despawn(out[static_cast<std::size_t>(i)]);
+  EXPECT_TRUE(prefabPool->SpawnedPool().empty());
+  prefabPool->PreloadPrefabs(10);  // 20 inactive ones: the queue grows while its front is mid-way
+  std::vector<eng::Object*> expected(made.begin() + 6, made.end());
+  for (int i : {3, 1, 0, 5, 2, 4}) expected.push_back(out[static_cast<std::size_t>(i)]);
+  const std::vector<eng::Object*> inactive = names(prefabPool->DespawnedPool());
+  ASSERT_EQ(inactive.size(), 20u);
+  EXPECT_EQ(std::vector<eng::Object*>(inactive.begin(), inactive.begin() + 10), expected);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(pool->Spawn(0), inactive[static_cast<std::size_t>(i)]);
+  const NaInstanceList& active = prefabPool->SpawnedPool();
+  for (std::size_t i = 0; i < active.size(); ++i) EXPECT_EQ(active[i].Get(), inactive[i]);
+  EXPECT_EQ(active.back().Get(), inactive[11]);
+}
+
 TEST_F(PrefabPoolTest, LimitRefusesOrTakesOverTheOldestActiveInstance) {
   for (bool fifo : {false, true}) {
     SCOPED_TRACE(fifo ? "take over" : "refuse");
