@@ -6,20 +6,16 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Preferences.h"
-#include "engine/storage/UserDir.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
-#include "game/GameScene.h"
 #include "game/scene/AgePanel.h"
-#include "game/scene/GameSceneLayout.h"
 #include "platform/native/TWNative.h"
 #include "platform/reporting/ReportingService.h"
-#include "tests/common/TempDir.h"
+#include "tests/stagescene/GameSceneTest.h"
 
 namespace {
 
@@ -36,25 +32,17 @@ class SimCard : public JavaClass {
 
 /// The game scene launched as the application launches it: the privacy check first, on a SIM
 /// the test picks, over a progress store in memory.
-struct AgePanelFixture : ::testing::Test {
-  wftest::TempDir dir;
-  eng::LogCapture log;
+struct AgePanelFixture : wftest::GameSceneTest {
   std::shared_ptr<SimCard> sim = std::make_shared<SimCard>();
   eng::Preferences store;
-  std::unique_ptr<eng::World> world;
 
   void Launch(std::optional<std::string> country) {
-    wftest::CopyShippedData(dir.Path() / "data");
-    eng::Resources::SetDataDir(dir.Path() / "data");
-    eng::UserDir::SetOverride(dir.Path() / "user");
+    UseShippedData();
     DataMgr::SetPreferences(&store);
     TWNative::UseClass(sim);
     sim->code = std::move(country);
     ReportingService::Get().Launch(store, ReportingSettings{});  // no collector: the outbox keeps the events
-    world = std::make_unique<eng::World>();
-    RegisterGameScenes(*world);
-    world->RegisterScene("scene", BuildGameSceneObjects);
-    ASSERT_TRUE(world->LoadSceneNow("scene"));
+    ASSERT_NO_FATAL_FAILURE(LoadGameScene());
     world->Run(2);
   }
   void TearDown() override {
@@ -62,8 +50,7 @@ struct AgePanelFixture : ::testing::Test {
     ReportingService::Get().Shutdown();
     TWNative::UseClass(nullptr);
     DataMgr::SetPreferences(nullptr);
-    eng::Resources::SetDataDir("data");
-    eng::UserDir::SetOverride({});
+    GameSceneTest::TearDown();
   }
 
   AgePanel& Panel() const {
