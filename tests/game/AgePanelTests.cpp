@@ -15,32 +15,22 @@
 #include "game/scene/AgePanel.h"
 #include "platform/native/TWNative.h"
 #include "platform/reporting/ReportingService.h"
+#include "tests/common/ScriptedNativeClass.h"
 #include "tests/stagescene/GameSceneTest.h"
 
 namespace {
 
-/// A native side whose SIM country the test sets.
-class SimCard : public JavaClass {
- public:
-  std::optional<std::string> code;
-  std::string ClassName() const override { return "com.ornbay.TWNative.TWNative"; }
-  std::optional<std::string> CallStaticString(std::string_view, const std::vector<std::string>&) override {
-    return code;
-  }
-  void CallStaticVoid(std::string_view, const std::vector<std::string>&) override {}
-};
-
 /// The game scene launched as the application launches it: the privacy check first, on a SIM
 /// the test picks, over a progress store in memory.
 struct AgePanelFixture : wftest::GameSceneTest {
-  std::shared_ptr<SimCard> sim = std::make_shared<SimCard>();
+  std::shared_ptr<wftest::ScriptedNativeClass> sim = std::make_shared<wftest::ScriptedNativeClass>();
   eng::Preferences store;
 
   void Launch(std::optional<std::string> country) {
     UseShippedData();
     DataMgr::SetPreferences(&store);
     TWNative::UseClass(sim);
-    sim->code = std::move(country);
+    sim->simCode = std::move(country);
     ReportingService::Get().Launch(store, ReportingSettings{});  // no collector: the outbox keeps the events
     ASSERT_NO_FATAL_FAILURE(LoadGameScene());
     world->Run(2);

@@ -22,6 +22,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/common/DrawingTest.h"
 
 namespace eng::test {
 namespace {
@@ -136,37 +137,13 @@ TEST(GuiHeadlessTest, ScriptedPressesClickPanelButtonsAndAreKeptFromTheUserInter
   }
 }
 
-/// A hidden window (the offscreen video driver) with a world drawing into it; skips when no
-/// OpenGL context can be made here.
-class GuiDrawTest : public ::testing::Test {
+/// The GUI of a world drawing into a hidden window; skips when no OpenGL context can be made here.
+class GuiDrawTest : public wftest::DrawingTest {
  protected:
   void SetUp() override { Open(300, 534); }
   void Open(int width, int height) {
-    world.reset();
-    window.reset();
-    WindowSettings s;
-    s.bHidden = true;
-    s.iWidth = width;
-    s.iHeight = height;
-    std::string error;
-    window = Window::Open(s, &error);
-    if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
-    world = std::make_unique<World>();
-    render = &world->AddSystem<RenderSystem>(*world, *window);
-    ASSERT_TRUE(render->Ready());
-    gui = &GuiSystem::Of(*world);
-  }
-  void TearDown() override {
-    world.reset();  // the GUI and the render system free their GL objects while the context lives
-    window.reset();
-  }
-
-  /// Runs one frame and returns the game viewport as drawn (before the swap).
-  Bitmap Frame() {
-    Bitmap picture;
-    render->RequestCapture([&picture](const Bitmap& image) { picture = image; });
-    world->Step();
-    return picture;
+    DrawingTest::Open(width, height);
+    if (world) gui = &GuiSystem::Of(*world);  // freed with the world, while the context lives
   }
 
   static bool IsColour(const Bitmap& image, float fx, float fy, int r, int g, int b) {
@@ -175,21 +152,21 @@ class GuiDrawTest : public ::testing::Test {
     return std::abs(pr - r) < 8 && std::abs(pg - g) < 8 && std::abs(pb - b) < 8;
   }
 
-  std::unique_ptr<Window> window;
-  std::unique_ptr<World> world;
-  RenderSystem* render = nullptr;
   GuiSystem* gui = nullptr;
 };
+
+/// Window shapes around the game's proportions, for the cases that must hold in any window.
+struct WindowShape {
+  int width, height;
+  const char* name;
+};
+constexpr WindowShape kWindowShapes[] = {
+    {300, 534, "the game's proportions"}, {600, 534, "bars left and right"}, {300, 700, "bars above and below"}};
 
 // A replayed session gives the pointer in game pixels, never as window mouse events: the panels
 // of a window of any shape take it from there, as headless ones do.
 TEST_F(GuiDrawTest, WindowPanelsTakeThePointerInGamePixelsFromTheLatchedInput) {
-  struct Case {
-    int width, height;
-    const char* name;
-  };
-  const Case cases[] = {{300, 534, "the game's proportions"}, {600, 534, "bars left and right"}, {300, 700, "bars above and below"}};
-  for (const Case& c : cases) {
+  for (const WindowShape& c : kWindowShapes) {
     SCOPED_TRACE(c.name);
     Open(c.width, c.height);
     if (!window) return;
@@ -210,12 +187,7 @@ TEST_F(GuiDrawTest, WindowPanelsTakeThePointerInGamePixelsFromTheLatchedInput) {
 }
 
 TEST_F(GuiDrawTest, CanvasImagesAndLabelsAndPanelsDrawInsideTheGameViewportWithoutGlErrors) {
-  struct Case {
-    int width, height;
-    const char* name;
-  };
-  const Case cases[] = {{300, 534, "the game's proportions"}, {600, 534, "bars left and right"}, {300, 700, "bars above and below"}};
-  for (const Case& c : cases) {
+  for (const WindowShape& c : kWindowShapes) {
     SCOPED_TRACE(c.name);
     Open(c.width, c.height);
     if (!window) return;
