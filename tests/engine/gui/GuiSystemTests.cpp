@@ -155,72 +155,72 @@ class GuiDrawTest : public wftest::DrawingTest {
   GuiSystem* gui = nullptr;
 };
 
-/// Window shapes around the game's proportions, for the cases that must hold in any window.
+/// A window shape around the game's proportions.
 struct WindowShape {
   int width, height;
-  const char* name;
+  const char* name;  // the case's name
 };
-constexpr WindowShape kWindowShapes[] = {
-    {300, 534, "the game's proportions"}, {600, 534, "bars left and right"}, {300, 700, "bars above and below"}};
+
+/// The cases that must hold in a window of any shape: one case a shape.
+class GuiWindowShapeTest : public GuiDrawTest, public ::testing::WithParamInterface<WindowShape> {
+ protected:
+  void SetUp() override { Open(GetParam().width, GetParam().height); }
+};
+
+INSTANTIATE_TEST_SUITE_P(GuiWindowShapes, GuiWindowShapeTest,
+                         ::testing::Values(WindowShape{300, 534, "TheGamesProportions"},
+                                           WindowShape{600, 534, "BarsLeftAndRight"},
+                                           WindowShape{300, 700, "BarsAboveAndBelow"}),
+                         [](const ::testing::TestParamInfo<WindowShape>& info) { return std::string(info.param.name); });
 
 // A replayed session gives the pointer in game pixels, never as window mouse events: the panels
 // of a window of any shape take it from there, as headless ones do.
-TEST_F(GuiDrawTest, WindowPanelsTakeThePointerInGamePixelsFromTheLatchedInput) {
-  for (const WindowShape& c : kWindowShapes) {
-    SCOPED_TRACE(c.name);
-    Open(c.width, c.height);
-    if (!window) return;
-    int clicks = 0;
-    AddProbePanel(*gui, clicks);
-    Input& input = world->GetInput();
-    for (Vec2 at : {kBesideButton, kOnButton}) {
-      input.QueuePointerMove(at);
-      Frame();
-      input.QueuePointerPress(at);
-      Frame();
-      input.QueuePointerRelease(at);
-      Frame();
-      Frame();
-    }
-    EXPECT_EQ(clicks, 1);
+TEST_P(GuiWindowShapeTest, WindowPanelsTakeThePointerInGamePixelsFromTheLatchedInput) {
+  int clicks = 0;
+  AddProbePanel(*gui, clicks);
+  Input& input = world->GetInput();
+  for (Vec2 at : {kBesideButton, kOnButton}) {
+    input.QueuePointerMove(at);
+    Frame();
+    input.QueuePointerPress(at);
+    Frame();
+    input.QueuePointerRelease(at);
+    Frame();
+    Frame();
   }
+  EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(GuiDrawTest, CanvasImagesAndLabelsAndPanelsDrawInsideTheGameViewportWithoutGlErrors) {
-  for (const WindowShape& c : kWindowShapes) {
-    SCOPED_TRACE(c.name);
-    Open(c.width, c.height);
-    if (!window) return;
-    int panelCalls = 0;
-    gui->AddPanel([&panelCalls] { ++panelCalls; });
-    BuildSmokeCanvas(*world, "STAGE 1\n스테이지 ステージ");
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    const Bitmap picture = Frame();  // the game viewport only
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    ASSERT_TRUE(gui->Attached());
-    ASSERT_FALSE(picture.Empty());
-
-    EXPECT_EQ(gui->Stats().iCanvases, 1);
-    EXPECT_GT(gui->Stats().iCanvasVertices, 0);
-    EXPECT_EQ(gui->Stats().iPanels, 1);
-    EXPECT_EQ(gui->Stats().iAtlasBuilds, 1);  // the texts on screen were in the first build
-    EXPECT_EQ(panelCalls, 1);
-    EXPECT_TRUE(IsColour(picture, 0.02f, 0.5f, 255, 0, 0));   // the red half, to its left edge
-    EXPECT_TRUE(IsColour(picture, 0.48f, 0.02f, 255, 0, 0));
-    EXPECT_TRUE(IsColour(picture, 0.52f, 0.02f, 0, 255, 0));  // the filled half of the gauge
-    EXPECT_TRUE(IsColour(picture, 0.98f, 0.25f, 0, 0, 0));    // its empty half
-    // The label's quarter holds text: more than the black background.
-    int lit = 0;
-    for (int y = picture.Height() / 2; y < picture.Height(); ++y) {
-      for (int x = picture.Width() / 2; x < picture.Width(); ++x) {
-        int r = 0, g = 0, b = 0;
-        picture.Rgb(x, y, &r, &g, &b);
-        lit += r > 128 && g > 128 && b > 128;
-      }
-    }
-    EXPECT_GT(lit, 50);
+TEST_P(GuiWindowShapeTest, CanvasImagesAndLabelsAndPanelsDrawInsideTheGameViewportWithoutGlErrors) {
+  int panelCalls = 0;
+  gui->AddPanel([&panelCalls] { ++panelCalls; });
+  BuildSmokeCanvas(*world, "STAGE 1\n스테이지 ステージ");
+  while (glGetError() != GL_NO_ERROR) {
   }
+  const Bitmap picture = Frame();  // the game viewport only
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  ASSERT_TRUE(gui->Attached());
+  ASSERT_FALSE(picture.Empty());
+
+  EXPECT_EQ(gui->Stats().iCanvases, 1);
+  EXPECT_GT(gui->Stats().iCanvasVertices, 0);
+  EXPECT_EQ(gui->Stats().iPanels, 1);
+  EXPECT_EQ(gui->Stats().iAtlasBuilds, 1);  // the texts on screen were in the first build
+  EXPECT_EQ(panelCalls, 1);
+  EXPECT_TRUE(IsColour(picture, 0.02f, 0.5f, 255, 0, 0));   // the red half, to its left edge
+  EXPECT_TRUE(IsColour(picture, 0.48f, 0.02f, 255, 0, 0));
+  EXPECT_TRUE(IsColour(picture, 0.52f, 0.02f, 0, 255, 0));  // the filled half of the gauge
+  EXPECT_TRUE(IsColour(picture, 0.98f, 0.25f, 0, 0, 0));    // its empty half
+  // The label's quarter holds text: more than the black background.
+  int lit = 0;
+  for (int y = picture.Height() / 2; y < picture.Height(); ++y) {
+    for (int x = picture.Width() / 2; x < picture.Width(); ++x) {
+      int r = 0, g = 0, b = 0;
+      picture.Rgb(x, y, &r, &g, &b);
+      lit += r > 128 && g > 128 && b > 128;
+    }
+  }
+  EXPECT_GT(lit, 50);
 }
 
 TEST_F(GuiDrawTest, AtlasIsRebuiltOnlyForCharactersItLacks) {
