@@ -155,6 +155,19 @@ class GuiDrawTest : public wftest::DrawingTest {
   GuiSystem* gui = nullptr;
 };
 
+/// The bright pixels of the quarter of `picture` that the smoke canvas gives its label.
+int InkOfTheLabel(const Bitmap& picture) {
+  int lit = 0;
+  for (int y = picture.Height() / 2; y < picture.Height(); ++y) {
+    for (int x = picture.Width() / 2; x < picture.Width(); ++x) {
+      int r = 0, g = 0, b = 0;
+      picture.Rgb(x, y, &r, &g, &b);
+      lit += r > 128 && g > 128 && b > 128;
+    }
+  }
+  return lit;
+}
+
 /// A window shape around the game's proportions.
 struct WindowShape {
   int width, height;
@@ -212,15 +225,7 @@ TEST_P(GuiWindowShapeTest, CanvasImagesAndLabelsAndPanelsDrawInsideTheGameViewpo
   EXPECT_TRUE(IsColour(picture, 0.52f, 0.02f, 0, 255, 0));  // the filled half of the gauge
   EXPECT_TRUE(IsColour(picture, 0.98f, 0.25f, 0, 0, 0));    // its empty half
   // The label's quarter holds text: more than the black background.
-  int lit = 0;
-  for (int y = picture.Height() / 2; y < picture.Height(); ++y) {
-    for (int x = picture.Width() / 2; x < picture.Width(); ++x) {
-      int r = 0, g = 0, b = 0;
-      picture.Rgb(x, y, &r, &g, &b);
-      lit += r > 128 && g > 128 && b > 128;
-    }
-  }
-  EXPECT_GT(lit, 50);
+  EXPECT_GT(InkOfTheLabel(picture), 50);
 }
 
 TEST_F(GuiDrawTest, AtlasIsRebuiltOnlyForCharactersItLacks) {
@@ -245,21 +250,10 @@ TEST_F(GuiDrawTest, AtlasIsRebuiltOnlyForCharactersItLacks) {
 
 TEST_F(GuiDrawTest, ALabelDrawsInItsOwnTypefaceOnceTheAtlasHasIt) {
   Label* label = BuildSmokeCanvas(*world, "WMW");
-  const auto ink = [](const Bitmap& picture) {
-    int lit = 0;
-    for (int y = picture.Height() / 2; y < picture.Height(); ++y) {
-      for (int x = picture.Width() / 2; x < picture.Width(); ++x) {
-        int r = 0, g = 0, b = 0;
-        picture.Rgb(x, y, &r, &g, &b);
-        lit += r > 128 && g > 128 && b > 128;
-      }
-    }
-    return lit;
-  };
-  const int regular = ink(Frame());
+  const int regular = InkOfTheLabel(Frame());
   ASSERT_TRUE(gui->Attached());
   label->font = Font::FromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-  const int bold = ink(Frame());
+  const int bold = InkOfTheLabel(Frame());
   EXPECT_EQ(gui->Stats().iAtlasBuilds, 2);  // the typeface joined the atlas
   EXPECT_GT(bold, regular * 11 / 10);       // heavier strokes
   Frame();
@@ -268,7 +262,7 @@ TEST_F(GuiDrawTest, ALabelDrawsInItsOwnTypefaceOnceTheAtlasHasIt) {
   // A typeface whose file is missing draws in the default one.
   LogCapture log;
   label->font = Font::FromFile("/nonexistent/Missing.ttf");
-  EXPECT_EQ(ink(Frame()), regular);
+  EXPECT_EQ(InkOfTheLabel(Frame()), regular);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "/nonexistent/Missing.ttf not found"));
   Frame();
   EXPECT_EQ(gui->Stats().iAtlasBuilds, 3);
