@@ -132,14 +132,7 @@ TEST_P(CutMatchesPlainCut, BitForBitOverTwoCascades) {
   for (int pass = 0; pass < 2; ++pass) {
     std::vector<PartMesh> next;
     for (const PartMesh& part : parts) {
-      BoxBounds box = part.Bounds;
-      box.Expand(0.5f);
-      const Vec3 normal = random.OnUnitSphere();
-      const Vec3 lo = box.Min(), hi = box.Max();
-      const float x = random.Range(lo.x, hi.x);
-      const float y = random.Range(lo.y, hi.y);
-      const float z = random.Range(lo.z, hi.z);
-      const CutPlane plane = CutPlane::FromNormalAndPoint(normal, {x, y, z});
+      const CutPlane plane = MeshDestroyer::DrawCutPlane(random, part);
       for (const bool left : {true, false}) {
         SCOPED_TRACE(testing::Message() << "pass " << pass << (left ? " left" : " right"));
         PartMesh half = destroyer.GenerateMesh(part, plane, left);
