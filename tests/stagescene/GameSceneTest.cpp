@@ -12,12 +12,11 @@ void GameSceneTest::UseShippedData() {
   CopyShippedData(dir.Path() / "data");
   eng::Resources::SetDataDir(dir.Path() / "data");
   eng::UserDir::SetOverride(dir.Path() / "user");
+  UseEmptyProgressStore();
 }
 
 void GameSceneTest::UseStageData(const std::string& itemData, const std::string& levelInfo) {
-  CopyShippedData(dir.Path() / "data");
-  ASSERT_NO_FATAL_FAILURE(WriteStageFiles(dir.Path() / "data", itemData, levelInfo));
-  eng::Resources::SetDataDir(dir.Path() / "data");
+  ASSERT_NO_FATAL_FAILURE(UseStageFiles(dir.Path() / "data", itemData, levelInfo));
   eng::UserDir::SetOverride(dir.Path() / "user");
 }
 

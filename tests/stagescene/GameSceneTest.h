@@ -20,10 +20,11 @@ namespace wftest {
 /// `UseStageData`), then whatever the test sets up before the launch, then `LoadGameScene`.
 class GameSceneTest : public ::testing::Test {
  protected:
-  /// Copies the shipped data into the test's folder and points the resources and the user folder there.
+  /// Copies the shipped data into the test's folder and points the resources and the user folder
+  /// there, with an empty progress store.
   void UseShippedData();
-  /// The same, with the two stage files written from `itemData` and `levelInfo`; fails the test
-  /// (fatally) when a file cannot be written.
+  /// The same, with the two stage files written from `itemData` and `levelInfo` (as
+  /// `UseStageFiles` writes them); fails the test (fatally) when a file cannot be written.
   void UseStageData(const std::string& itemData, const std::string& levelInfo);
   /// Makes `world` afresh as the application makes it (its event system, the game's scenes and
   /// layers), lets `beforeLoad` set it up (a device language, say) and loads the game scene into
