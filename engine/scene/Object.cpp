@@ -37,6 +37,7 @@ Component* Object::AttachComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->object_ = this;
   components_.push_back(std::move(component));
+  ComponentsChanged();
   world_->Register(raw);
   return raw;
 }

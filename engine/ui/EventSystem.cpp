@@ -25,6 +25,9 @@ bool Fail(int scriptLine, const std::string& message) {
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
+// A graphic that a point over its rectangle hits.
+bool IsRaycastHit(const Graphic& g) { return g.raycastTarget && g.IsActiveAndEnabled() && !g.IsDestroying(); }
+
 Vec2 ToCanvas(const Selectable& s, Vec2 screenPixels) {
   const Canvas* canvas = Canvas::RootOf(s.GetObject());
   const float f = canvas ? canvas->ScaleFactor() : 1.0f;
@@ -92,7 +95,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPixels) const {
       const auto& components = e->object->Components();
       for (auto it = components.rbegin(); it != components.rend(); ++it) {
         auto* g = dynamic_cast<Graphic*>(it->get());
-        if (g && g->raycastTarget && g->IsActiveAndEnabled() && !g->IsDestroying()) results.push_back({e->object, g, *c});
+        if (g && IsRaycastHit(*g)) results.push_back({e->object, g, *c});
       }
     }
   }
@@ -116,8 +119,27 @@ Selectable* EventSystem::HandlerOf(Object& object) {
 }
 
 Selectable* EventSystem::TopHandlerAt(Vec2 screenPixels) const {
-  const std::vector<RaycastResult> hits = RaycastAll(screenPixels);
-  return hits.empty() ? nullptr : HandlerOf(*hits.front().object);
+  // The first result of RaycastAll, found without listing the rest: the walk stops at the
+  // topmost graphic under the point.
+  Object* top = nullptr;
+  const std::vector<Canvas*> canvases = CanvasesInDrawOrder();
+  for (auto c = canvases.rbegin(); c != canvases.rend() && !top; ++c) {
+    const float scale = (*c)->ScaleFactor();
+    if (!(scale > 0)) continue;
+    const Vec2 point = screenPixels / scale;
+    UiLayout::FindTopmost(**c, [&](const UiElement& e) {
+      if (!e.rect.Contains(point)) return false;
+      for (const auto& component : e.object->Components()) {
+        auto* g = dynamic_cast<Graphic*>(component.get());
+        if (g && IsRaycastHit(*g)) {
+          top = e.object;
+          return true;
+        }
+      }
+      return false;
+    });
+  }
+  return top ? HandlerOf(*top) : nullptr;
 }
 
 void EventSystem::SetSelected(Selectable* selectable) {

@@ -2,6 +2,7 @@
 /// Layout of a canvas tree: the frame of each element (where its rectangle lies in canvas
 /// units) and the draw-order walk that drawing and hit testing share.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,10 @@ class UiLayout {
   /// (a parent before its children, earlier siblings before later ones, so that later ones are
   /// on top).
   static void Collect(Canvas& canvas, std::vector<UiElement>& out);
+  /// Visits the same objects as Collect in the opposite order, topmost first (later siblings
+  /// and their children before earlier ones, children before their parent), until `visit`
+  /// returns true; true when it did. Hit tests that want the top element stop at it.
+  static bool FindTopmost(Canvas& canvas, const std::function<bool(const UiElement&)>& visit);
 };
 
 }  // namespace eng
