@@ -128,7 +128,8 @@ Selectable* EventSystem::TopHandlerAt(Vec2 screenPixels) const {
     if (!(scale > 0)) continue;
     const Vec2 point = screenPixels / scale;
     UiLayout::FindTopmost(**c, [&](const UiElement& e) {
-      if (!e.rect.Contains(point)) return false;
+      // Most elements hold no graphic at all; their answer is remembered by the object.
+      if (!e.rect.Contains(point) || !e.object->GetComponent<Graphic>()) return false;
       for (const auto& component : e.object->Components()) {
         auto* g = dynamic_cast<Graphic*>(component.get());
         if (g && IsRaycastHit(*g)) {

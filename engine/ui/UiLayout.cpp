@@ -15,16 +15,6 @@ void CollectTree(Object& object, const UiFrame& frame, std::vector<UiElement>& o
   for (Object* child : object.Children()) CollectTree(*child, UiLayout::ChildFrame(frame, *child), out);
 }
 
-// Collect's walk backwards: the element drawn last comes first.
-bool FindTopmostInTree(Object& object, const UiFrame& frame, const std::function<bool(const UiElement&)>& visit) {
-  if (!object.ActiveSelf() || object.IsDestroying()) return false;
-  const std::vector<Object*>& children = object.Children();
-  for (auto child = children.rbegin(); child != children.rend(); ++child) {
-    if (FindTopmostInTree(**child, UiLayout::ChildFrame(frame, **child), visit)) return true;
-  }
-  return visit(UiElement{&object, frame, frame.CanvasRect()});
-}
-
 }  // namespace
 
 UiRect UiFrame::CanvasRect() const {
@@ -77,10 +67,6 @@ void UiLayout::Collect(Canvas& canvas, std::vector<UiElement>& out) {
   CollectTree(root, RootFrame(canvas), out);
 }
 
-bool UiLayout::FindTopmost(Canvas& canvas, const std::function<bool(const UiElement&)>& visit) {
-  Object& root = canvas.GetObject();
-  if (!root.ActiveInHierarchy()) return false;
-  return FindTopmostInTree(root, RootFrame(canvas), visit);
-}
+Object& UiLayout::RootObject(Canvas& canvas) { return canvas.GetObject(); }
 
 }  // namespace eng

@@ -2,11 +2,11 @@
 /// Layout of a canvas tree: the frame of each element (where its rectangle lies in canvas
 /// units) and the draw-order walk that drawing and hit testing share.
 
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/UiRect.h"
 
 namespace eng {
@@ -49,7 +49,31 @@ class UiLayout {
   /// Visits the same objects as Collect in the opposite order, topmost first (later siblings
   /// and their children before earlier ones, children before their parent), until `visit`
   /// returns true; true when it did. Hit tests that want the top element stop at it.
-  static bool FindTopmost(Canvas& canvas, const std::function<bool(const UiElement&)>& visit);
+  template <class Visit>
+  static bool FindTopmost(Canvas& canvas, Visit&& visit);
+
+ private:
+  static Object& RootObject(Canvas& canvas);
+  template <class Visit>
+  static bool FindTopmostInTree(Object& object, const UiFrame& frame, Visit& visit);
 };
+
+template <class Visit>
+bool UiLayout::FindTopmost(Canvas& canvas, Visit&& visit) {
+  Object& root = RootObject(canvas);
+  if (!root.ActiveInHierarchy()) return false;
+  return FindTopmostInTree(root, RootFrame(canvas), visit);
+}
+
+template <class Visit>
+bool UiLayout::FindTopmostInTree(Object& object, const UiFrame& frame, Visit& visit) {
+  // Collect's walk backwards: the element drawn last comes first.
+  if (!object.ActiveSelf() || object.IsDestroying()) return false;
+  const std::vector<Object*>& children = object.Children();
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    if (FindTopmostInTree(**child, ChildFrame(frame, **child), visit)) return true;
+  }
+  return visit(UiElement{&object, frame, frame.CanvasRect()});
+}
 
 }  // namespace eng
