@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -175,8 +176,8 @@ void Autoplay::Steer(eng::World& world, eng::Input& input) {
 float Autoplay::PickLane(eng::World& world, float x, float y, float fallSpeed) {
   GameManager* gm = GameManager::Ins();
   DataMgr* data = DataMgr::Ins();
-  const int count = static_cast<int>(2 * kLaneHalfWidth / kLaneStep) + 1;
-  std::vector<float> cost(static_cast<std::size_t>(count), 0.0f);
+  constexpr int count = static_cast<int>(2 * kLaneHalfWidth / kLaneStep) + 1;
+  std::array<float, count> cost{};
   auto lane = [](int i) { return -kLaneHalfWidth + kLaneStep * static_cast<float>(i); };
   for (int i = 0; i < count; ++i) cost[static_cast<std::size_t>(i)] = 0.02f * std::fabs(lane(i) - x);
 

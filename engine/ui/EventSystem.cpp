@@ -70,14 +70,20 @@ std::vector<Canvas*> EventSystem::KnownCanvases() const {
 
 std::vector<Canvas*> EventSystem::CanvasesInDrawOrder() const {
   std::vector<Canvas*> out;
-  for (Canvas* c : KnownCanvases()) {
-    if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
+  FillDrawOrder(out);
+  return out;
+}
+
+void EventSystem::FillDrawOrder(std::vector<Canvas*>& out) const {
+  out.clear();
+  for (const auto& ref : canvases_) {
+    Canvas* c = ref.Get();
+    if (c && !c->IsDestroying() && c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
   }
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->Sequence() < b->Sequence();
   });
-  return out;
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPixels) const {
@@ -122,8 +128,8 @@ Selectable* EventSystem::TopHandlerAt(Vec2 screenPixels) const {
   // The first result of RaycastAll, found without listing the rest: the walk stops at the
   // topmost graphic under the point.
   Object* top = nullptr;
-  const std::vector<Canvas*> canvases = CanvasesInDrawOrder();
-  for (auto c = canvases.rbegin(); c != canvases.rend() && !top; ++c) {
+  FillDrawOrder(ltDrawOrder);
+  for (auto c = ltDrawOrder.rbegin(); c != ltDrawOrder.rend() && !top; ++c) {
     const float scale = (*c)->ScaleFactor();
     if (!(scale > 0)) continue;
     const Vec2 point = screenPixels / scale;
