@@ -189,11 +189,14 @@ float Autoplay::PickLane(eng::World& world, float x, float y, float fallSpeed) {
     }
   }
   const float margin = halfWidth + 0.6f;
+  std::array<float, count> lanes{};
+  for (int i = 0; i < count; ++i) lanes[static_cast<std::size_t>(i)] = lane(i);
   auto penalise = [&](float lo, float hi, float amount) {
-    for (int i = 0; i < count; ++i) {
-      const float c = lane(i);
-      if (c >= lo && c <= hi) cost[static_cast<std::size_t>(i)] += amount;
-    }
+    // The lanes from lo to hi, both included, are a run of the ascending lane list (none when
+    // either bound is not a number).
+    const auto from = std::partition_point(lanes.begin(), lanes.end(), [lo](float c) { return !(c >= lo); });
+    const auto to = std::partition_point(from, lanes.end(), [hi](float c) { return c <= hi; });
+    for (auto it = from; it < to; ++it) cost[static_cast<std::size_t>(it - lanes.begin())] += amount;
   };
 
   auto consider = [&](eng::Object* o) {
