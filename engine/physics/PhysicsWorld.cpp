@@ -581,7 +581,7 @@ void PhysicsWorld::WriteBack(Rigidbody& b) {
   b.stamp_.Capture(object);
 }
 
-std::pair<Vec3, Vec3> PhysicsWorld::ColliderBounds(const Collider& c) const {
+std::pair<Vec3, Vec3> PhysicsWorld::ColliderBounds(const Collider& c) {
   if (!c.shape_) return {};
   btTransform pose;
   if (c.object_) {

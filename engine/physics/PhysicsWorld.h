@@ -119,7 +119,7 @@ class PhysicsWorld : public System {
   void RemoveCollider(Collider& collider);
   void RefreshCollider(Collider& collider);
   void RefreshMaterial(Collider& collider);
-  std::pair<Vec3, Vec3> ColliderBounds(const Collider& collider) const;
+  static std::pair<Vec3, Vec3> ColliderBounds(const Collider& collider);  // reads the collider only
   void AddBody(Rigidbody& body);
   void RemoveBody(Rigidbody& body);
   void RefreshBody(Rigidbody& body);
