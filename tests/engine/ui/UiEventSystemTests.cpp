@@ -267,7 +267,9 @@ TEST_F(UiPointerTest, InputFieldTakesTypedTextWhileFocused) {
 TEST_F(UiPointerTest, HoverIsTheHandlerOfTheTopmostHit) {
   Button* back = MakeButton("back", {200, 200}, nullptr);
   back->GetComponent<RectTransform>()->sizeDelta = {300, 300};
-  Box("back child", &back->GetObject(), {100, 100}, {60, 60});  // no handler of its own: its parent's
+  // Children are drawn over their parent: each has a handler of its own, or its parent's.
+  MakeButton("back child", {100, 100}, nullptr, &back->GetObject())->GetComponent<RectTransform>()->sizeDelta = {60, 60};
+  Box("back child without handler", &back->GetObject(), {250, 100}, {60, 60});
   MakeButton("front", {260, 260}, nullptr);
   Button* hidden = MakeButton("hidden", {200, 260}, nullptr);
   hidden->GetObject().SetActive(false);
@@ -276,7 +278,8 @@ TEST_F(UiPointerTest, HoverIsTheHandlerOfTheTopmostHit) {
   Object* bare = Element("bare", nullptr, {200, 200}, {500, 500});  // a rectangle without a graphic
   Object* overlay = MakeCanvas("overlay", 5);
   Object* overlayButton = &MakeButton("overlay", {150, 150}, nullptr, overlay)->GetObject();
-  Object* grown = Box("grown", overlayButton, {0, 0}, {40, 40});
+  Object* grown = &MakeButton("grown", {0, 0}, nullptr, overlayButton)->GetObject();
+  grown->GetComponent<RectTransform>()->sizeDelta = {40, 40};
   grown->SetLocalScale({3, 3, 1});
   Object* under = MakeCanvas("under", -1);
   MakeButton("under", {200, 200}, nullptr, under)->GetComponent<RectTransform>()->sizeDelta = {600, 600};
