@@ -1,7 +1,8 @@
 // Packets against the raw deflate underneath: MakePacket beside a bare raw deflate, ReadPacket
-// beside a bare raw inflate, both bare ones on a stream and an output buffer reused from call to
-// call. Payloads of 1, 8 and 64 KiB, stage-like (obstacle records as the stage files hold them)
-// and mixed (text with runs of random bytes); a size a packet cannot carry is skipped.
+// (into a new payload, and into one payload buffer reused from packet to packet) beside a bare
+// raw inflate, both bare ones on a stream and an output buffer reused from call to call.
+// Payloads of 1, 8 and 64 KiB, stage-like (obstacle records as the stage files hold them) and
+// mixed (text with runs of random bytes); a size a packet cannot carry is skipped.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
@@ -121,6 +122,26 @@ void BM_ReadPacket(benchmark::State& state) {
   Label(state, packet.size() - Packet::HeaderSize);
 }
 
+// The form a reader of many packets uses: one payload buffer passed for packet after packet.
+void BM_ReadPacketReused(benchmark::State& state) {
+  const auto payload = Payload(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  const auto packet = PacketOf(payload);
+  if (packet.empty()) {
+    state.SkipWithError("no packet can carry this payload");
+    return;
+  }
+  Packet::Command command = Packet::Command::None;
+  std::vector<std::uint8_t> data;
+  std::string error;
+  for (auto _ : state) {
+    const bool ok = Packet::ReadPacket(packet, command, data, error);
+    benchmark::DoNotOptimize(ok);
+    benchmark::DoNotOptimize(data.data());
+  }
+  if (data != payload) state.SkipWithError("the packet reads back wrong");
+  Label(state, packet.size() - Packet::HeaderSize);
+}
+
 void BM_RawInflate(benchmark::State& state) {
   const auto payload = Payload(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
   const auto packet = PacketOf(payload);
@@ -148,6 +169,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_MakePacket)->Apply(Sizes);
 BENCHMARK(BM_RawDeflate)->Apply(Sizes);
 BENCHMARK(BM_ReadPacket)->Apply(Sizes);
+BENCHMARK(BM_ReadPacketReused)->Apply(Sizes);
 BENCHMARK(BM_RawInflate)->Apply(Sizes);
 
 }  // namespace

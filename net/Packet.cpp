@@ -97,31 +97,48 @@ std::optional<std::size_t> Packet::ReadLength(std::span<const std::uint8_t> buff
 
 Packet::ReadResult Packet::ReadPacket(std::span<const std::uint8_t> buffer, Command& command) {
   ReadResult result;
+  // A failed read leaves its reason in result.error, which is what the result's truth reads.
+  static_cast<void>(ReadPacket(buffer, command, result.data, result.error));
+  return result;
+}
+
+bool Packet::ReadPacket(std::span<const std::uint8_t> buffer, Command& command, std::vector<std::uint8_t>& data,
+                        std::string& error) {
+  // `data` keeps its bytes until the payload is known: a buffer reused for packet after packet
+  // is inflated into without being filled again.
   if (buffer.size() < HeaderSize) {
-    result.error = fmt::format("packet header is cut short: {} of {} bytes", buffer.size(), HeaderSize);
-    return result;
+    data.clear();
+    error = fmt::format("packet header is cut short: {} of {} bytes", buffer.size(), HeaderSize);
+    return false;
   }
   command = static_cast<Command>(buffer[0]);
-  const std::optional<std::size_t> length = ReadLength(buffer, result.error);
-  if (!length) return result;
+  const std::optional<std::size_t> length = ReadLength(buffer, error);
+  if (!length) {
+    data.clear();
+    return false;
+  }
   const std::size_t size = *length;
   if (size > buffer.size() - HeaderSize) {
-    result.error = fmt::format("packet payload of {} bytes reaches past the {} bytes after the header", size,
-                               buffer.size() - HeaderSize);
-    return result;
+    error = fmt::format("packet payload of {} bytes reaches past the {} bytes after the header", size,
+                        buffer.size() - HeaderSize);
+    data.clear();
+    return false;
   }
   const auto payload = buffer.subspan(HeaderSize, size);
   // Only a compression byte of exactly 0 means compressed; any other value is "as is".
   if (buffer[kCompressionOffset] != static_cast<std::uint8_t>(Compression::Compression)) {
-    result.data.assign(payload.begin(), payload.end());
-    return result;
+    data.assign(payload.begin(), payload.end());
+    return true;
   }
-  if (payload.empty()) return result;  // nothing was compressed, so nothing inflates
-  std::string reason;
-  if (!RawDeflate::Inflate(payload, MaxInflatedSize, result.data, reason)) {
-    result.error = "compressed packet payload " + reason;
+  if (payload.empty()) {  // nothing was compressed, so nothing inflates
+    data.clear();
+    return true;
   }
-  return result;
+  if (!RawDeflate::Inflate(payload, MaxInflatedSize, data, error)) {
+    error = "compressed packet payload " + error;
+    return false;
+  }
+  return true;
 }
 
 std::string Packet::MakeFormat(int digit) { return "{0,-" + std::to_string(digit) + "}"; }

@@ -68,6 +68,13 @@ class Packet {
   /// data that does not inflate (or inflates past MaxInflatedSize) give an error.
   [[nodiscard]] static ReadResult ReadPacket(std::span<const std::uint8_t> buffer, Command& command);
 
+  /// ReadPacket into a payload buffer of the caller's: `data` is replaced by the payload, and a
+  /// buffer passed again for the next packet keeps its memory, so a reader of many packets
+  /// allocates only when a payload outgrows the largest so far. False with the reason in
+  /// `error` (and `data` empty) on the same faults as ReadPacket.
+  [[nodiscard]] static bool ReadPacket(std::span<const std::uint8_t> buffer, Command& command,
+                                       std::vector<std::uint8_t>& data, std::string& error);
+
   /// The payload length in the header at the start of `buffer`; -1 when the buffer is shorter
   /// than the header or the field is not a decimal number (spaces allowed before and after).
   [[nodiscard]] static int ReadLength(std::span<const std::uint8_t> buffer);

@@ -77,35 +77,23 @@ std::optional<std::span<const std::uint8_t>> RawDeflate::CompressInPlace(std::sp
   return std::span<const std::uint8_t>(out.data(), z.total_out);
 }
 
-bool RawDeflate::Inflate(std::span<const std::uint8_t> input, std::size_t maxSize,
-                         std::vector<std::uint8_t>& output, std::string& error) {
-  output.clear();
-  Streams& streams = ThreadStreams();
-  if (!streams.bInflaterReady || input.size() > kMaxChunk) {
-    error = "the inflater is not available";
-    return false;
-  }
-  z_stream& z = streams.inflater;
-  if (inflateReset(&z) != Z_OK) {
-    error = "the inflater is not available";
-    return false;
-  }
-  z.next_in = InputPointer(input);
-  z.avail_in = static_cast<uInt>(input.size());
-  // One byte of room past the limit tells "exactly maxSize" apart from "more than maxSize".
-  const std::size_t capacity = std::min(maxSize, kMaxChunk - 1) + 1;
-  std::vector<std::uint8_t>& scratch = streams.scratch;
-  std::size_t room = std::min(capacity, std::max(kSmallestScratch, input.size() * kFirstGuessRatio));
-  if (scratch.size() < room) scratch.resize(room);
-  room = std::min(capacity, scratch.size());
+namespace {
+
+// Runs `z` to the end of its stream into `out`, starting with `room` bytes of it (at most
+// `capacity`) and doubling as needed. Returns the bytes produced, or none with `error` set.
+// A stream that does not end within `capacity` bytes gives `capacity` bytes produced.
+std::optional<std::size_t> InflateInto(z_stream& z, std::vector<std::uint8_t>& out, std::size_t room,
+                                       std::size_t capacity, std::string& error) {
+  if (out.size() < room) out.resize(room);
+  room = std::min(capacity, out.size());
   std::size_t produced = 0;
   while (true) {
     if (produced == room) {
-      if (room == capacity) break;
+      if (room == capacity) return produced;
       room = std::min(capacity, room * 2);
-      if (scratch.size() < room) scratch.resize(room);
+      if (out.size() < room) out.resize(room);
     }
-    z.next_out = scratch.data() + produced;
+    z.next_out = out.data() + produced;
     z.avail_out = static_cast<uInt>(room - produced);
     const uInt before = z.avail_out;
     // Z_FINISH: a stream that ends within the room given keeps no sliding window, which saves
@@ -113,34 +101,68 @@ bool RawDeflate::Inflate(std::span<const std::uint8_t> input, std::size_t maxSiz
     // Z_BUF_ERROR and goes on when called again with more.
     const int rc = inflate(&z, Z_FINISH);
     produced += before - z.avail_out;
-    if (rc == Z_STREAM_END) {
-      if (produced > maxSize) break;
-      output.assign(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(produced));
-      return true;
-    }
+    if (rc == Z_STREAM_END) return produced;
     if (rc == Z_DATA_ERROR) {
       error = std::string("not valid deflate data (") + (z.msg ? z.msg : "corrupt stream") + ")";
-      output.clear();
-      return false;
+      return std::nullopt;
     }
     if (rc == Z_MEM_ERROR) {
       error = "out of memory while inflating";
-      output.clear();
-      return false;
+      return std::nullopt;
     }
     if (rc != Z_OK && rc != Z_BUF_ERROR) {
       error = "inflate failed (zlib code " + std::to_string(rc) + ")";
-      output.clear();
-      return false;
+      return std::nullopt;
     }
     // All input used and room left without the end of the stream: it stops short.
     if (z.avail_in == 0 && z.avail_out > 0) {
       error = "the deflate stream ends before its last block";
-      output.clear();
-      return false;
+      return std::nullopt;
     }
   }
-  error = "inflates to more than " + std::to_string(maxSize) + " bytes";
+}
+
+}  // namespace
+
+bool RawDeflate::Inflate(std::span<const std::uint8_t> input, std::size_t maxSize,
+                         std::vector<std::uint8_t>& output, std::string& error) {
+  Streams& streams = ThreadStreams();
+  if (!streams.bInflaterReady || input.size() > kMaxChunk) {
+    output.clear();
+    error = "the inflater is not available";
+    return false;
+  }
+  z_stream& z = streams.inflater;
+  if (inflateReset(&z) != Z_OK) {
+    output.clear();
+    error = "the inflater is not available";
+    return false;
+  }
+  z.next_in = InputPointer(input);
+  z.avail_in = static_cast<uInt>(input.size());
+  // One byte of room past the limit tells "exactly maxSize" apart from "more than maxSize".
+  const std::size_t capacity = std::min(maxSize, kMaxChunk - 1) + 1;
+  const std::size_t guess = std::min(capacity, std::max(kSmallestScratch, input.size() * kFirstGuessRatio));
+  std::optional<std::size_t> produced;
+  if (output.capacity() > 0) {
+    // A buffer the caller reuses is inflated into in place. Its bytes up to its size are
+    // already there to be overwritten, so a payload no larger than the last one costs no
+    // filling: one byte past that size is enough room to see the stream end.
+    produced = InflateInto(z, output, output.empty() ? guess : output.size() + 1, capacity, error);
+    if (produced && *produced <= maxSize) {
+      output.resize(*produced);
+      return true;
+    }
+  } else {
+    // A new buffer gets the result copied out of the thread's scratch buffer at its exact
+    // size: one allocation and one copy, where guessing the size would fill and regrow it.
+    produced = InflateInto(z, streams.scratch, guess, capacity, error);
+    if (produced && *produced <= maxSize) {
+      output.assign(streams.scratch.begin(), streams.scratch.begin() + static_cast<std::ptrdiff_t>(*produced));
+      return true;
+    }
+  }
+  if (produced) error = "inflates to more than " + std::to_string(maxSize) + " bytes";
   output.clear();
   return false;
 }

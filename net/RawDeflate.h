@@ -23,7 +23,9 @@ class RawDeflate {
   /// Replaces `output` with the inflation of the raw deflate stream in `input`. Fails with a
   /// reason in `error` when the data is not deflate data, ends before the stream's last block,
   /// or would inflate to more than `maxSize` bytes (no more than `maxSize` bytes are ever held).
-  /// Bytes after the end of the stream are ignored.
+  /// Bytes after the end of the stream are ignored. A caller that reads many streams can pass
+  /// the same `output` each time: a buffer that holds memory is inflated into in place, and
+  /// one whose size already covers the result is not filled again.
   [[nodiscard]] static bool Inflate(std::span<const std::uint8_t> input, std::size_t maxSize,
                                     std::vector<std::uint8_t>& output, std::string& error);
 };

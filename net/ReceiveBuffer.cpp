@@ -32,14 +32,9 @@ ReceiveBuffer::Status ReceiveBuffer::Next(Packet::Command& command, std::vector<
     return Status::Error;
   }
   if (pending.size() < size) return Status::NeedMore;
-  Packet::ReadResult result = Packet::ReadPacket(pending.first(size), command);
-  if (!result) {
-    lastError = result.error;
-    return Status::Error;
-  }
+  if (!Packet::ReadPacket(pending.first(size), command, payload, lastError)) return Status::Error;
   iBegin += size;
   if (iBegin == iEnd) iBegin = iEnd = 0;
-  payload = std::move(result.data);
   return Status::Packet;
 }
 

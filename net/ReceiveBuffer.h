@@ -30,7 +30,8 @@ class ReceiveBuffer {
   std::span<std::uint8_t> FreeSpace();
   /// Marks the first `count` bytes of FreeSpace as received.
   void Commit(std::size_t count);
-  /// Takes the packet at the front: its command and its payload (inflated).
+  /// Takes the packet at the front: its command and its payload (inflated). `payload` is
+  /// replaced; one passed again for the next packet keeps its memory.
   [[nodiscard]] Status Next(Packet::Command& command, std::vector<std::uint8_t>& payload);
   /// Why the stream is broken (empty unless Next returned Error).
   const std::string& LastError() const { return lastError; }

@@ -49,6 +49,7 @@ void InputRecorder::Begin(std::uint32_t seed) {
   bBegun = true;
   iLastFrame = -1;
   iLastWrittenFrame = -1;
+  bPastLastFrame = false;
   bHasDt = false;
   fLastDt = 0;
   ltKeysHeld.clear();
@@ -59,6 +60,16 @@ void InputRecorder::RecordFrame(int frame, double dt, std::span<const InputEvent
   if (!bBegun || frame < iLastFrame || frame < 0) {
     Log::Error("input recorder: frame " + std::to_string(frame) + " not recorded (recording not begun, or frame " +
                "before " + std::to_string(iLastFrame) + ")");
+    return;
+  }
+  if (frame > InputScript::kMaxFrame) {
+    // A script holds frames up to kMaxFrame only; a longer session keeps what fits, so that
+    // the recording still replays.
+    if (!bPastLastFrame) {
+      Log::Warning("input recorder: the recording stops at frame " + std::to_string(InputScript::kMaxFrame) +
+                   ", the last frame an input script holds; later frames are not recorded");
+      bPastLastFrame = true;
+    }
     return;
   }
   iLastFrame = frame;
@@ -77,6 +88,7 @@ void InputRecorder::RecordFrame(int frame, double dt, std::span<const InputEvent
 }
 
 void InputRecorder::End(int lastFrame) {
+  lastFrame = std::min(lastFrame, InputScript::kMaxFrame);
   if (!bBegun || !bHasDt || lastFrame < 0 || lastFrame <= iLastWrittenFrame || lastFrame < iLastFrame) return;
   text += std::to_string(lastFrame) + " dt " + Number(fLastDt) + "\n";
   iLastWrittenFrame = lastFrame;

@@ -24,9 +24,11 @@ class InputRecorder {
   void Begin(std::uint32_t seed);
   /// Records frame `frame` (not below the previous one) with its frame time and the events
   /// latched in it; the frame time is written only when it differs from the last one written.
+  /// Frames past InputScript::kMaxFrame are not recorded (with one warning): the script ends there.
   void RecordFrame(int frame, double dt, std::span<const InputEvent> events);
   /// Closes the recording after frame `lastFrame`, so that a replay runs exactly that many
-  /// frames: when nothing was written for that frame, its frame time is written again.
+  /// frames: when nothing was written for that frame, its frame time is written again. A
+  /// `lastFrame` past InputScript::kMaxFrame closes it at that frame.
   void End(int lastFrame);
   /// The script text recorded so far.
   const std::string& Text() const { return text; }
@@ -40,6 +42,7 @@ class InputRecorder {
   bool bBegun = false;
   int iLastFrame = -1;
   int iLastWrittenFrame = -1;  // the frame of the last line written
+  bool bPastLastFrame = false;  // frames past the last one a script holds have come (and gone)
   bool bHasDt = false;
   double fLastDt = 0;
   std::vector<std::string> ltKeysHeld;  // so that auto-repeat downs are not written as taps

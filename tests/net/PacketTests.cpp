@@ -161,6 +161,13 @@ TEST(PacketReadTest, MalformedBytesGiveAClearErrorAndNoPayload) {
     EXPECT_FALSE(read);
     EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error;
     EXPECT_TRUE(read.data.empty());
+    // Into a buffer of the caller's that still holds the last payload: the same error, and
+    // nothing of that payload left to take for this one.
+    Bytes data = Repetitive(5000);
+    std::string error;
+    EXPECT_FALSE(Packet::ReadPacket(c.buffer, command, data, error));
+    EXPECT_EQ(error, read.error);
+    EXPECT_TRUE(data.empty());
   }
 }
 
@@ -193,6 +200,26 @@ TEST(RawDeflateTest, ReusedBuffersGiveEachResultItsExactBytes) {
     Bytes again;
     ASSERT_TRUE(RawDeflate::Compress(*data, again));
     EXPECT_EQ(wftest::ReferenceInflate(again), *data);
+  }
+  // One output buffer passed again and again, as a reader of many packets does: each result
+  // is exactly its own bytes, whether it is larger or smaller than the one before.
+  const Bytes noise = Noise(3000);
+  const Bytes medium = Repetitive(60000);
+  Bytes out;
+  for (const Bytes* data : {&big, &small, &medium, &noise, &medium, &big}) {
+    std::string error;
+    ASSERT_TRUE(RawDeflate::Inflate(wftest::ReferenceDeflate(*data), Packet::MaxInflatedSize, out, error)) << error;
+    EXPECT_EQ(out, *data);
+  }
+  for (const Bytes* data : {&medium, &small, &noise, &medium}) {
+    for (const Compression compression : {Compression::Compression, Compression::NonCompression}) {
+      const Bytes packet = Packet::MakePacket(Command::Ping, compression, *data);
+      if (packet.empty()) continue;  // too large to travel as is
+      Command command = Command::None;
+      std::string error;
+      ASSERT_TRUE(Packet::ReadPacket(packet, command, out, error)) << error;
+      EXPECT_EQ(out, *data);
+    }
   }
 }
 

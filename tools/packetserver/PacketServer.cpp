@@ -107,9 +107,9 @@ class PacketServer::Session : public std::enable_shared_from_this<Session> {
   // The texts the server answers.
   void Answer(std::span<const std::uint8_t> packet) {
     Packet::Command command = Packet::Command::None;
-    const Packet::ReadResult read = Packet::ReadPacket(packet, command);
-    if (!read || command == Packet::Command::Shutdown) return;
-    const std::string_view text(reinterpret_cast<const char*>(read.data.data()), read.data.size());
+    std::string error;
+    if (!Packet::ReadPacket(packet, command, payload, error) || command == Packet::Command::Shutdown) return;
+    const std::string_view text(reinterpret_cast<const char*>(payload.data()), payload.size());
     std::uint64_t count = 0;
     std::size_t size = 0;
     if (ReadBurst(text, count, size)) {
@@ -172,6 +172,7 @@ class PacketServer::Session : public std::enable_shared_from_this<Session> {
   std::string remote;
   Bytes readBuffer;
   Bytes inbox;
+  Bytes payload;  // the payload of the packet being answered, reused from packet to packet
   std::deque<std::uint8_t> outbox;
   Bytes writing;
   bool bWriting = false;

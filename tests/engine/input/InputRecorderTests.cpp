@@ -150,6 +150,21 @@ TEST(InputRecorderTest, EndMakesTheReplayRunEveryRecordedFrame) {
   }
 }
 
+TEST(InputRecorderTest, ASessionLongerThanAScriptHoldsStillReplaysUpToItsLastFrame) {
+  LogCapture log;
+  InputRecorder rec;
+  rec.Begin(3);
+  const int last = InputScript::kMaxFrame;
+  rec.RecordFrame(last - 1, 0.02, {});
+  rec.RecordFrame(last, 0.02, std::vector<InputEvent>{InputEvent::Press({1, 2})});
+  rec.RecordFrame(last + 1, 0.02, std::vector<InputEvent>{InputEvent::Press({3, 4})});
+  rec.RecordFrame(last + 2, 0.02, std::vector<InputEvent>{InputEvent::Press({5, 6})});
+  rec.End(last + 2);
+  EXPECT_EQ(Reparse(rec).LastFrame(), last) << rec.Text();
+  EXPECT_EQ(rec.Text().find("press 3 4"), std::string::npos);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
 TEST(InputRecorderTest, SaveReportsAFailure) {
   wftest::TempDir dir;
   InputRecorder rec;
