@@ -115,7 +115,9 @@ std::vector<StageCheckOutcome> CheckStageSeeds(const StageCheckData& data, int s
 
 std::string StageCheckPanelText(const std::vector<StageCheckOutcome>& outcomes) {
   if (outcomes.empty()) return "check: no runs";
-  std::string text = fmt::format("check stage {}:", outcomes.front().iStage + 1);
+  // The editor's panel numbers stages from 0, the game from 1: the text gives both.
+  const int stage = outcomes.front().iStage;
+  std::string text = fmt::format("check stage {} (STAGE {} in play):", stage, stage + 1);
   bool won = false;
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
     const StageCheckOutcome& o = outcomes[i];

@@ -48,8 +48,9 @@ StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_
 /// CheckStage with the seeds 1 to `seeds`, in that order.
 std::vector<StageCheckOutcome> CheckStageSeeds(const StageCheckData& data, int stage, int seeds);
 
-/// The editor panel's text for the runs of one stage: "check stage 3: seed 1 WIN, seed 2 FAIL
-/// saw at 162.6, seed 3 WIN: beatable" (or "not beatable" when no seed won).
+/// The editor panel's text for the runs of one stage, numbered as the panel numbers it and as
+/// the game shows it: "check stage 2 (STAGE 3 in play): seed 1 WIN, seed 2 FAIL saw at 162.6,
+/// seed 3 WIN: beatable" (or "not beatable" when no seed won).
 std::string StageCheckPanelText(const std::vector<StageCheckOutcome>& outcomes);
 
 /// Gives the editor of `world`'s game scene its CHECK: `Maptools::stageCheck` runs the stage on

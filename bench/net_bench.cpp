@@ -8,7 +8,9 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,9 +67,23 @@ struct Inflater {
   }
 };
 
-// The packet for a payload, or none when no packet can carry it.
-std::vector<std::uint8_t> PacketOf(const std::vector<std::uint8_t>& payload) {
-  return Packet::MakePacket(Packet::Command::Ping, Packet::Compression::Compression, payload);
+// The payload of a run's arguments and the packet that carries it; none (and the run skipped)
+// when no packet can carry it.
+struct Case {
+  std::vector<std::uint8_t> payload;
+  std::vector<std::uint8_t> packet;
+  std::span<const std::uint8_t> Deflated() const { return std::span(packet).subspan(Packet::HeaderSize); }
+};
+
+std::optional<Case> CaseOf(benchmark::State& state) {
+  Case c;
+  c.payload = Payload(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  c.packet = Packet::MakePacket(Packet::Command::Ping, Packet::Compression::Compression, c.payload);
+  if (c.packet.empty()) {
+    state.SkipWithError("no packet can carry this payload");
+    return std::nullopt;
+  }
+  return c;
 }
 
 void Label(benchmark::State& state, std::size_t compressed) {
@@ -77,86 +93,68 @@ void Label(benchmark::State& state, std::size_t compressed) {
 }
 
 void BM_MakePacket(benchmark::State& state) {
-  const auto payload = Payload(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
-  const auto probe = PacketOf(payload);
-  if (probe.empty()) {
-    state.SkipWithError("no packet can carry this payload");
-    return;
-  }
+  const std::optional<Case> c = CaseOf(state);
+  if (!c) return;
   for (auto _ : state) {
-    auto bytes = Packet::MakePacket(Packet::Command::Ping, Packet::Compression::Compression, payload);
+    auto bytes = Packet::MakePacket(Packet::Command::Ping, Packet::Compression::Compression, c->payload);
     benchmark::DoNotOptimize(bytes.data());
   }
-  Label(state, probe.size() - Packet::HeaderSize);
+  Label(state, c->Deflated().size());
 }
 
 void BM_RawDeflate(benchmark::State& state) {
-  const auto payload = Payload(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
-  if (PacketOf(payload).empty()) {
-    state.SkipWithError("no packet can carry this payload");
-    return;
-  }
+  const std::optional<Case> c = CaseOf(state);
+  if (!c) return;
   Deflater deflater;
-  std::vector<std::uint8_t> out(deflateBound(&deflater.z, static_cast<uLong>(payload.size())));
+  std::vector<std::uint8_t> out(deflateBound(&deflater.z, static_cast<uLong>(c->payload.size())));
   std::size_t compressed = 0;
   for (auto _ : state) {
-    compressed = deflater.Run(payload, out);
+    compressed = deflater.Run(c->payload, out);
     benchmark::DoNotOptimize(out.data());
   }
   Label(state, compressed);
 }
 
+// Each packet into a new payload, as a reader that hands every payload on does.
 void BM_ReadPacket(benchmark::State& state) {
-  const auto payload = Payload(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
-  const auto packet = PacketOf(payload);
-  if (packet.empty()) {
-    state.SkipWithError("no packet can carry this payload");
-    return;
-  }
+  const std::optional<Case> c = CaseOf(state);
+  if (!c) return;
   Packet::Command command = Packet::Command::None;
   for (auto _ : state) {
-    Packet::ReadResult result = Packet::ReadPacket(packet, command);
+    Packet::ReadResult result = Packet::ReadPacket(c->packet, command);
     benchmark::DoNotOptimize(result.data.data());
   }
-  if (Packet::ReadPacket(packet, command).data != payload) state.SkipWithError("the packet reads back wrong");
-  Label(state, packet.size() - Packet::HeaderSize);
+  if (Packet::ReadPacket(c->packet, command).data != c->payload) state.SkipWithError("the packet reads back wrong");
+  Label(state, c->Deflated().size());
 }
 
-// The form a reader of many packets uses: one payload buffer passed for packet after packet.
+// One payload buffer passed for packet after packet, as a reader that keeps none of them does.
 void BM_ReadPacketReused(benchmark::State& state) {
-  const auto payload = Payload(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
-  const auto packet = PacketOf(payload);
-  if (packet.empty()) {
-    state.SkipWithError("no packet can carry this payload");
-    return;
-  }
+  const std::optional<Case> c = CaseOf(state);
+  if (!c) return;
   Packet::Command command = Packet::Command::None;
   std::vector<std::uint8_t> data;
   std::string error;
   for (auto _ : state) {
-    const bool ok = Packet::ReadPacket(packet, command, data, error);
+    const bool ok = Packet::ReadPacket(c->packet, command, data, error);
     benchmark::DoNotOptimize(ok);
     benchmark::DoNotOptimize(data.data());
   }
-  if (data != payload) state.SkipWithError("the packet reads back wrong");
-  Label(state, packet.size() - Packet::HeaderSize);
+  if (data != c->payload) state.SkipWithError("the packet reads back wrong");
+  Label(state, c->Deflated().size());
 }
 
 void BM_RawInflate(benchmark::State& state) {
-  const auto payload = Payload(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
-  const auto packet = PacketOf(payload);
-  if (packet.empty()) {
-    state.SkipWithError("no packet can carry this payload");
-    return;
-  }
+  const std::optional<Case> c = CaseOf(state);
+  if (!c) return;
   Inflater inflater;
-  std::vector<std::uint8_t> out(payload.size());
+  std::vector<std::uint8_t> out(c->payload.size());
   for (auto _ : state) {
-    const std::size_t n = inflater.Run(packet.data() + Packet::HeaderSize, packet.size() - Packet::HeaderSize, out);
+    const std::size_t n = inflater.Run(c->Deflated().data(), c->Deflated().size(), out);
     benchmark::DoNotOptimize(n);
     benchmark::DoNotOptimize(out.data());
   }
-  Label(state, packet.size() - Packet::HeaderSize);
+  Label(state, c->Deflated().size());
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

@@ -11,28 +11,21 @@ bool Contains(const std::vector<std::string>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// A press, move or release of the pointer at `position`.
+InputEvent PointerEvent(InputEventKind kind, Vec2 position) {
+  InputEvent e;
+  e.kind = kind;
+  e.vPosition = position;
+  return e;
+}
+
 }  // namespace
 
-InputEvent InputEvent::Press(Vec2 position) {
-  InputEvent e;
-  e.kind = InputEventKind::Press;
-  e.vPosition = position;
-  return e;
-}
+InputEvent InputEvent::Press(Vec2 position) { return PointerEvent(InputEventKind::Press, position); }
 
-InputEvent InputEvent::Move(Vec2 position) {
-  InputEvent e;
-  e.kind = InputEventKind::Move;
-  e.vPosition = position;
-  return e;
-}
+InputEvent InputEvent::Move(Vec2 position) { return PointerEvent(InputEventKind::Move, position); }
 
-InputEvent InputEvent::Release(Vec2 position) {
-  InputEvent e;
-  e.kind = InputEventKind::Release;
-  e.vPosition = position;
-  return e;
-}
+InputEvent InputEvent::Release(Vec2 position) { return PointerEvent(InputEventKind::Release, position); }
 
 InputEvent InputEvent::Key(std::string_view keyName, bool down) {
   InputEvent e;

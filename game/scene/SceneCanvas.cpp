@@ -159,11 +159,18 @@ eng::Button* GameButton(eng::World& world, eng::Object* parent, const char* hand
   return b;
 }
 
+// A coloured rectangle that lets the pointer through (a backing, a mark, a glow).
+eng::Image* Backdrop(eng::World& world, eng::Object* parent, std::string name, const Box& box, eng::Color color) {
+  eng::Image* image = SceneUi::Panel(world, parent, std::move(name), box, color);
+  image->raycastTarget = false;
+  return image;
+}
+
 // A small axe drawn from rectangles: a handle and a head.
 void AxeIcon(eng::World& world, eng::Object* parent, eng::Color head, eng::Color handle) {
-  SceneUi::Panel(world, parent, "Handle", SceneUi::FromCenter(6, -6, 14, 84), handle)->raycastTarget = false;
-  SceneUi::Panel(world, parent, "Head", SceneUi::FromCenter(-12, 24, 44, 34), head)->raycastTarget = false;
-  SceneUi::Panel(world, parent, "Edge", SceneUi::FromCenter(-30, 24, 10, 46), head)->raycastTarget = false;
+  Backdrop(world, parent, "Handle", SceneUi::FromCenter(6, -6, 14, 84), handle);
+  Backdrop(world, parent, "Head", SceneUi::FromCenter(-12, 24, 44, 34), head);
+  Backdrop(world, parent, "Edge", SceneUi::FromCenter(-30, 24, 10, 46), head);
 }
 
 // The full-gauge pulse: the glow behind the icon swells and fades, over and over.
@@ -236,12 +243,9 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
   Localized(SceneUi::Text(world, location, "GroundMark", {{1, 0}, {0, -6}, {160, 30}, {1, 1}}, "GROUND", 24,
                           P::kUiText, TextAnchor::UpperRight),
             game_text::kHudGround);
-  eng::Image* point = SceneUi::Panel(world, location, "locationPoint",
-                                     SceneUi::FromCenter(-half + kBarWidth * kLocationMarkerStart, 0, 40, 40),
-                                     P::kUiText);
-  point->raycastTarget = false;
-  SceneUi::Panel(world, &point->GetObject(), "Dot", SceneUi::FromCenter(0, 0, 26, 26), P::kCharSuit)->raycastTarget =
-      false;
+  eng::Image* point = Backdrop(world, location, "locationPoint",
+                                SceneUi::FromCenter(-half + kBarWidth * kLocationMarkerStart, 0, 40, 40), P::kUiText);
+  Backdrop(world, &point->GetObject(), "Dot", SceneUi::FromCenter(0, 0, 26, 26), P::kCharSuit);
   gm.locationPoint = &point->GetObject();
 
   // The tree's gauge takes the progress bar's place during the chop.
@@ -252,8 +256,7 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
 
   // The warning of a coming slap, blinking with the stripe on the wall.
   eng::Object* warning = SceneUi::Element(world, hud, "imgWarning", kWarning);
-  SceneUi::Panel(world, warning, "Back", SceneUi::kFill, {P::kHand.r, P::kHand.g, P::kHand.b, 0.85f})->raycastTarget =
-      false;
+  Backdrop(world, warning, "Back", SceneUi::kFill, {P::kHand.r, P::kHand.g, P::kHand.b, 0.85f});
   SceneUi::Text(world, warning, "Mark", {{0, 0.5f}, {16, 0}, {90, 100}, {0, 0.5f}}, "!", 96, P::kUiText);
   Localized(SceneUi::Text(world, warning, "Text", {{0, 0.5f}, {110, 0}, {440, 100}, {0, 0.5f}}, "GIANT'S HAND!", 56,
                           P::kUiText, TextAnchor::MiddleLeft),
@@ -286,13 +289,10 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
   gm.panelTap = tap;
 
   eng::Object* alert = SceneUi::Element(world, canvas, "panelAlert", SceneUi::kFill);
-  SceneUi::Panel(world, alert, "EdgeTop", {{0.5f, 1}, {0, 0}, {750, 24}, {0.5f, 1}}, P::kSawTeeth)->raycastTarget = false;
-  SceneUi::Panel(world, alert, "EdgeBottom", {{0.5f, 0}, {0, 0}, {750, 24}, {0.5f, 0}}, P::kSawTeeth)->raycastTarget =
-      false;
-  SceneUi::Panel(world, alert, "EdgeLeft", {{0, 0.5f}, {0, 0}, {24, 1334}, {0, 0.5f}}, P::kSawTeeth)->raycastTarget =
-      false;
-  SceneUi::Panel(world, alert, "EdgeRight", {{1, 0.5f}, {0, 0}, {24, 1334}, {1, 0.5f}}, P::kSawTeeth)->raycastTarget =
-      false;
+  Backdrop(world, alert, "EdgeTop", {{0.5f, 1}, {0, 0}, {750, 24}, {0.5f, 1}}, P::kSawTeeth);
+  Backdrop(world, alert, "EdgeBottom", {{0.5f, 0}, {0, 0}, {750, 24}, {0.5f, 0}}, P::kSawTeeth);
+  Backdrop(world, alert, "EdgeLeft", {{0, 0.5f}, {0, 0}, {24, 1334}, {0, 0.5f}}, P::kSawTeeth);
+  Backdrop(world, alert, "EdgeRight", {{1, 0.5f}, {0, 0}, {24, 1334}, {1, 0.5f}}, P::kSawTeeth);
   Localized(SceneUi::Text(world, alert, "Text", kAlert, "HURRY UP!", 80, P::kSawTeeth), game_text::kHurryUp);
   alert->SetActive(false);
   gm.panelAlert = alert;
@@ -304,18 +304,15 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
             game_text::kAxePower);
   eng::Object* power = SceneUi::Gauge(world, axeGauge, "gaugeAxePower", kAxeGaugeBar, P::kUiAxeFill);
   for (float band : {gm.fChangeAxeMount0, gm.fChangeAxeMount1}) {
-    SceneUi::Panel(world, power, "BandMark", SceneUi::FromCenter(kAxeGaugeBar.size.x * (band - 0.5f), 0, 5, 46),
-                   P::kUiText)
-        ->raycastTarget = false;
+    Backdrop(world, power, "BandMark", SceneUi::FromCenter(kAxeGaugeBar.size.x * (band - 0.5f), 0, 5, 46), P::kUiText);
   }
   gm.gaugeAxePower = power;
   eng::Object* baseIcon = SceneUi::Element(world, axeGauge, "baseAxeIcon", kAxeIcon);
   AxeIcon(world, baseIcon, P::kAxeHead1, P::kAxeHandle);
   gm.baseAxeIcon = baseIcon;
   eng::Object* maxIcon = SceneUi::Element(world, axeGauge, "aniShowAxeIcon", kAxeIcon);
-  eng::Image* glow = SceneUi::Panel(world, maxIcon, "aniAxeIcon", SceneUi::FromCenter(0, 0, 120, 120),
-                                    {P::kLightning.r, P::kLightning.g, P::kLightning.b, 0.6f});
-  glow->raycastTarget = false;
+  eng::Image* glow = Backdrop(world, maxIcon, "aniAxeIcon", SceneUi::FromCenter(0, 0, 120, 120),
+                              {P::kLightning.r, P::kLightning.g, P::kLightning.b, 0.6f});
   AddGaugeMaxEffect(glow->GetObject());
   gm.aniAxeIcon = &glow->GetObject();
   AxeIcon(world, maxIcon, P::kAxeHead3, P::kUiText);
@@ -342,7 +339,7 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
 
   // Result screens.
   eng::Object* result = SceneUi::Element(world, canvas, "panelResult", SceneUi::kFill);
-  SceneUi::Panel(world, result, "Shade", kResultShade, P::kUiShade)->raycastTarget = false;
+  Backdrop(world, result, "Shade", kResultShade, P::kUiShade);
   eng::Object* effCompleted = SceneUi::Element(world, result, "panelEffCompleted", SceneUi::kFill);
   for (int k = 0; k < 8; ++k) {
     // A ring of stars around the title.

@@ -9,7 +9,6 @@
 
 namespace eng {
 class Object;
-class ParticleEmitter;
 class World;
 }  // namespace eng
 
@@ -32,7 +31,4 @@ class SceneEffects {
   static eng::Object* GoldPortal(eng::World& world, eng::Object* parent, std::string name, eng::Vec3 localPosition);
   /// The cyan glimmer of a special star.
   static eng::Object* SpecialGlow(eng::World& world, eng::Object* parent, eng::Vec3 localPosition);
-
- private:
-  static eng::ParticleEmitter& Make(eng::World& world, eng::Object* parent, std::string name, eng::Vec3 localPosition);
 };

@@ -93,7 +93,7 @@ TEST_F(StageCheckFixture, TheEditorsCheckButtonShowsEachSeedOnThePanel) {
     const std::size_t objects = world->ObjectCount();
     ASSERT_TRUE(events.RunUiAction("BtnCheck", std::nullopt));
     const std::string status = tools->txtEditorStatus->text;
-    EXPECT_EQ(status.rfind("check stage 1: seed 1 ", 0), 0u) << status;
+    EXPECT_EQ(status.rfind("check stage 0 (STAGE 1 in play): seed 1 ", 0), 0u) << status;
     EXPECT_NE(status.find("seed 3 "), std::string::npos) << status;
     EXPECT_EQ(status.substr(status.size() - 10), ": beatable") << status;
     EXPECT_EQ(Maptools::Ins(), tools);
@@ -114,8 +114,8 @@ TEST_F(StageCheckFixture, TheEditorsCheckButtonShowsEachSeedOnThePanel) {
 TEST(StageCheckPanelText, NamesEachSeedsOutcomeAndWhetherAnyWon) {
   StageCheckOutcome win{2, 1, true, "none", 21.5, 0};
   StageCheckOutcome saw{2, 2, false, "saw", 7.0, 162.63f};
-  EXPECT_EQ(StageCheckPanelText({win, saw}), "check stage 3: seed 1 WIN, seed 2 FAIL saw at 162.6: beatable");
-  EXPECT_EQ(StageCheckPanelText({saw}), "check stage 3: seed 2 FAIL saw at 162.6: not beatable");
+  EXPECT_EQ(StageCheckPanelText({win, saw}), "check stage 2 (STAGE 3 in play): seed 1 WIN, seed 2 FAIL saw at 162.6: beatable");
+  EXPECT_EQ(StageCheckPanelText({saw}), "check stage 2 (STAGE 3 in play): seed 2 FAIL saw at 162.6: not beatable");
 }
 
 TEST_F(StageCheckFixture, AStageWithoutItsWallRecordIsNotPlayed) {

@@ -121,55 +121,54 @@ struct CutSource {
   friend void PrintTo(const CutSource& source, std::ostream* out) { *out << source.name; }
 };
 
-class CutMatchesPlainCut : public ::testing::TestWithParam<CutSource> {};
+class CutMatchesPlainCut : public ::testing::TestWithParam<CutSource> {
+ protected:
+  /// Cuts the mesh in two cascades of planes drawn from `seed` as a break draws them; `cut` makes
+  /// (and checks) the two halves of a part, which the next cascade cuts again.
+  template <class Cut>
+  void CutTwice(std::uint64_t seed, Cut cut) {
+    std::vector<PartMesh> parts{PartOf(*GetParam().make())};
+    eng::Random random(seed);
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(testing::Message() << "pass " << pass);
+      std::vector<PartMesh> next;
+      for (const PartMesh& part : parts) {
+        const CutPlane plane = MeshDestroyer::DrawCutPlane(random, part);
+        for (PartMesh& half : cut(part, plane)) next.push_back(std::move(half));
+      }
+      parts = std::move(next);
+    }
+  }
+
+  MeshDestroyer destroyer;
+};
 
 // Two cascades of seeded planes as a break draws them, each half compared with the plain cut;
 // the second cascade cuts parts whose vertices are no longer shared.
 TEST_P(CutMatchesPlainCut, BitForBitOverTwoCascades) {
-  std::vector<PartMesh> parts{PartOf(*GetParam().make())};
-  eng::Random random(99);
-  MeshDestroyer destroyer;
-  for (int pass = 0; pass < 2; ++pass) {
-    std::vector<PartMesh> next;
-    for (const PartMesh& part : parts) {
-      BoxBounds box = part.Bounds;
-      box.Expand(0.5f);
-      const Vec3 normal = random.OnUnitSphere();
-      const Vec3 lo = box.Min(), hi = box.Max();
-      const float x = random.Range(lo.x, hi.x);
-      const float y = random.Range(lo.y, hi.y);
-      const float z = random.Range(lo.z, hi.z);
-      const CutPlane plane = CutPlane::FromNormalAndPoint(normal, {x, y, z});
-      for (const bool left : {true, false}) {
-        SCOPED_TRACE(testing::Message() << "pass " << pass << (left ? " left" : " right"));
-        PartMesh half = destroyer.GenerateMesh(part, plane, left);
-        ExpectSameBits(half, PlainCut(part, plane, left));
-        EXPECT_TRUE(half._Verticies.empty() && half._Triangles.empty());
-        next.push_back(std::move(half));
-      }
+  CutTwice(99, [&](const PartMesh& part, const CutPlane& plane) {
+    std::array<PartMesh, 2> halves;
+    for (int h = 0; h < 2; ++h) {
+      const bool left = h == 0;
+      SCOPED_TRACE(left ? "left" : "right");
+      halves[h] = destroyer.GenerateMesh(part, plane, left);
+      ExpectSameBits(halves[h], PlainCut(part, plane, left));
+      EXPECT_TRUE(halves[h]._Verticies.empty() && halves[h]._Triangles.empty());
     }
-    parts = std::move(next);
-  }
+    return halves;
+  });
 }
 
 // The two halves of one plane as a break makes them, each vertex tested once for both.
 TEST_P(CutMatchesPlainCut, CutInTwoGivesBothPlainHalvesOverTwoCascades) {
-  std::vector<PartMesh> parts{PartOf(*GetParam().make())};
-  eng::Random random(7);
-  MeshDestroyer destroyer;
-  for (int pass = 0; pass < 2; ++pass) {
-    std::vector<PartMesh> next;
-    for (const PartMesh& part : parts) {
-      const CutPlane plane = MeshDestroyer::DrawCutPlane(random, part);
-      std::array<PartMesh, 2> halves = destroyer.CutInTwo(part, plane);
-      for (int h = 0; h < 2; ++h) {
-        SCOPED_TRACE(testing::Message() << "pass " << pass << (h == 0 ? " left" : " right"));
-        ExpectSameBits(halves[h], PlainCut(part, plane, h == 0));
-        next.push_back(std::move(halves[h]));
-      }
+  CutTwice(7, [&](const PartMesh& part, const CutPlane& plane) {
+    std::array<PartMesh, 2> halves = destroyer.CutInTwo(part, plane);
+    for (int h = 0; h < 2; ++h) {
+      SCOPED_TRACE(h == 0 ? "left" : "right");
+      ExpectSameBits(halves[h], PlainCut(part, plane, h == 0));
     }
-    parts = std::move(next);
-  }
+    return halves;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(

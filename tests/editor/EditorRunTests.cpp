@@ -6,19 +6,15 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
-#include "engine/storage/UserDir.h"
 #include "engine/ui/EventSystem.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
-#include "game/GameScene.h"
 #include "game/Maptools.h"
-#include "tests/common/TempDir.h"
+#include "tests/stagescene/GameSceneTest.h"
 
 namespace {
 
@@ -30,24 +26,12 @@ constexpr const char* kLevels =
     R"([{"wave_no":0,"ltWallHeight":60.0},{"wave_no":1,"ltWallHeight":60.0},{"wave_no":2,"ltWallHeight":60.0},)"
     R"({"wave_no":3,"ltWallHeight":60.0}])";
 
-class RunTest : public ::testing::Test {
+class RunTest : public wftest::GameSceneTest {
  protected:
   void SetUp() override {
-    wftest::CopyShippedData(dir.Path() / "data");
-    ASSERT_TRUE(eng::WriteFileAtomic(dir.Path() / "data/Resources/ItemData.json", kItems, nullptr));
-    ASSERT_TRUE(eng::WriteFileAtomic(dir.Path() / "data/Resources/levelinfo.json", kLevels, nullptr));
-    eng::Resources::SetDataDir(dir.Path() / "data");
-    eng::UserDir::SetOverride(dir.Path() / "user");
-    world = std::make_unique<eng::World>();
-    eng::EventSystem::Of(*world);
-    RegisterGameScenes(*world);
-    ASSERT_TRUE(world->LoadSceneNow(kGameSceneName));
+    ASSERT_NO_FATAL_FAILURE(UseStageData(kItems, kLevels));
+    ASSERT_NO_FATAL_FAILURE(LoadGameScene());
     world->Step();
-  }
-  void TearDown() override {
-    world.reset();
-    eng::UserDir::SetOverride({});
-    eng::Resources::SetDataDir("data");
   }
 
   int State() const { return DataMgr::Ins()->iGameState; }
@@ -78,10 +62,6 @@ class RunTest : public ::testing::Test {
     world->Step();
     return picked;
   }
-
-  wftest::TempDir dir;
-  eng::LogCapture log;
-  std::unique_ptr<eng::World> world;
 };
 
 TEST_F(RunTest, AfterTheResultScreenEditPicksAndAReplayPlaysToTheChop) {

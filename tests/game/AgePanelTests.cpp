@@ -6,55 +6,33 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Preferences.h"
-#include "engine/storage/UserDir.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
-#include "game/GameScene.h"
 #include "game/scene/AgePanel.h"
-#include "game/scene/GameSceneLayout.h"
 #include "platform/native/TWNative.h"
 #include "platform/reporting/ReportingService.h"
-#include "tests/common/TempDir.h"
+#include "tests/common/ScriptedNativeClass.h"
+#include "tests/stagescene/GameSceneTest.h"
 
 namespace {
 
-/// A native side whose SIM country the test sets.
-class SimCard : public JavaClass {
- public:
-  std::optional<std::string> code;
-  std::string ClassName() const override { return "com.ornbay.TWNative.TWNative"; }
-  std::optional<std::string> CallStaticString(std::string_view, const std::vector<std::string>&) override {
-    return code;
-  }
-  void CallStaticVoid(std::string_view, const std::vector<std::string>&) override {}
-};
-
 /// The game scene launched as the application launches it: the privacy check first, on a SIM
 /// the test picks, over a progress store in memory.
-struct AgePanelFixture : ::testing::Test {
-  wftest::TempDir dir;
-  eng::LogCapture log;
-  std::shared_ptr<SimCard> sim = std::make_shared<SimCard>();
+struct AgePanelFixture : wftest::GameSceneTest {
+  std::shared_ptr<wftest::ScriptedNativeClass> sim = std::make_shared<wftest::ScriptedNativeClass>();
   eng::Preferences store;
-  std::unique_ptr<eng::World> world;
 
   void Launch(std::optional<std::string> country) {
-    wftest::CopyShippedData(dir.Path() / "data");
-    eng::Resources::SetDataDir(dir.Path() / "data");
-    eng::UserDir::SetOverride(dir.Path() / "user");
+    UseShippedData();
     DataMgr::SetPreferences(&store);
     TWNative::UseClass(sim);
-    sim->code = std::move(country);
+    sim->simCode = std::move(country);
     ReportingService::Get().Launch(store, ReportingSettings{});  // no collector: the outbox keeps the events
-    world = std::make_unique<eng::World>();
-    RegisterGameScenes(*world);
-    world->RegisterScene("scene", BuildGameSceneObjects);
-    ASSERT_TRUE(world->LoadSceneNow("scene"));
+    ASSERT_NO_FATAL_FAILURE(LoadGameScene());
     world->Run(2);
   }
   void TearDown() override {
@@ -62,8 +40,7 @@ struct AgePanelFixture : ::testing::Test {
     ReportingService::Get().Shutdown();
     TWNative::UseClass(nullptr);
     DataMgr::SetPreferences(nullptr);
-    eng::Resources::SetDataDir("data");
-    eng::UserDir::SetOverride({});
+    GameSceneTest::TearDown();
   }
 
   AgePanel& Panel() const {

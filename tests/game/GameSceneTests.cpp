@@ -9,13 +9,11 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
-#include "engine/storage/UserDir.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -26,38 +24,22 @@
 #include "game/CameraFollow.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
-#include "game/GameScene.h"
 #include "game/Maptools.h"
 #include "game/Obstacle.h"
 #include "game/Player.h"
 #include "game/PlayerFSM.h"
 #include "game/QuitPanel.h"
 #include "game/RepeatMove.h"
-#include "game/scene/GameSceneLayout.h"
 #include "sound/SoundPlayer.h"
-#include "tests/common/TempDir.h"
+#include "tests/stagescene/GameSceneTest.h"
 
 namespace {
 
 /// The game scene built headless over a private copy of the shipped data.
-struct GameSceneFixture : ::testing::Test {
-  wftest::TempDir dir;
-  eng::LogCapture log;
-  std::unique_ptr<eng::World> world;
-
+struct GameSceneFixture : wftest::GameSceneTest {
   void SetUp() override {
-    wftest::CopyShippedData(dir.Path() / "data");
-    eng::Resources::SetDataDir(dir.Path() / "data");
-    eng::UserDir::SetOverride(dir.Path() / "user");
-    world = std::make_unique<eng::World>();
-    RegisterGameScenes(*world);  // the game's layers
-    world->RegisterScene("scene", BuildGameSceneObjects);
-    ASSERT_TRUE(world->LoadSceneNow("scene"));
-  }
-  void TearDown() override {
-    world.reset();
-    eng::Resources::SetDataDir("data");
-    eng::UserDir::SetOverride({});
+    UseShippedData();
+    LoadGameScene();
   }
 
   GameManager& Gm() const { return *GameManager::Ins(); }
@@ -376,33 +358,24 @@ struct GameTextCase {
   const char* retry;
 };
 
-TEST(GameSceneTexts, FollowTheDeviceLanguage) {
+using GameSceneTexts = wftest::GameSceneTest;
+
+TEST_F(GameSceneTexts, FollowTheDeviceLanguage) {
   const GameTextCase cases[] = {{"ko", "탭해서 시작", "다시 하기"}, {"ja", "タップでスタート", "リトライ"}, {"en", "TAP TO START", "RETRY"}};
+  UseShippedData();
   for (const GameTextCase& c : cases) {
     SCOPED_TRACE(c.language);
-    wftest::TempDir dir;
-    wftest::CopyShippedData(dir.Path() / "data");
-    eng::Resources::SetDataDir(dir.Path() / "data");
-    eng::UserDir::SetOverride(dir.Path() / "user");
-    {
-      eng::World world;
-      eng::Device::Of(world).SetLanguageCode(c.language);
-      RegisterGameScenes(world);
-      world.RegisterScene("scene", BuildGameSceneObjects);
-      ASSERT_TRUE(world.LoadSceneNow("scene"));
-      world.Step();
-      auto text = [&](const char* object) {
-        eng::Object* o = world.Find(object);
-        const eng::Label* l = o ? o->GetComponentInChildren<eng::Label>(true) : nullptr;
-        return l ? l->text : std::string("(none)");
-      };
-      EXPECT_EQ(text("panelTuto"), c.tapToStart);
-      GameManager::Ins()->GameFail();
-      world.Step();
-      EXPECT_EQ(text("BtnRetry"), c.retry);
-    }
-    eng::Resources::SetDataDir("data");
-    eng::UserDir::SetOverride({});
+    ASSERT_NO_FATAL_FAILURE(LoadGameScene([&](eng::World& w) { eng::Device::Of(w).SetLanguageCode(c.language); }));
+    world->Step();
+    auto text = [&](const char* object) {
+      eng::Object* o = world->Find(object);
+      const eng::Label* l = o ? o->GetComponentInChildren<eng::Label>(true) : nullptr;
+      return l ? l->text : std::string("(none)");
+    };
+    EXPECT_EQ(text("panelTuto"), c.tapToStart);
+    GameManager::Ins()->GameFail();
+    world->Step();
+    EXPECT_EQ(text("BtnRetry"), c.retry);
   }
 }
 

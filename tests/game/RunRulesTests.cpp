@@ -8,20 +8,16 @@
 #include <set>
 #include <string>
 
-#include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
-#include "engine/storage/UserDir.h"
 #include "engine/ui/EventSystem.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
-#include "game/GameScene.h"
 #include "game/Obstacle.h"
 #include "game/PlayerFSM.h"
-#include "tests/common/TempDir.h"
+#include "tests/stagescene/GameSceneTest.h"
 
 namespace {
 
@@ -34,34 +30,18 @@ std::string Record(int type, double x, double y, int count = 0, double width = 0
 }
 
 /// The real game scene over a stage file of the test's own, run up to the fall.
-struct RunRules : ::testing::Test {
-  wftest::TempDir dir;
-  eng::LogCapture log;
-  std::unique_ptr<eng::World> world;
-
+struct RunRules : wftest::GameSceneTest {
   /// Writes stage 0 from `records`, builds the scene, taps to start and waits for the fall.
   void Start(const std::string& records) {
-    wftest::CopyShippedData(dir.Path() / "data");
     const std::string items = "[[" + records + "],[],[]]";
     const std::string walls = R"([{"wave_no":0,"ltWallHeight":280.0},{"wave_no":1,"ltWallHeight":300.0},)"
                               R"({"wave_no":2,"ltWallHeight":320.0}])";
-    ASSERT_TRUE(eng::WriteFileAtomic(dir.Path() / "data/Resources/ItemData.json", items, nullptr));
-    ASSERT_TRUE(eng::WriteFileAtomic(dir.Path() / "data/Resources/levelinfo.json", walls, nullptr));
-    eng::Resources::SetDataDir(dir.Path() / "data");
-    eng::UserDir::SetOverride(dir.Path() / "user");
-    world = std::make_unique<eng::World>();
-    eng::EventSystem::Of(*world);
-    RegisterGameScenes(*world);
-    ASSERT_TRUE(world->LoadSceneNow(kGameSceneName));
+    ASSERT_NO_FATAL_FAILURE(UseStageData(items, walls));
+    ASSERT_NO_FATAL_FAILURE(LoadGameScene());
     world->Run(30);
     ASSERT_TRUE(eng::EventSystem::Of(*world).RunUiAction("BtnTapToStart", std::nullopt));
     for (int i = 0; i < 240 && Data().iGameState != GAMESTATE::PLAY; ++i) world->Step();
     ASSERT_EQ(Data().iGameState, GAMESTATE::PLAY);
-  }
-  void TearDown() override {
-    world.reset();
-    eng::Resources::SetDataDir("data");
-    eng::UserDir::SetOverride({});
   }
 
   DataMgr& Data() { return *DataMgr::Ins(); }

@@ -7,20 +7,16 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
-#include "engine/storage/UserDir.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager.h"
-#include "game/GameScene.h"
 #include "game/Maptools.h"
-#include "game/scene/GameSceneLayout.h"
 #include "platform/screen/ScreenShape.h"
-#include "tests/common/TempDir.h"
+#include "tests/stagescene/GameSceneTest.h"
 
 namespace {
 
@@ -42,31 +38,20 @@ const Phone kPhones[] = {
 
 constexpr float kPixel = 0.5f;  // rounding allowance, in screen pixels
 
-/// The game scene built headless on a simulated phone, over a private copy of the shipped data.
-struct FittedScene {
-  wftest::TempDir dir;
-  eng::LogCapture log;
-  std::unique_ptr<eng::World> world;
+/// The game scene built headless on simulated phones, over a private copy of the shipped data.
+struct ScreenFittingScene : wftest::GameSceneTest {
   eng::ViewRect safe;
 
-  explicit FittedScene(const Phone& phone) {
-    wftest::CopyShippedData(dir.Path() / "data");
-    eng::Resources::SetDataDir(dir.Path() / "data");
-    eng::UserDir::SetOverride(dir.Path() / "user");
-    world = std::make_unique<eng::World>();
-    eng::Device& device = eng::Device::Of(*world);
-    device.SetSimulatedScreen(phone.width, phone.height);
-    if (phone.safe.width > 0) device.SetSafeArea(phone.safe.x, phone.safe.y, phone.safe.width, phone.safe.height);
-    safe = device.SafeArea();
-    RegisterGameScenes(*world);
-    world->RegisterScene("scene", BuildGameSceneObjects);
-    EXPECT_TRUE(world->LoadSceneNow("scene"));
+  void SetUp() override { UseShippedData(); }
+  /// Builds the game scene afresh on `phone` and runs its first frame.
+  void Fit(const Phone& phone) {
+    ASSERT_NO_FATAL_FAILURE(LoadGameScene([&](eng::World& w) {
+      eng::Device& device = eng::Device::Of(w);
+      device.SetSimulatedScreen(phone.width, phone.height);
+      if (phone.safe.width > 0) device.SetSafeArea(phone.safe.x, phone.safe.y, phone.safe.width, phone.safe.height);
+      safe = device.SafeArea();
+    }));
     world->Step();
-  }
-  ~FittedScene() {
-    world.reset();
-    eng::Resources::SetDataDir("data");
-    eng::UserDir::SetOverride({});
   }
 
   bool Inside(const eng::UiRect& r) const {
@@ -95,43 +80,43 @@ struct FittedScene {
   }
 };
 
-TEST(ScreenFittingScene, EveryButtonAndLabelLiesInTheSafeAreaAndThePictureKeepsItsProportions) {
+TEST_F(ScreenFittingScene, EveryButtonAndLabelLiesInTheSafeAreaAndThePictureKeepsItsProportions) {
   for (const Phone& phone : kPhones) {
     SCOPED_TRACE(phone.name);
-    FittedScene scene(phone);
+    ASSERT_NO_FATAL_FAILURE(Fit(phone));
     Maptools::Ins()->BtnPlay();  // the editor canvas is fitted when first shown
-    scene.world->Step();
-    EXPECT_EQ(scene.OutsideSafeArea(), std::vector<std::string>{});
+    world->Step();
+    EXPECT_EQ(OutsideSafeArea(), std::vector<std::string>{});
 
     GameManager* gm = GameManager::Ins();
     for (const auto& camera : {gm->playCamera, gm->endCamera, gm->failCamera}) {
       SCOPED_TRACE(camera->Name());
-      const eng::ViewRect p = FittedScene::Picture(camera);
-      EXPECT_TRUE(scene.Inside({p.x, p.y, p.width, p.height}));
+      const eng::ViewRect p = Picture(camera);
+      EXPECT_TRUE(Inside({p.x, p.y, p.width, p.height}));
       // Never wider than the reference, never taller than the tallest picture.
       EXPECT_LE(p.width / p.height, 750.0f / 1334 + 1e-3f);
       EXPECT_GE(p.width / p.height, 750.0f / 1500 - 1e-3f);
     }
     // The editor's view reaches under the notch, at the same proportion limits.
-    const eng::ViewRect edit = FittedScene::Picture(Maptools::Ins()->maptoolCamera);
+    const eng::ViewRect edit = Picture(Maptools::Ins()->maptoolCamera);
     EXPECT_LE(edit.width / edit.height, 750.0f / 1334 + 1e-3f);
   }
 }
 
-TEST(ScreenFittingScene, TheEditorPanelsLeaveTheWallInSightOnEveryShape) {
+TEST_F(ScreenFittingScene, TheEditorPanelsLeaveTheWallInSightOnEveryShape) {
   for (const Phone& phone : kPhones) {
     SCOPED_TRACE(phone.name);
-    FittedScene scene(phone);
+    ASSERT_NO_FATAL_FAILURE(Fit(phone));
     Maptools::Ins()->BtnPlay();  // to the editor view
-    scene.world->Step();
-    eng::Object* top = scene.world->Find("TopPanel");
-    eng::Object* bottom = scene.world->Find("BottomPanel");
+    world->Step();
+    eng::Object* top = world->Find("TopPanel");
+    eng::Object* bottom = world->Find("BottomPanel");
     ASSERT_NE(top, nullptr);
     ASSERT_NE(bottom, nullptr);
     const float between = top->GetComponent<eng::RectTransform>()->ScreenRect().YMin() -
                           bottom->GetComponent<eng::RectTransform>()->ScreenRect().YMax();
     // As on the reference phone, where the panels leave 42 % of the height to the wall.
-    EXPECT_GT(between / scene.safe.height, 0.4f);
+    EXPECT_GT(between / safe.height, 0.4f);
   }
 }
 

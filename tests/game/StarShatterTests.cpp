@@ -5,44 +5,26 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Resources.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/World.h"
-#include "engine/storage/UserDir.h"
 #include "game/GameEnums.h"
 #include "game/GameManager.h"
 #include "game/Maptools.h"
-#include "game/GameScene.h"
 #include "game/Obstacle.h"
 #include "game/Player.h"
-#include "game/scene/GameSceneLayout.h"
-#include "tests/common/TempDir.h"
+#include "tests/stagescene/GameSceneTest.h"
 
 namespace {
 
 /// The game scene built headless over a private copy of the shipped data.
-struct StarShatterFixture : ::testing::Test {
-  wftest::TempDir dir;
-  eng::LogCapture log;
-  std::unique_ptr<eng::World> world;
-
+struct StarShatterFixture : wftest::GameSceneTest {
   void SetUp() override {
-    wftest::CopyShippedData(dir.Path() / "data");
-    eng::Resources::SetDataDir(dir.Path() / "data");
-    eng::UserDir::SetOverride(dir.Path() / "user");
-    world = std::make_unique<eng::World>();
-    RegisterGameScenes(*world);
-    world->RegisterScene("scene", BuildGameSceneObjects);
-    ASSERT_TRUE(world->LoadSceneNow("scene"));
+    UseShippedData();
+    ASSERT_NO_FATAL_FAILURE(LoadGameScene());
     world->Step();
-  }
-  void TearDown() override {
-    world.reset();
-    eng::Resources::SetDataDir("data");
-    eng::UserDir::SetOverride({});
   }
 
   /// A plain star on the wall, made from the star obstacle's template.

@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "net/NetworkManager.h"
 #include "net/ReceiveBuffer.h"
+#include "tests/common/Polling.h"
 #include "tests/net/LoopbackPeer.h"
 #include "tests/net/ZlibReference.h"
 
@@ -65,13 +66,7 @@ struct NetworkManagerFixture : ::testing::Test {
   // Runs frames until `done` holds; false when it did not within the time-out.
   template <class Pred>
   bool StepUntil(Pred done) {
-    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      world.Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return wftest::StepUntil(world, done, kTimeout, std::chrono::milliseconds(1));
   }
   bool LogSays(std::string_view text) {
     return StepUntil([&] { return log.Contains(text); });

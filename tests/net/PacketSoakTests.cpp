@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "net/NetworkManager.h"
+#include "tests/common/Polling.h"
 #include "tools/packetserver/PacketServer.h"
 
 namespace {
@@ -80,13 +81,7 @@ struct PacketSoakFixture : ::testing::Test {
   }
   template <class Pred>
   bool StepUntil(Pred done) {
-    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      world.Step();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
+    return wftest::StepUntil(world, done, kTimeout, std::chrono::microseconds(200));
   }
   bool SendText(const std::string& text) {
     return manager->SendPacket(Command::Req_Login, Compression::NonCompression, Bytes(text.begin(), text.end()));

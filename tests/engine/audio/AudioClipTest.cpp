@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/FileUtil.h"
@@ -142,83 +144,41 @@ TEST(AudioClipWav, ReadsExtensibleHeaderWithPcmSubFormat) {
 }
 
 TEST(AudioClipWav, RejectsMalformedFilesWithAClearError) {
+  using Bytes = std::vector<std::uint8_t>;
   const auto good = [] { return MakeWav(2, 16, 44100, Pcm16({1, 2, 3, 4, 5, 6})); };
+  // The good file with one change.
+  const auto patched = [&good](const auto& change) {
+    Bytes b = good();
+    change(b);
+    return b;
+  };
+  const auto u16 = [&](std::size_t at, std::uint16_t v) { return patched([&](Bytes& b) { SetU16(b, at, v); }); };
+  const auto u32 = [&](std::size_t at, std::uint32_t v) { return patched([&](Bytes& b) { SetU32(b, at, v); }); };
+  const auto text = [&](std::size_t at, std::string_view t) {
+    return patched([&](Bytes& b) { std::copy(t.begin(), t.end(), b.begin() + static_cast<std::ptrdiff_t>(at)); });
+  };
   struct Case {
     const char* what;
-    std::vector<std::uint8_t> bytes;
+    Bytes bytes;
     const char* fragment;
   };
-  std::vector<Case> cases;
-  cases.push_back({"empty file", {}, "too short"});
-  {
-    auto b = good();
-    b[0] = 'R', b[1] = 'I', b[2] = 'F', b[3] = 'X';
-    cases.push_back({"bad RIFF tag", b, "not a RIFF file"});
-  }
-  {
-    auto b = good();
-    b[8] = 'A';
-    cases.push_back({"bad WAVE tag", b, "not a WAVE file"});
-  }
-  {
-    auto b = good();
-    b.resize(b.size() - 5);
-    cases.push_back({"file cut short", b, "truncated"});
-  }
-  {
-    auto b = good();
-    SetU32(b, kDataAt + 4, 1000);
-    cases.push_back({"data chunk longer than the file", b, "chunk \"data\""});
-  }
-  {
-    auto b = good();
-    SetU32(b, kListAt + 4, 0xFFFFFFFFu);
-    cases.push_back({"huge chunk size", b, "declares 4294967295 bytes"});
-  }
-  {
-    auto b = good();
-    SetU32(b, 16, 8);
-    cases.push_back({"fmt chunk too short", b, "fmt chunk is 8 bytes"});
-  }
-  {
-    auto b = good();
-    SetU16(b, kFmtBody, 3);
-    cases.push_back({"float samples", b, "unsupported format tag 3"});
-  }
-  {
-    auto b = good();
-    SetU16(b, kFmtBody + 14, 24);
-    cases.push_back({"24-bit samples", b, "unsupported sample size of 24 bits"});
-  }
-  {
-    auto b = good();
-    SetU16(b, kFmtBody + 2, 6);
-    cases.push_back({"six channels", b, "unsupported channel count 6"});
-  }
-  {
-    auto b = good();
-    SetU32(b, kFmtBody + 4, 0);
-    cases.push_back({"zero sample rate", b, "invalid sample rate 0"});
-  }
-  {
-    auto b = good();
-    SetU16(b, kFmtBody + 12, 3);
-    cases.push_back({"block align mismatch", b, "block align 3"});
-  }
-  {
-    auto b = good();
-    b[kDataAt] = 'd', b[kDataAt + 1] = 'a', b[kDataAt + 2] = 't', b[kDataAt + 3] = 'x';
-    cases.push_back({"no data chunk", b, "no data chunk"});
-  }
-  {
-    auto b = good();
-    b[12] = 'f', b[13] = 'm', b[14] = 'x';
-    cases.push_back({"no fmt chunk", b, "no fmt chunk"});
-  }
-  {
-    auto b = MakeWav(2, 16, 44100, {1, 2, 3, 4, 5, 6});
-    cases.push_back({"partial frame", b, "not a whole number of 4-byte frames"});
-  }
+  const Case cases[] = {
+      {"empty file", {}, "too short"},
+      {"bad RIFF tag", text(0, "RIFX"), "not a RIFF file"},
+      {"bad WAVE tag", text(8, "A"), "not a WAVE file"},
+      {"file cut short", patched([](Bytes& b) { b.resize(b.size() - 5); }), "truncated"},
+      {"data chunk longer than the file", u32(kDataAt + 4, 1000), "chunk \"data\""},
+      {"huge chunk size", u32(kListAt + 4, 0xFFFFFFFFu), "declares 4294967295 bytes"},
+      {"fmt chunk too short", u32(16, 8), "fmt chunk is 8 bytes"},
+      {"float samples", u16(kFmtBody, 3), "unsupported format tag 3"},
+      {"24-bit samples", u16(kFmtBody + 14, 24), "unsupported sample size of 24 bits"},
+      {"six channels", u16(kFmtBody + 2, 6), "unsupported channel count 6"},
+      {"zero sample rate", u32(kFmtBody + 4, 0), "invalid sample rate 0"},
+      {"block align mismatch", u16(kFmtBody + 12, 3), "block align 3"},
+      {"no data chunk", text(kDataAt, "datx"), "no data chunk"},
+      {"no fmt chunk", text(12, "fmx"), "no fmt chunk"},
+      {"partial frame", MakeWav(2, 16, 44100, {1, 2, 3, 4, 5, 6}), "not a whole number of 4-byte frames"},
+  };
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

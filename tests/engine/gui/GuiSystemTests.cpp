@@ -22,6 +22,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/common/DrawingTest.h"
 
 namespace eng::test {
 namespace {
@@ -136,37 +137,13 @@ TEST(GuiHeadlessTest, ScriptedPressesClickPanelButtonsAndAreKeptFromTheUserInter
   }
 }
 
-/// A hidden window (the offscreen video driver) with a world drawing into it; skips when no
-/// OpenGL context can be made here.
-class GuiDrawTest : public ::testing::Test {
+/// The GUI of a world drawing into a hidden window; skips when no OpenGL context can be made here.
+class GuiDrawTest : public wftest::DrawingTest {
  protected:
   void SetUp() override { Open(300, 534); }
   void Open(int width, int height) {
-    world.reset();
-    window.reset();
-    WindowSettings s;
-    s.bHidden = true;
-    s.iWidth = width;
-    s.iHeight = height;
-    std::string error;
-    window = Window::Open(s, &error);
-    if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
-    world = std::make_unique<World>();
-    render = &world->AddSystem<RenderSystem>(*world, *window);
-    ASSERT_TRUE(render->Ready());
-    gui = &GuiSystem::Of(*world);
-  }
-  void TearDown() override {
-    world.reset();  // the GUI and the render system free their GL objects while the context lives
-    window.reset();
-  }
-
-  /// Runs one frame and returns the game viewport as drawn (before the swap).
-  Bitmap Frame() {
-    Bitmap picture;
-    render->RequestCapture([&picture](const Bitmap& image) { picture = image; });
-    world->Step();
-    return picture;
+    DrawingTest::Open(width, height);
+    if (world) gui = &GuiSystem::Of(*world);  // freed with the world, while the context lives
   }
 
   static bool IsColour(const Bitmap& image, float fx, float fy, int r, int g, int b) {
@@ -175,80 +152,80 @@ class GuiDrawTest : public ::testing::Test {
     return std::abs(pr - r) < 8 && std::abs(pg - g) < 8 && std::abs(pb - b) < 8;
   }
 
-  std::unique_ptr<Window> window;
-  std::unique_ptr<World> world;
-  RenderSystem* render = nullptr;
   GuiSystem* gui = nullptr;
 };
 
-// A replayed session gives the pointer in game pixels, never as window mouse events: the panels
-// of a window of any shape take it from there, as headless ones do.
-TEST_F(GuiDrawTest, WindowPanelsTakeThePointerInGamePixelsFromTheLatchedInput) {
-  struct Case {
-    int width, height;
-    const char* name;
-  };
-  const Case cases[] = {{300, 534, "the game's proportions"}, {600, 534, "bars left and right"}, {300, 700, "bars above and below"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Open(c.width, c.height);
-    if (!window) return;
-    int clicks = 0;
-    AddProbePanel(*gui, clicks);
-    Input& input = world->GetInput();
-    for (Vec2 at : {kBesideButton, kOnButton}) {
-      input.QueuePointerMove(at);
-      Frame();
-      input.QueuePointerPress(at);
-      Frame();
-      input.QueuePointerRelease(at);
-      Frame();
-      Frame();
+/// The bright pixels of the quarter of `picture` that the smoke canvas gives its label.
+int InkOfTheLabel(const Bitmap& picture) {
+  int lit = 0;
+  for (int y = picture.Height() / 2; y < picture.Height(); ++y) {
+    for (int x = picture.Width() / 2; x < picture.Width(); ++x) {
+      int r = 0, g = 0, b = 0;
+      picture.Rgb(x, y, &r, &g, &b);
+      lit += r > 128 && g > 128 && b > 128;
     }
-    EXPECT_EQ(clicks, 1);
   }
+  return lit;
 }
 
-TEST_F(GuiDrawTest, CanvasImagesAndLabelsAndPanelsDrawInsideTheGameViewportWithoutGlErrors) {
-  struct Case {
-    int width, height;
-    const char* name;
-  };
-  const Case cases[] = {{300, 534, "the game's proportions"}, {600, 534, "bars left and right"}, {300, 700, "bars above and below"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Open(c.width, c.height);
-    if (!window) return;
-    int panelCalls = 0;
-    gui->AddPanel([&panelCalls] { ++panelCalls; });
-    BuildSmokeCanvas(*world, "STAGE 1\n스테이지 ステージ");
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    const Bitmap picture = Frame();  // the game viewport only
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    ASSERT_TRUE(gui->Attached());
-    ASSERT_FALSE(picture.Empty());
+/// A window shape around the game's proportions.
+struct WindowShape {
+  int width, height;
+  const char* name;  // the case's name
+};
 
-    EXPECT_EQ(gui->Stats().iCanvases, 1);
-    EXPECT_GT(gui->Stats().iCanvasVertices, 0);
-    EXPECT_EQ(gui->Stats().iPanels, 1);
-    EXPECT_EQ(gui->Stats().iAtlasBuilds, 1);  // the texts on screen were in the first build
-    EXPECT_EQ(panelCalls, 1);
-    EXPECT_TRUE(IsColour(picture, 0.02f, 0.5f, 255, 0, 0));   // the red half, to its left edge
-    EXPECT_TRUE(IsColour(picture, 0.48f, 0.02f, 255, 0, 0));
-    EXPECT_TRUE(IsColour(picture, 0.52f, 0.02f, 0, 255, 0));  // the filled half of the gauge
-    EXPECT_TRUE(IsColour(picture, 0.98f, 0.25f, 0, 0, 0));    // its empty half
-    // The label's quarter holds text: more than the black background.
-    int lit = 0;
-    for (int y = picture.Height() / 2; y < picture.Height(); ++y) {
-      for (int x = picture.Width() / 2; x < picture.Width(); ++x) {
-        int r = 0, g = 0, b = 0;
-        picture.Rgb(x, y, &r, &g, &b);
-        lit += r > 128 && g > 128 && b > 128;
-      }
-    }
-    EXPECT_GT(lit, 50);
+/// The cases that must hold in a window of any shape: one case a shape.
+class GuiWindowShapeTest : public GuiDrawTest, public ::testing::WithParamInterface<WindowShape> {
+ protected:
+  void SetUp() override { Open(GetParam().width, GetParam().height); }
+};
+
+INSTANTIATE_TEST_SUITE_P(GuiWindowShapes, GuiWindowShapeTest,
+                         ::testing::Values(WindowShape{300, 534, "TheGamesProportions"},
+                                           WindowShape{600, 534, "BarsLeftAndRight"},
+                                           WindowShape{300, 700, "BarsAboveAndBelow"}),
+                         [](const ::testing::TestParamInfo<WindowShape>& info) { return std::string(info.param.name); });
+
+// A replayed session gives the pointer in game pixels, never as window mouse events: the panels
+// of a window of any shape take it from there, as headless ones do.
+TEST_P(GuiWindowShapeTest, WindowPanelsTakeThePointerInGamePixelsFromTheLatchedInput) {
+  int clicks = 0;
+  AddProbePanel(*gui, clicks);
+  Input& input = world->GetInput();
+  for (Vec2 at : {kBesideButton, kOnButton}) {
+    input.QueuePointerMove(at);
+    Frame();
+    input.QueuePointerPress(at);
+    Frame();
+    input.QueuePointerRelease(at);
+    Frame();
+    Frame();
   }
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_P(GuiWindowShapeTest, CanvasImagesAndLabelsAndPanelsDrawInsideTheGameViewportWithoutGlErrors) {
+  int panelCalls = 0;
+  gui->AddPanel([&panelCalls] { ++panelCalls; });
+  BuildSmokeCanvas(*world, "STAGE 1\n스테이지 ステージ");
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  const Bitmap picture = Frame();  // the game viewport only
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  ASSERT_TRUE(gui->Attached());
+  ASSERT_FALSE(picture.Empty());
+
+  EXPECT_EQ(gui->Stats().iCanvases, 1);
+  EXPECT_GT(gui->Stats().iCanvasVertices, 0);
+  EXPECT_EQ(gui->Stats().iPanels, 1);
+  EXPECT_EQ(gui->Stats().iAtlasBuilds, 1);  // the texts on screen were in the first build
+  EXPECT_EQ(panelCalls, 1);
+  EXPECT_TRUE(IsColour(picture, 0.02f, 0.5f, 255, 0, 0));   // the red half, to its left edge
+  EXPECT_TRUE(IsColour(picture, 0.48f, 0.02f, 255, 0, 0));
+  EXPECT_TRUE(IsColour(picture, 0.52f, 0.02f, 0, 255, 0));  // the filled half of the gauge
+  EXPECT_TRUE(IsColour(picture, 0.98f, 0.25f, 0, 0, 0));    // its empty half
+  // The label's quarter holds text: more than the black background.
+  EXPECT_GT(InkOfTheLabel(picture), 50);
 }
 
 TEST_F(GuiDrawTest, AtlasIsRebuiltOnlyForCharactersItLacks) {
@@ -273,21 +250,10 @@ TEST_F(GuiDrawTest, AtlasIsRebuiltOnlyForCharactersItLacks) {
 
 TEST_F(GuiDrawTest, ALabelDrawsInItsOwnTypefaceOnceTheAtlasHasIt) {
   Label* label = BuildSmokeCanvas(*world, "WMW");
-  const auto ink = [](const Bitmap& picture) {
-    int lit = 0;
-    for (int y = picture.Height() / 2; y < picture.Height(); ++y) {
-      for (int x = picture.Width() / 2; x < picture.Width(); ++x) {
-        int r = 0, g = 0, b = 0;
-        picture.Rgb(x, y, &r, &g, &b);
-        lit += r > 128 && g > 128 && b > 128;
-      }
-    }
-    return lit;
-  };
-  const int regular = ink(Frame());
+  const int regular = InkOfTheLabel(Frame());
   ASSERT_TRUE(gui->Attached());
   label->font = Font::FromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-  const int bold = ink(Frame());
+  const int bold = InkOfTheLabel(Frame());
   EXPECT_EQ(gui->Stats().iAtlasBuilds, 2);  // the typeface joined the atlas
   EXPECT_GT(bold, regular * 11 / 10);       // heavier strokes
   Frame();
@@ -296,7 +262,7 @@ TEST_F(GuiDrawTest, ALabelDrawsInItsOwnTypefaceOnceTheAtlasHasIt) {
   // A typeface whose file is missing draws in the default one.
   LogCapture log;
   label->font = Font::FromFile("/nonexistent/Missing.ttf");
-  EXPECT_EQ(ink(Frame()), regular);
+  EXPECT_EQ(InkOfTheLabel(Frame()), regular);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "/nonexistent/Missing.ttf not found"));
   Frame();
   EXPECT_EQ(gui->Stats().iAtlasBuilds, 3);

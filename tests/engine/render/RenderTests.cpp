@@ -15,6 +15,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
+#include "tests/common/DrawingTest.h"
 #include "tests/common/TempDir.h"
 
 namespace {
@@ -37,28 +38,9 @@ Rgb PixelAt(const Bitmap& image, int x, int y) {
 
 /// A hidden window (the offscreen video driver in CI) with a world drawing into it. Skips when
 /// no OpenGL 3.3 context can be made here.
-class RenderTest : public ::testing::Test {
+class RenderTest : public wftest::DrawingTest {
  protected:
   void SetUp() override { Open(150, 267); }
-  void TearDown() override {
-    world.reset();  // the render system frees its GL objects while the context lives
-    window.reset();
-  }
-
-  void Open(int width, int height) {
-    world.reset();
-    window.reset();
-    eng::WindowSettings s;
-    s.bHidden = true;
-    s.iWidth = width;
-    s.iHeight = height;
-    std::string error;
-    window = eng::Window::Open(s, &error);
-    if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
-    world = std::make_unique<eng::World>();
-    render = &world->AddSystem<eng::RenderSystem>(*world, *window);
-    ASSERT_TRUE(render->Ready());
-  }
 
   Camera* AddCamera(Vec3 position, CameraClearFlags flags = CameraClearFlags::SolidColor,
                     Color background = Color(0.1f, 0.1f, 0.3f)) {
@@ -77,17 +59,6 @@ class RenderTest : public ::testing::Test {
                                               std::vector<eng::MaterialPtr>{eng::Material::Create(color)});
   }
 
-  /// Runs one frame and returns its game viewport.
-  Bitmap Frame() {
-    Bitmap image;
-    render->RequestCapture([&image](const Bitmap& i) { image = i; });
-    world->Step();
-    return image;
-  }
-
-  std::unique_ptr<eng::Window> window;
-  std::unique_ptr<eng::World> world;
-  eng::RenderSystem* render = nullptr;
 };
 
 TEST_F(RenderTest, LitBoxShowsItsColourAtTheCentreOverTheBackground) {

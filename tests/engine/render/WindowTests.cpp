@@ -7,6 +7,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/Window.h"
+#include "tests/common/DrawingTest.h"
 
 namespace {
 
@@ -67,10 +68,7 @@ TEST(RenderWindowTest, KeysHaveSingleWordNamesAndBackIsEscape) {
 class RenderWindowEventTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::WindowSettings s;
-    s.bHidden = true;
-    s.iWidth = 300;
-    s.iHeight = 267;
+    eng::WindowSettings s = wftest::HiddenWindow(300, 267);
     s.iMsaaSamples = 0;
     std::string error;
     window = Window::Open(s, &error);

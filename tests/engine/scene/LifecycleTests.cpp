@@ -225,13 +225,19 @@ TEST(World, FindFirstActiveSearchesInCreationOrderSkippingInactive) {
   EXPECT_EQ(world.FindFirstActive<eng::Component>(), rb);
 }
 
-TEST(World, KeptAliveObjectSurvivesSceneLoadOthersAreDestroyed) {
-  World world;
+// Scene "one" with a "keeper" kept alive across loads and a "local" that is not; scene "two"
+// with an "other".
+void RegisterKeeperScenes(World& world) {
   world.RegisterScene("one", [](World& w) {
     w.KeepAlive(w.CreateObject("keeper"));
     w.CreateObject("local");
   });
   world.RegisterScene("two", [](World& w) { w.CreateObject("other"); });
+}
+
+TEST(World, KeptAliveObjectSurvivesSceneLoadOthersAreDestroyed) {
+  World world;
+  RegisterKeeperScenes(world);
   world.LoadSceneNow("one");
   eng::Ref<Object> keeper = world.Find("keeper");
   eng::Ref<Object> local = world.Find("local");
@@ -246,11 +252,7 @@ TEST(World, KeptAliveObjectSurvivesSceneLoadOthersAreDestroyed) {
 
 TEST(World, BackgroundLoadsAreMadeAtTheEndOfTheFrameOrWhenActivationIsAllowed) {
   World world;
-  world.RegisterScene("one", [](World& w) {
-    w.KeepAlive(w.CreateObject("keeper"));
-    w.CreateObject("local");
-  });
-  world.RegisterScene("two", [](World& w) { w.CreateObject("other"); });
+  RegisterKeeperScenes(world);
   world.RegisterScene("extra", [](World& w) { w.CreateObject("added"); });
   world.LoadSceneNow("one");
   eng::Ref<Object> keeper = world.Find("keeper");

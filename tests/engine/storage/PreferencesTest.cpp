@@ -29,6 +29,15 @@ namespace fs = std::filesystem;
 
 class PreferencesTest : public ::testing::Test {
  protected:
+  /// The path of `file` in a new folder `folder` of its own, made there by `make`.
+  fs::path MakeInFolder(const std::string& folder, const std::string& file,
+                        const std::function<void(const fs::path&)>& make) const {
+    fs::create_directory(dir_ / folder);
+    const fs::path path = dir_ / folder / file;
+    make(path);
+    return path;
+  }
+
   wftest::TempDir tempDir_;
   const fs::path& dir_ = tempDir_.Path();
 };
@@ -365,9 +374,7 @@ TEST_F(PreferencesTest, DamagedFileIsSetAsideAndAFreshStoreTakesItsPlace) {
   for (const DamageCase& c : DamagedFiles()) {
     SCOPED_TRACE(c.name);
     const fs::path folder = dir_ / c.name;
-    fs::create_directory(folder);
-    const fs::path path = folder / "prefs.db";
-    c.make(path);
+    const fs::path path = MakeInFolder(c.name, "prefs.db", c.make);
     const std::string before = ReadBytes(path);
     {
       LogCapture log;
@@ -469,11 +476,7 @@ TEST_F(PreferencesTest, FileThatCannotBeUsedOrSetAsideIsLeftUntouchedAndStoreRun
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path folder = dir_ / c.name;
-    fs::create_directory(folder);
-    const std::string& file = c.file;
-    const fs::path path = folder / file;
-    c.make(path);
+    const fs::path path = MakeInFolder(c.name, c.file, c.make);
     const std::string before = ReadBytes(path);
     {
       LogCapture log;
@@ -492,7 +495,7 @@ TEST_F(PreferencesTest, FileThatCannotBeUsedOrSetAsideIsLeftUntouchedAndStoreRun
       EXPECT_TRUE(fs::is_empty(path));
     }
     // No log, lock or set-aside files left beside it either.
-    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{file});
+    EXPECT_EQ(FolderEntries(path.parent_path()), std::vector<std::string>{c.file});
   }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/console/DebugLogSystem.h"
 #include "framework/console/EasterEggDemo.h"
+#include "tests/common/DrawingTest.h"
 
 namespace {
 
@@ -23,19 +24,11 @@ using namespace Tallwick::EasterEgg;
 
 // The console in a hidden window (the offscreen video driver); skips when no OpenGL context can
 // be made here.
-class GuiConsoleDrawTest : public ::testing::Test {
+class GuiConsoleDrawTest : public wftest::DrawingTest {
  protected:
   void SetUp() override {
-    eng::WindowSettings settings;
-    settings.bHidden = true;
-    settings.iWidth = 300;
-    settings.iHeight = 534;
-    std::string error;
-    window = eng::Window::Open(settings, &error);
-    if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
-    world = std::make_unique<eng::World>();
-    render = &world->AddSystem<eng::RenderSystem>(*world, *window);
-    ASSERT_TRUE(render->Ready());
+    Open(300, 534);
+    if (IsSkipped() || HasFatalFailure()) return;
     gui = &eng::GuiSystem::Of(*world);
 
     eng::Object* camera = world->CreateObject("Main Camera");
@@ -53,25 +46,12 @@ class GuiConsoleDrawTest : public ::testing::Test {
     console->easterButton = hidden;
     world->EndBatch();
   }
-  void TearDown() override {
-    world.reset();
-    window.reset();
-  }
-  eng::Bitmap Frame() {
-    eng::Bitmap picture;
-    render->RequestCapture([&picture](const eng::Bitmap& image) { picture = image; });
-    world->Step();
-    return picture;
-  }
   static int Brightness(const eng::Bitmap& image, float fx, float fy) {
     int r = 0, g = 0, b = 0;
     image.Rgb(static_cast<int>(fx * image.Width()), static_cast<int>(fy * image.Height()), &r, &g, &b);
     return (r + g + b) / 3;
   }
 
-  std::unique_ptr<eng::Window> window;
-  std::unique_ptr<eng::World> world;
-  eng::RenderSystem* render = nullptr;
   eng::GuiSystem* gui = nullptr;
   EasterEggDemo* console = nullptr;
 };

@@ -9,24 +9,11 @@
 #include "platform/native/DesktopTWNativeClass.h"
 #include "platform/native/NativePluginDemo.h"
 #include "platform/native/TWNative.h"
+#include "tests/common/ScriptedNativeClass.h"
 
 namespace {
 
-/// A native class whose SIM code the test sets, recording the calls it receives.
-class ScriptedNativeClass : public JavaClass {
- public:
-  std::optional<std::string> simCode;
-  std::vector<std::pair<std::string, std::vector<std::string>>> calls;
-
-  std::string ClassName() const override { return "com.ornbay.TWNative.TWNative"; }
-  std::optional<std::string> CallStaticString(std::string_view method, const std::vector<std::string>& args) override {
-    calls.emplace_back(std::string(method), args);
-    return simCode;
-  }
-  void CallStaticVoid(std::string_view method, const std::vector<std::string>& args) override {
-    calls.emplace_back(std::string(method), args);
-  }
-};
+using wftest::ScriptedNativeClass;
 
 struct TWNativeFixture : ::testing::Test {
   std::shared_ptr<ScriptedNativeClass> native = std::make_shared<ScriptedNativeClass>();

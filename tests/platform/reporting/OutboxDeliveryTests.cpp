@@ -12,9 +12,12 @@
 #include "engine/core/Log.h"
 #include "platform/reporting/OutboxDelivery.h"
 #include "platform/reporting/ReportingOutbox.h"
+#include "tests/common/Polling.h"
 #include "tests/platform/reporting/LocalCollector.h"
 
 namespace {
+
+using wftest::Eventually;  // the delivery runs on its own thread
 
 using namespace std::chrono_literals;
 
@@ -39,16 +42,6 @@ std::vector<std::string> Ids(const std::vector<nlohmann::json>& events) {
 std::vector<std::string> IdsOf(const wftest::LocalCollector::Request& request) {
   const nlohmann::json batch = nlohmann::json::parse(request.body, nullptr, false);
   return batch.is_object() ? Ids(batch["events"].get<std::vector<nlohmann::json>>()) : std::vector<std::string>{};
-}
-
-// Polls `done` for up to ten seconds: the delivery runs on its own thread.
-template <class Done>
-bool Eventually(Done done) {
-  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
-    if (done()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return done();
 }
 
 TEST(OutboxDelivery, BatchesArePostedAsJsonInOrderAndLeaveTheOutboxOnceTaken) {

@@ -23,23 +23,16 @@
 #include "platform/reporting/DesktopAttributionSdk.h"
 #include "platform/reporting/ReportingEvent.h"
 #include "platform/reporting/ReportingService.h"
+#include "tests/common/ScriptedNativeClass.h"
 #include "tests/common/TempDir.h"
+#include "tests/common/Polling.h"
 #include "tests/platform/reporting/LocalCollector.h"
 
 namespace {
 
-using namespace std::chrono_literals;
+using wftest::Eventually;  // the delivery runs on its own thread
 
-/// A native side whose SIM country the test sets.
-class SimCard : public JavaClass {
- public:
-  std::optional<std::string> code;
-  std::string ClassName() const override { return "com.ornbay.TWNative.TWNative"; }
-  std::optional<std::string> CallStaticString(std::string_view, const std::vector<std::string>&) override {
-    return code;
-  }
-  void CallStaticVoid(std::string_view, const std::vector<std::string>&) override {}
-};
+using namespace std::chrono_literals;
 
 nlohmann::ordered_json Event(int n) {
   nlohmann::ordered_json event = ReportingEvent::Make("analytics", "test");
@@ -47,19 +40,9 @@ nlohmann::ordered_json Event(int n) {
   return event;
 }
 
-// Polls `done` for up to ten seconds: the delivery runs on its own thread.
-template <class Done>
-bool Eventually(Done done) {
-  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
-    if (done()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return done();
-}
-
 struct ReportingServiceFixture : ::testing::Test {
   wftest::TempDir dir;
-  std::shared_ptr<SimCard> sim = std::make_shared<SimCard>();
+  std::shared_ptr<wftest::ScriptedNativeClass> sim = std::make_shared<wftest::ScriptedNativeClass>();
   eng::Preferences store;
   std::unique_ptr<wftest::LocalCollector> collector = std::make_unique<wftest::LocalCollector>();
   // The process's service, which the desktop services report to.
@@ -80,7 +63,7 @@ struct ReportingServiceFixture : ::testing::Test {
     return settings;
   }
   void Launch(std::optional<std::string> country) {
-    sim->code = std::move(country);
+    sim->simCode = std::move(country);
     service.Launch(store, Settings(collector->Url()));
   }
 };
@@ -153,7 +136,7 @@ TEST_F(ReportingServiceFixture, BeforeTheAnswerNothingIsKeptOrSentAndTheStartsWa
 
 TEST_F(ReportingServiceFixture, ARefusedConsentSendsNothingNotEvenWhatAnEarlierRunKept) {
   // An earlier run without a privacy regime kept two events, with no collector to take them.
-  sim->code = "CH";
+  sim->simCode = "CH";
   service.Launch(store, Settings(""));
   ASSERT_TRUE(service.Record(Event(1)));
   ASSERT_TRUE(service.Record(Event(2)));
@@ -197,7 +180,7 @@ TEST_F(ReportingServiceFixture, AGameKilledBetweenRecordAndDeliveryLosesNothing)
   if (child == 0) {
     // The game: consent not required, a collector that is down; five events recorded.
     close(ready[0]);
-    sim->code = "CH";
+    sim->simCode = "CH";
     eng::Preferences childStore;
     ReportingService game;
     ReportingSettings settings = Settings(wftest::LocalCollector::UrlFor(downPort));

@@ -1,0 +1,40 @@
+#pragma once
+/// The real game scene, built headless as the game builds it, over a private copy of the shipped
+/// data (with stage files of the test's own where it writes them). The resource and user folders
+/// return to their defaults when the test ends.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "tests/common/TempDir.h"
+
+namespace wftest {
+
+/// A fixture for tests of the whole game scene: the data first (`UseShippedData` or
+/// `UseStageData`), then whatever the test sets up before the launch, then `LoadGameScene`.
+class GameSceneTest : public ::testing::Test {
+ protected:
+  /// Copies the shipped data into the test's folder and points the resources and the user folder
+  /// there, with an empty progress store.
+  void UseShippedData();
+  /// The same, with the two stage files written from `itemData` and `levelInfo` (as
+  /// `UseStageFiles` writes them); fails the test (fatally) when a file cannot be written.
+  void UseStageData(const std::string& itemData, const std::string& levelInfo);
+  /// Makes `world` afresh as the application makes it (its event system, the game's scenes and
+  /// layers), lets `beforeLoad` set it up (a device language, say) and loads the game scene into
+  /// it; fails the test (fatally) when it does not load.
+  void LoadGameScene(const std::function<void(eng::World&)>& beforeLoad = {});
+  void TearDown() override;
+
+  TempDir dir;
+  eng::LogCapture log;
+  std::unique_ptr<eng::World> world;
+};
+
+}  // namespace wftest
