@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -175,8 +176,8 @@ void Autoplay::Steer(eng::World& world, eng::Input& input) {
 float Autoplay::PickLane(eng::World& world, float x, float y, float fallSpeed) {
   GameManager* gm = GameManager::Ins();
   DataMgr* data = DataMgr::Ins();
-  const int count = static_cast<int>(2 * kLaneHalfWidth / kLaneStep) + 1;
-  std::vector<float> cost(static_cast<std::size_t>(count), 0.0f);
+  constexpr int count = static_cast<int>(2 * kLaneHalfWidth / kLaneStep) + 1;
+  std::array<float, count> cost{};
   auto lane = [](int i) { return -kLaneHalfWidth + kLaneStep * static_cast<float>(i); };
   for (int i = 0; i < count; ++i) cost[static_cast<std::size_t>(i)] = 0.02f * std::fabs(lane(i) - x);
 
@@ -188,11 +189,14 @@ float Autoplay::PickLane(eng::World& world, float x, float y, float fallSpeed) {
     }
   }
   const float margin = halfWidth + 0.6f;
+  std::array<float, count> lanes{};
+  for (int i = 0; i < count; ++i) lanes[static_cast<std::size_t>(i)] = lane(i);
   auto penalise = [&](float lo, float hi, float amount) {
-    for (int i = 0; i < count; ++i) {
-      const float c = lane(i);
-      if (c >= lo && c <= hi) cost[static_cast<std::size_t>(i)] += amount;
-    }
+    // The lanes from lo to hi, both included, are a run of the ascending lane list (none when
+    // either bound is not a number).
+    const auto from = std::partition_point(lanes.begin(), lanes.end(), [lo](float c) { return !(c >= lo); });
+    const auto to = std::partition_point(from, lanes.end(), [hi](float c) { return c <= hi; });
+    for (auto it = from; it < to; ++it) cost[static_cast<std::size_t>(it - lanes.begin())] += amount;
   };
 
   auto consider = [&](eng::Object* o) {

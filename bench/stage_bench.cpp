@@ -5,6 +5,7 @@
 #include "bench/BotWorld.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
 #include "game/GameScene.h"
 
@@ -29,6 +30,41 @@ void BM_StagePlayedByTheBot(benchmark::State& state) {
       benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StagePlayedByTheBot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// What the physics engine works on during a stage, sampled after every frame and averaged: the
+// time of one stage played while counting, and counters of the simulation's size.
+void BM_StagePhysicsCounts(benchmark::State& state) {
+  eng::PhysicsWorld::Counts sum;
+  double frames = 0;
+  for (auto _ : state) {
+    Autoplay bot;
+    auto world = MakeBotWorld(bot);
+    const double start = world->Time();
+    while (bot.StagesDone() < 1 && world->Time() - start < 240) {
+      world->Step();
+      const eng::PhysicsWorld::Counts c = eng::PhysicsWorld::Of(*world).CurrentCounts();
+      sum.objects += c.objects;
+      sum.dynamicBodies += c.dynamicBodies;
+      sum.sleepingBodies += c.sleepingBodies;
+      sum.kinematicBodies += c.kinematicBodies;
+      sum.pairs += c.pairs;
+      sum.manifolds += c.manifolds;
+      sum.touchingManifolds += c.touchingManifolds;
+      sum.contactPoints += c.contactPoints;
+      ++frames;
+    }
+  }
+  const auto perFrame = [frames](int total) { return frames > 0 ? total / frames : 0.0; };
+  state.counters["objects"] = perFrame(sum.objects);
+  state.counters["dynamic_bodies"] = perFrame(sum.dynamicBodies);
+  state.counters["sleeping_bodies"] = perFrame(sum.sleepingBodies);
+  state.counters["kinematic_bodies"] = perFrame(sum.kinematicBodies);
+  state.counters["pairs"] = perFrame(sum.pairs);
+  state.counters["manifolds"] = perFrame(sum.manifolds);
+  state.counters["touching_manifolds"] = perFrame(sum.touchingManifolds);
+  state.counters["contact_points"] = perFrame(sum.contactPoints);
+}
+BENCHMARK(BM_StagePhysicsCounts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One stage after the bot has already played state.range(0) stages in the same world: debris,
 // effects and pieces of earlier stages must not make later stages slower.

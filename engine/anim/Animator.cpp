@@ -13,6 +13,7 @@ void Animator::AddState(AnimatorState state) {
 
 void Animator::AddTransition(std::string parameter, int value, std::string state) {
   transitions_.push_back({std::move(parameter), value, std::move(state)});
+  resolved_.emplace_back();
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
@@ -65,9 +66,16 @@ void Animator::Advance(float dt) {
   } else {
     // Transitions from any state; a state never transitions to itself, or a held parameter
     // would restart it every frame.
-    for (const AnimatorTransition& t : transitions_) {
-      if (GetInteger(t.parameter) != t.value) continue;
-      int target = FindState(t.state);
+    for (std::size_t i = 0; i < transitions_.size(); ++i) {
+      const AnimatorTransition& t = transitions_[i];
+      Resolved& r = resolved_[i];
+      if (!r.parameter) {
+        auto it = parameters_.find(t.parameter);
+        if (it != parameters_.end()) r.parameter = &it->second;
+      }
+      if ((r.parameter ? *r.parameter : 0) != t.value) continue;
+      if (r.state < 0) r.state = FindState(t.state);
+      const int target = r.state;
       if (target < 0 || target == current_) continue;
       Enter(target);
       break;

@@ -67,6 +67,14 @@ class Animator : public Component {
 
   std::vector<AnimatorState> states_;
   std::vector<AnimatorTransition> transitions_;
+  // What each transition's names resolve to, found once: parameters are never removed and
+  // map entries stay where they are; states are only appended, so a state once found stays
+  // the first of its name. Null and -1 until found.
+  struct Resolved {
+    const int* parameter = nullptr;
+    int state = -1;
+  };
+  std::vector<Resolved> resolved_;
   std::map<std::string, int, std::less<>> parameters_;
   int current_ = -1;
   int requested_ = -1;

@@ -34,8 +34,9 @@ void Collider::SetBounce(float bounce) {
 }
 
 std::pair<Vec3, Vec3> Collider::Bounds() const {
+  // The bot asks this of every obstacle each frame: no need to look the physics system up.
   if (!inWorld_) return {};
-  return PhysicsWorld::Of(GetWorld()).ColliderBounds(*this);
+  return PhysicsWorld::ColliderBounds(*this);
 }
 
 void Collider::ShapeChanged() {

@@ -43,6 +43,22 @@ Collider* ContactTracker::ColliderOf(const btCollisionObject* object, int childI
   return static_cast<Collider*>(object->getUserPointer());
 }
 
+bool ContactTracker::IsCompoundBody(const btCollisionObject* object) {
+  if (object->getUserIndex() != kBodyTag) return false;
+  const auto* body = static_cast<const Rigidbody*>(object->getUserPointer());
+  return !body->children_.empty() && object->getCollisionShape() == body->compound_.get();
+}
+
+bool ContactTracker::Reports(const Collider* a, const Collider* b, bool& trigger) {
+  if (!a || !b || a == b) return false;
+  if (a->body_ && a->body_ == b->body_) return false;
+  trigger = a->trigger_ || b->trigger_;
+  if (trigger) return a->body_ || b->body_;
+  const bool dynamicA = a->body_ && !a->body_->kinematic_;
+  const bool dynamicB = b->body_ && !b->body_->kinematic_;
+  return dynamicA || dynamicB;
+}
+
 void ContactTracker::ClearTriggerManifolds(btCollisionDispatcher& dispatcher) {
   const int count = dispatcher.getNumManifolds();
   for (int i = 0; i < count; ++i) {
@@ -60,35 +76,45 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
+    const btCollisionObject* body0 = m->getBody0();
+    const btCollisionObject* body1 = m->getBody1();
+    // Unless one side is a body made of several parts, every point of a manifold names the same
+    // two colliders: the pair is then worked out once, at the first point.
+    const bool byPoint = IsCompoundBody(body0) || IsCompoundBody(body1);
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    std::size_t at = 0;  // the pair's candidate
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
-      Collider* a = ColliderOf(m->getBody0(), p.m_index0);
-      Collider* b = ColliderOf(m->getBody1(), p.m_index1);
-      if (!a || !b || a == b) continue;
-      if (a->body_ && a->body_ == b->body_) continue;
-      const bool trigger = a->trigger_ || b->trigger_;
-      if (trigger) {
-        if (!a->body_ && !b->body_) continue;
-      } else {
-        const bool dynamicA = a->body_ && !a->body_->kinematic_;
-        const bool dynamicB = b->body_ && !b->body_->kinematic_;
-        if (!dynamicA && !dynamicB) continue;
+      if (byPoint || j == 0) {
+        a = ColliderOf(body0, p.m_index0);
+        b = ColliderOf(body1, p.m_index1);
+        bool trigger = false;
+        if (!Reports(a, b, trigger)) {
+          if (byPoint) continue;
+          break;
+        }
+        const std::uint64_t ka = KeyOf(*a);
+        const std::uint64_t kb = KeyOf(*b);
+        const Pair pair{std::min(ka, kb), std::max(ka, kb), trigger};
+        // Points of one pair come together (one manifold, or a few for compound parts).
+        auto found = std::find_if(candidates_.rbegin(), candidates_.rend(), [&](const Candidate& c) {
+          return c.pair.lo == pair.lo && c.pair.hi == pair.hi;
+        });
+        if (found == candidates_.rend()) {
+          candidates_.push_back({pair, a, b, p.getDistance(), FromBt(p.getPositionWorldOnB()), FromBt(p.m_normalWorldOnB)});
+          at = candidates_.size() - 1;
+          continue;
+        }
+        at = static_cast<std::size_t>(candidates_.rend() - found) - 1;
       }
-      const std::uint64_t ka = KeyOf(*a);
-      const std::uint64_t kb = KeyOf(*b);
-      const Pair pair{std::min(ka, kb), std::max(ka, kb), trigger};
-      // Points of one pair come together (one manifold, or a few for compound parts).
-      auto found = std::find_if(candidates_.rbegin(), candidates_.rend(), [&](const Candidate& c) {
-        return c.pair.lo == pair.lo && c.pair.hi == pair.hi;
-      });
+      Candidate& c = candidates_[at];
       const float distance = p.getDistance();
-      const Vec3 normalOnB = FromBt(p.m_normalWorldOnB);
-      if (found == candidates_.rend()) {
-        candidates_.push_back({pair, a, b, distance, FromBt(p.getPositionWorldOnB()), normalOnB});
-      } else if (distance < found->separation) {
-        found->separation = distance;
-        found->point = FromBt(p.getPositionWorldOnB());
-        found->normalOnB = found->a == a ? normalOnB : -normalOnB;
+      if (distance < c.separation) {
+        const Vec3 normalOnB = FromBt(p.m_normalWorldOnB);
+        c.separation = distance;
+        c.point = FromBt(p.getPositionWorldOnB());
+        c.normalOnB = c.a == a ? normalOnB : -normalOnB;
       }
     }
   }

@@ -72,6 +72,12 @@ class ContactTracker {
     float separation = 0;
   };
 
+  /// True when the collider behind a point of `object` depends on the point (a body whose
+  /// shape holds several parts).
+  static bool IsCompoundBody(const btCollisionObject* object);
+  /// True when a touch of `a` and `b` can make an event; `trigger` tells which kind.
+  static bool Reports(const Collider* a, const Collider* b, bool& trigger);
+
   static bool ByKey(const Pair& x, const Pair& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; }
 
   std::vector<Pair> touching_;  // sorted by key

@@ -154,6 +154,27 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
 
 int PhysicsWorld::SimulatedObjectCount() const { return world_->getNumCollisionObjects(); }
 
+PhysicsWorld::Counts PhysicsWorld::CurrentCounts() const {
+  Counts counts;
+  counts.objects = world_->getNumCollisionObjects();
+  for (const Rigidbody* b : bodies_) {
+    if (b->kinematic_) {
+      ++counts.kinematicBodies;
+    } else {
+      ++counts.dynamicBodies;
+      if (b->body_->getActivationState() == ISLAND_SLEEPING) ++counts.sleepingBodies;
+    }
+  }
+  counts.pairs = world_->getPairCache()->getNumOverlappingPairs();
+  counts.manifolds = dispatcher_->getNumManifolds();
+  for (int i = 0; i < counts.manifolds; ++i) {
+    const int points = dispatcher_->getManifoldByIndexInternal(i)->getNumContacts();
+    if (points > 0) ++counts.touchingManifolds;
+    counts.contactPoints += points;
+  }
+  return counts;
+}
+
 void PhysicsWorld::AddCollider(Collider& c) {
   if (c.inWorld_) return;
   c.inWorld_ = true;
@@ -574,7 +595,7 @@ void PhysicsWorld::WriteBack(Rigidbody& b) {
   b.stamp_.Capture(object);
 }
 
-std::pair<Vec3, Vec3> PhysicsWorld::ColliderBounds(const Collider& c) const {
+std::pair<Vec3, Vec3> PhysicsWorld::ColliderBounds(const Collider& c) {
   if (!c.shape_) return {};
   btTransform pose;
   if (c.object_) {

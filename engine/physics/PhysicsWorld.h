@@ -88,6 +88,20 @@ class PhysicsWorld : public System {
   /// Number of objects in the simulation (bodies, static colliders and triggers of bodies).
   int SimulatedObjectCount() const;
 
+  /// What the simulation holds right now, for benchmarks and profiling.
+  struct Counts {
+    int objects = 0;           ///< simulation objects (bodies, static colliders, triggers of bodies)
+    int dynamicBodies = 0;     ///< bodies that are not kinematic
+    int sleepingBodies = 0;    ///< dynamic bodies at rest (their islands are not solved)
+    int kinematicBodies = 0;
+    int pairs = 0;             ///< overlapping pairs of bounds in the broadphase
+    int manifolds = 0;         ///< contact manifolds the narrowphase keeps
+    int touchingManifolds = 0; ///< manifolds with at least one contact point
+    int contactPoints = 0;
+  };
+  /// The counts of the simulation as the last step left it.
+  Counts CurrentCounts() const;
+
  private:
   friend class Collider;
   friend class Rigidbody;
@@ -105,7 +119,7 @@ class PhysicsWorld : public System {
   void RemoveCollider(Collider& collider);
   void RefreshCollider(Collider& collider);
   void RefreshMaterial(Collider& collider);
-  std::pair<Vec3, Vec3> ColliderBounds(const Collider& collider) const;
+  static std::pair<Vec3, Vec3> ColliderBounds(const Collider& collider);  // reads the collider only
   void AddBody(Rigidbody& body);
   void RemoveBody(Rigidbody& body);
   void RefreshBody(Rigidbody& body);

@@ -1,7 +1,10 @@
 #include "engine/scene/Object.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cassert>
+#include <cstdint>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
@@ -37,6 +40,7 @@ Component* Object::AttachComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->object_ = this;
   components_.push_back(std::move(component));
+  ComponentsChanged();
   world_->Register(raw);
   return raw;
 }
@@ -137,7 +141,23 @@ Vec3 Object::LossyScale() const {
 }
 
 void Object::Rotate(Vec3 axis, float degrees, Space space) {
-  Quat r = Quat::AngleAxis(degrees, axis);
+  // Spinning objects turn by the same angle about the same axis frame after frame: the last
+  // rotation is kept, by the exact bits of its inputs, so that the sine and cosine are not
+  // taken again for it.
+  struct LastTurn {
+    std::array<std::uint32_t, 4> key{};
+    Quat r;
+    bool set = false;
+  };
+  thread_local LastTurn last;
+  const std::array<std::uint32_t, 4> key{std::bit_cast<std::uint32_t>(axis.x), std::bit_cast<std::uint32_t>(axis.y),
+                                         std::bit_cast<std::uint32_t>(axis.z), std::bit_cast<std::uint32_t>(degrees)};
+  if (!last.set || last.key != key) {
+    last.key = key;
+    last.r = Quat::AngleAxis(degrees, axis);
+    last.set = true;
+  }
+  const Quat r = last.r;
   if (space == Space::Self) {
     localRotation_ = (localRotation_ * r).Normalized();
     Touch();

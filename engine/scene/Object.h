@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -147,6 +148,8 @@ class Object : public Trackable {
   void Touch() { stamp_ = ++s_lastStamp; }
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+  /// Forgets GetComponent's answers: the component list changed.
+  void ComponentsChanged() { found_.clear(); }
 
   World* world_;
   std::string name_;
@@ -158,6 +161,10 @@ class Object : public Trackable {
   int sceneId_ = 0;
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
+  // GetComponent's answers by requested type (null included) while the component list stays
+  // as it is: a component's type never changes, so the first match stays the first match.
+  // The answer is kept as the T* itself, so reading it back is exact for any T.
+  mutable std::vector<std::pair<const std::type_info*, void*>> found_;
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 localPosition_{};
   Quat localRotation_{};
@@ -176,10 +183,21 @@ T* Object::AddComponent(Args&&... args) {
 
 template <class T>
 T* Object::GetComponent() const {
-  for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  // Frame loops ask the same objects for the same types again and again; the search with a
+  // cast per component runs once per type until a component is added or removed.
+  const std::type_info* type = &typeid(T);
+  for (const auto& [seen, answer] : found_) {
+    if (seen == type) return static_cast<T*>(answer);
   }
-  return nullptr;
+  T* first = nullptr;
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get())) {
+      first = t;
+      break;
+    }
+  }
+  found_.emplace_back(type, const_cast<void*>(static_cast<const void*>(first)));
+  return first;
 }
 
 template <class T>

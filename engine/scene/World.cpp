@@ -299,7 +299,9 @@ void World::FlushDestroyed() {
     if (std::erase_if(starting_, gone) > 0) std::make_heap(starting_.begin(), starting_.end(), MadeLater);
     std::erase_if(pendingCreate_, gone);
     for (auto& o : objects_) {
-      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c->Alive(); });
+      if (std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c->Alive(); }) > 0) {
+        o->ComponentsChanged();
+      }
     }
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->Alive(); });
     componentsDirty_ = false;

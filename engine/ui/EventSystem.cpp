@@ -25,6 +25,9 @@ bool Fail(int scriptLine, const std::string& message) {
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
+// A graphic that a point over its rectangle hits.
+bool IsRaycastHit(const Graphic& g) { return g.raycastTarget && g.IsActiveAndEnabled() && !g.IsDestroying(); }
+
 Vec2 ToCanvas(const Selectable& s, Vec2 screenPixels) {
   const Canvas* canvas = Canvas::RootOf(s.GetObject());
   const float f = canvas ? canvas->ScaleFactor() : 1.0f;
@@ -67,14 +70,20 @@ std::vector<Canvas*> EventSystem::KnownCanvases() const {
 
 std::vector<Canvas*> EventSystem::CanvasesInDrawOrder() const {
   std::vector<Canvas*> out;
-  for (Canvas* c : KnownCanvases()) {
-    if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
+  FillDrawOrder(out);
+  return out;
+}
+
+void EventSystem::FillDrawOrder(std::vector<Canvas*>& out) const {
+  out.clear();
+  for (const auto& ref : canvases_) {
+    Canvas* c = ref.Get();
+    if (c && !c->IsDestroying() && c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
   }
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->Sequence() < b->Sequence();
   });
-  return out;
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPixels) const {
@@ -92,7 +101,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPixels) const {
       const auto& components = e->object->Components();
       for (auto it = components.rbegin(); it != components.rend(); ++it) {
         auto* g = dynamic_cast<Graphic*>(it->get());
-        if (g && g->raycastTarget && g->IsActiveAndEnabled() && !g->IsDestroying()) results.push_back({e->object, g, *c});
+        if (g && IsRaycastHit(*g)) results.push_back({e->object, g, *c});
       }
     }
   }
@@ -116,8 +125,28 @@ Selectable* EventSystem::HandlerOf(Object& object) {
 }
 
 Selectable* EventSystem::TopHandlerAt(Vec2 screenPixels) const {
-  const std::vector<RaycastResult> hits = RaycastAll(screenPixels);
-  return hits.empty() ? nullptr : HandlerOf(*hits.front().object);
+  // The first result of RaycastAll, found without listing the rest: the walk stops at the
+  // topmost graphic under the point.
+  Object* top = nullptr;
+  FillDrawOrder(ltDrawOrder);
+  for (auto c = ltDrawOrder.rbegin(); c != ltDrawOrder.rend() && !top; ++c) {
+    const float scale = (*c)->ScaleFactor();
+    if (!(scale > 0)) continue;
+    const Vec2 point = screenPixels / scale;
+    UiLayout::FindTopmost(**c, [&](const UiElement& e) {
+      // Most elements hold no graphic at all; their answer is remembered by the object.
+      if (!e.rect.Contains(point) || !e.object->GetComponent<Graphic>()) return false;
+      for (const auto& component : e.object->Components()) {
+        auto* g = dynamic_cast<Graphic*>(component.get());
+        if (g && IsRaycastHit(*g)) {
+          top = e.object;
+          return true;
+        }
+      }
+      return false;
+    });
+  }
+  return top ? HandlerOf(*top) : nullptr;
 }
 
 void EventSystem::SetSelected(Selectable* selectable) {

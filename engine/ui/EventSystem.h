@@ -125,11 +125,14 @@ class EventSystem : public System {
   void ProcessScriptEvents();
   void UpdateStates();
   Selectable* TopHandlerAt(Vec2 screenPixels) const;
+  /// Fills `out` with CanvasesInDrawOrder's answer.
+  void FillDrawOrder(std::vector<Canvas*>& out) const;
   template <class T>
   std::vector<T*> AllOfKind() const;
 
   World& world_;
   std::vector<Ref<Canvas>> canvases_;
+  mutable std::vector<Canvas*> ltDrawOrder;  // the pointer's hit test's, kept from frame to frame
   // The selectables whose enable hook has run without a matching disable, in enable order: the
   // ones whose colour state is kept up to date each frame.
   std::vector<Selectable*> ltLiveSelectables;

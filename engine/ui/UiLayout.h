@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRect.h"
 
 namespace eng {
@@ -45,6 +47,62 @@ class UiLayout {
   /// (a parent before its children, earlier siblings before later ones, so that later ones are
   /// on top).
   static void Collect(Canvas& canvas, std::vector<UiElement>& out);
+  /// Visits the same objects as Collect in the opposite order, topmost first (later siblings
+  /// and their children before earlier ones, children before their parent), until `visit`
+  /// returns true; true when it did. Hit tests that want the top element stop at it.
+  template <class Visit>
+  static bool FindTopmost(Canvas& canvas, Visit&& visit);
+
+ private:
+  static Object& RootObject(Canvas& canvas);
+  template <class Visit>
+  static bool FindTopmostInTree(Object& object, const UiFrame& frame, Visit& visit);
 };
+
+namespace detail {
+inline Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+}  // namespace detail
+
+// Inline: the pointer's hit test lays out every element of the canvases each frame.
+inline UiRect UiFrame::CanvasRect() const {
+  return UiRect::FromCorners(origin + detail::Mul(local.Min(), scale), origin + detail::Mul(local.Max(), scale));
+}
+
+inline UiFrame UiLayout::ChildFrame(const UiFrame& parent, const Object& child) {
+  using detail::Mul;
+  const RectTransform* rt = child.GetComponent<RectTransform>();
+  if (!rt) return parent;  // no rectangle of its own: it fills its parent
+  const UiRect& p = parent.local;
+  const Vec2 anchorLow{p.x + p.width * rt->anchorMin.x, p.y + p.height * rt->anchorMin.y};
+  const Vec2 anchorHigh{p.x + p.width * rt->anchorMax.x, p.y + p.height * rt->anchorMax.y};
+  const Vec2 span = anchorHigh - anchorLow;
+  const Vec2 size = span + rt->sizeDelta;
+  const Vec2 pivotAt = anchorLow + Mul(span, rt->pivot) + rt->anchoredPosition;
+  const Vec3 scale = child.LocalScale();
+
+  UiFrame frame;
+  frame.origin = parent.origin + Mul(pivotAt, parent.scale);
+  frame.scale = Mul(parent.scale, {scale.x, scale.y});
+  frame.local = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
+  return frame;
+}
+
+template <class Visit>
+bool UiLayout::FindTopmost(Canvas& canvas, Visit&& visit) {
+  Object& root = RootObject(canvas);
+  if (!root.ActiveInHierarchy()) return false;
+  return FindTopmostInTree(root, RootFrame(canvas), visit);
+}
+
+template <class Visit>
+bool UiLayout::FindTopmostInTree(Object& object, const UiFrame& frame, Visit& visit) {
+  // Collect's walk backwards: the element drawn last comes first.
+  if (!object.ActiveSelf() || object.IsDestroying()) return false;
+  const std::vector<Object*>& children = object.Children();
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    if (FindTopmostInTree(**child, ChildFrame(frame, **child), visit)) return true;
+  }
+  return visit(UiElement{&object, frame, frame.CanvasRect()});
+}
 
 }  // namespace eng

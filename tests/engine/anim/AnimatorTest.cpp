@@ -147,5 +147,22 @@ TEST_F(AnimatorTest, DisabledControllerHoldsItsTime) {
   EXPECT_FLOAT_EQ(animator->NormalizedTime(), 3 * kFrame / 2.0f);
 }
 
+TEST_F(AnimatorTest, TransitionsFollowParametersAndStatesThatAppearLater) {
+  // The transitions were evaluated before their parameter and their state existed.
+  world.Run(2);
+  animator->AddTransition("mode", 3, "Slide");
+  world.Run(1);
+  animator->SetInteger("mode", 3);
+  world.Run(1);
+  EXPECT_TRUE(animator->IsName("Idle"));  // no state of that name yet
+  animator->AddState({"Slide", 1.0f, false, {}});
+  world.Run(1);
+  EXPECT_TRUE(animator->IsName("Slide"));
+  animator->SetInteger("mode", 0);
+  animator->SetInteger("state", 2);
+  world.Run(1);
+  EXPECT_TRUE(animator->IsName("Fall"));
+}
+
 }  // namespace
 }  // namespace eng

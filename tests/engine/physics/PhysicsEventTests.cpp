@@ -35,6 +35,25 @@ TEST_F(PhysicsContact, FiresOncePerTouchForBothObjectsAndAgainAfterSeparating) {
   EXPECT_EQ(log, (std::vector<std::string>{"box contact floor", "floor contact box"}));
 }
 
+TEST_F(PhysicsContact, EachPartOfABodyHearsOfItsOwnTouch) {
+  // One body, two parts on child objects: the floor touches both in one manifold, whose points
+  // each name their part.
+  Box("floor", {0, 0, 0}, {20, 1, 20});
+  Object* bar = world.CreateObject("bar");
+  bar->SetPosition({0, 1.3f, 0});
+  for (const char* name : {"left", "right"}) {
+    Object* part = world.CreateObject(name, bar);
+    part->SetLocalPosition({name[0] == 'l' ? -2.0f : 2.0f, 0, 0});
+    part->AddComponent<wftest::EventLog>(&log);
+    part->AddComponent<eng::BoxCollider>(Vec3{1, 1, 1});
+  }
+  bar->AddComponent<eng::Rigidbody>()->SetConstraints(eng::RigidbodyConstraints::FreezeRotation);
+  Steps(60);
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"floor contact left", "floor contact right", "left contact floor",
+                                           "right contact floor"}));
+}
+
 TEST_F(PhysicsContact, NeedsADynamicBody) {
   Box("floor", {0, 0, 0}, {10, 1, 10});
   Box("kinematic", {0, 0.5f, 0}, {1, 1, 1}, BodyKind::Kinematic);  // overlaps the floor and the next

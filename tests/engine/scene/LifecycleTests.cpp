@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <thread>
 #include <string>
@@ -328,6 +330,27 @@ TEST(Transform, EulerReadBackAndHierarchy) {
   child->SetParent(nullptr, true);
   EXPECT_NEAR(child->Position().x, 12, 1e-5);
   EXPECT_NEAR(child->LocalScale().y, 6, 1e-5);
+}
+
+// Spinning by the same turn again and again, or by turns that alternate, ends where turning by
+// freshly made rotations ends.
+TEST(Transform, RepeatedTurnsMatchFreshRotations) {
+  World world;
+  Object* spun = world.CreateObject("spun");
+  eng::Quat expected{};
+  const float angles[] = {1.5f, 1.5f, -0.0f, 0.0f, 1.5f, 7.25f, 7.25f, 1.5f};
+  for (int round = 0; round < 3; ++round) {
+    for (float a : angles) {
+      const eng::Vec3 axis = round == 1 ? eng::Vec3{0, 1, 0} : eng::Vec3{1, 0, 0};
+      spun->Rotate(axis, a);
+      expected = (expected * eng::Quat::AngleAxis(a, axis)).Normalized();
+      const eng::Quat got = spun->LocalRotation();
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got.x), std::bit_cast<std::uint32_t>(expected.x));
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got.y), std::bit_cast<std::uint32_t>(expected.y));
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got.z), std::bit_cast<std::uint32_t>(expected.z));
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got.w), std::bit_cast<std::uint32_t>(expected.w));
+    }
+  }
 }
 
 }  // namespace

@@ -261,5 +261,43 @@ TEST_F(UiPointerTest, InputFieldTakesTypedTextWhileFocused) {
   EXPECT_EQ(textInput, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
+
+// The pointer's hover comes from a walk that stops at the topmost graphic: over a layered scene
+// it must name the handler of RaycastAll's first hit at every point.
+TEST_F(UiPointerTest, HoverIsTheHandlerOfTheTopmostHit) {
+  Button* back = MakeButton("back", {200, 200}, nullptr);
+  back->GetComponent<RectTransform>()->sizeDelta = {300, 300};
+  // Children are drawn over their parent: each has a handler of its own, or its parent's.
+  MakeButton("back child", {100, 100}, nullptr, &back->GetObject())->GetComponent<RectTransform>()->sizeDelta = {60, 60};
+  Box("back child without handler", &back->GetObject(), {250, 100}, {60, 60});
+  MakeButton("front", {260, 260}, nullptr);
+  Button* hidden = MakeButton("hidden", {200, 260}, nullptr);
+  hidden->GetObject().SetActive(false);
+  Object* blind = Box("blind", nullptr, {330, 200}, {80, 80});
+  blind->GetComponent<Image>()->raycastTarget = false;
+  Object* bare = Element("bare", nullptr, {200, 200}, {500, 500});  // a rectangle without a graphic
+  Object* overlay = MakeCanvas("overlay", 5);
+  Object* overlayButton = &MakeButton("overlay", {150, 150}, nullptr, overlay)->GetObject();
+  Object* grown = &MakeButton("grown", {0, 0}, nullptr, overlayButton)->GetObject();
+  grown->GetComponent<RectTransform>()->sizeDelta = {40, 40};
+  grown->SetLocalScale({3, 3, 1});
+  Object* under = MakeCanvas("under", -1);
+  MakeButton("under", {200, 200}, nullptr, under)->GetComponent<RectTransform>()->sizeDelta = {600, 600};
+  (void)bare;
+
+  int hits = 0;
+  for (float x = 0; x <= 520; x += 20) {
+    for (float y = 0; y <= 520; y += 20) {
+      SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
+      Frame({InputEvent::Move({x, y})});
+      const std::vector<RaycastResult> all = EventSystem::Of(world).RaycastAll({x, y});
+      Selectable* expected = all.empty() ? nullptr : EventSystem::HandlerOf(*all.front().object);
+      EXPECT_EQ(EventSystem::Of(world).Hovered(), expected);
+      if (expected) ++hits;
+    }
+  }
+  EXPECT_GT(hits, 100);  // the grid crosses every element
+}
+
 }  // namespace
 }  // namespace eng::test
