@@ -19,3 +19,18 @@ inline std::unique_ptr<eng::World> MakeBotWorld(Autoplay& bot) {
   world->LoadSceneNow(kGameSceneName);
   return world;
 }
+
+/// Plays `world` until the bot has finished `stages` more stages, or 240 s of game time a stage
+/// have passed: `frame` steps the world once. Gives the game seconds played.
+template <class Frame>
+double PlayStages(eng::World& world, const Autoplay& bot, int stages, Frame&& frame) {
+  const int goal = bot.StagesDone() + stages;
+  const double start = world.Time();
+  while (bot.StagesDone() < goal && world.Time() - start < 240.0 * stages) frame();
+  return world.Time() - start;
+}
+
+/// PlayStages with plain steps.
+inline double PlayStages(eng::World& world, const Autoplay& bot, int stages) {
+  return PlayStages(world, bot, stages, [&world] { world.Step(); });
+}

@@ -59,12 +59,11 @@ void BM_FramesOfAStagePlayedByTheBot(benchmark::State& state) {
     Autoplay bot;
     auto world = MakeBotWorld(bot);
     state.ResumeTiming();
-    const double start = world->Time();
-    while (bot.StagesDone() < 1 && world->Time() - start < 240) {
+    PlayStages(*world, bot, 1, [&] {
       const auto before = std::chrono::steady_clock::now();
       world->Step();
       frameMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count());
-    }
+    });
     state.PauseTiming();
     world.reset();
     state.ResumeTiming();

@@ -18,9 +18,7 @@ void BM_StagePlayedByTheBot(benchmark::State& state) {
     Autoplay bot;
     auto world = MakeBotWorld(bot);
     state.ResumeTiming();
-    const double start = world->Time();
-    while (bot.StagesDone() < 1 && world->Time() - start < 240) world->Step();
-    gameSeconds += world->Time() - start;
+    gameSeconds += PlayStages(*world, bot, 1);
     state.PauseTiming();
     world.reset();
     state.ResumeTiming();
@@ -39,8 +37,7 @@ void BM_StagePhysicsCounts(benchmark::State& state) {
   for (auto _ : state) {
     Autoplay bot;
     auto world = MakeBotWorld(bot);
-    const double start = world->Time();
-    while (bot.StagesDone() < 1 && world->Time() - start < 240) {
+    PlayStages(*world, bot, 1, [&] {
       world->Step();
       const eng::PhysicsWorld::Counts c = eng::PhysicsWorld::Of(*world).CurrentCounts();
       sum.objects += c.objects;
@@ -52,7 +49,7 @@ void BM_StagePhysicsCounts(benchmark::State& state) {
       sum.touchingManifolds += c.touchingManifolds;
       sum.contactPoints += c.contactPoints;
       ++frames;
-    }
+    });
   }
   const auto perFrame = [frames](int total) { return frames > 0 ? total / frames : 0.0; };
   state.counters["objects"] = perFrame(sum.objects);
@@ -73,8 +70,7 @@ void BM_StageAfterALongSession(benchmark::State& state) {
   auto world = MakeBotWorld(bot);
   const auto playStages = [&](int count) {
     const int goal = bot.StagesDone() + count;
-    const double start = world->Time();
-    while (bot.StagesDone() < goal && world->Time() - start < 240.0 * count) world->Step();
+    PlayStages(*world, bot, count);
     return bot.StagesDone() >= goal;
   };
   if (!playStages(static_cast<int>(state.range(0)))) {

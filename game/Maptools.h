@@ -160,6 +160,9 @@ class Maptools : public eng::Component {
   void SaveWithStatus(const std::string& what);
   /// Puts the stage lists back to `snapshot` and shows `stage`.
   void ApplySnapshot(const StageSnapshot& snapshot, int stage);
+  /// Takes the last step of `from` (undo or redo), puts its lists as they were after it
+  /// (`forward`) or before it, saves and moves the step to `to`.
+  void StepHistory(std::vector<HistoryStep>& from, std::vector<HistoryStep>& to, bool forward);
   /// Forgets the history; the lists as they are now are the committed state.
   void ResetHistory();
   void ShowStatus(const std::string& text);

@@ -104,24 +104,26 @@ Packet::ReadResult Packet::ReadPacket(std::span<const std::uint8_t> buffer, Comm
 
 bool Packet::ReadPacket(std::span<const std::uint8_t> buffer, Command& command, std::vector<std::uint8_t>& data,
                         std::string& error) {
+  if (ReadPayload(buffer, command, data, error)) return true;
+  data.clear();
+  return false;
+}
+
+bool Packet::ReadPayload(std::span<const std::uint8_t> buffer, Command& command, std::vector<std::uint8_t>& data,
+                         std::string& error) {
   // `data` keeps its bytes until the payload is known: a buffer reused for packet after packet
   // is inflated into without being filled again.
   if (buffer.size() < HeaderSize) {
-    data.clear();
     error = fmt::format("packet header is cut short: {} of {} bytes", buffer.size(), HeaderSize);
     return false;
   }
   command = static_cast<Command>(buffer[0]);
   const std::optional<std::size_t> length = ReadLength(buffer, error);
-  if (!length) {
-    data.clear();
-    return false;
-  }
+  if (!length) return false;
   const std::size_t size = *length;
   if (size > buffer.size() - HeaderSize) {
     error = fmt::format("packet payload of {} bytes reaches past the {} bytes after the header", size,
                         buffer.size() - HeaderSize);
-    data.clear();
     return false;
   }
   const auto payload = buffer.subspan(HeaderSize, size);

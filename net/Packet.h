@@ -91,4 +91,9 @@ class Packet {
   /// `value` with group separators and two decimals ("1,234.50"; halves round away from zero),
   /// cut to at most `digit` characters. For fixed-width text fields; packets do not use it.
   static std::string MakeString(double value, int digit);
+
+ private:
+  /// ReadPacket into the caller's buffer, which keeps whatever it held on a failure.
+  static bool ReadPayload(std::span<const std::uint8_t> buffer, Command& command, std::vector<std::uint8_t>& data,
+                          std::string& error);
 };

@@ -471,51 +471,36 @@ void World::ListForSteps(Component& c) {
   }
 }
 
-void World::RunSteps() {
+template <void (Component::*Step)(), bool Component::*Stepless, bool Component::*Listed>
+void World::RunStepList(StepList& list) {
   // Components made during the pass join the list at its end but have not started, so they
   // step from the next frame on. Entries found switched off or without a step of their own
   // leave the list after the pass (a switched-off one comes back when it is enabled again).
   bool prune = false;
-  steps_.running = true;
-  for (steps_.cursor = 0; steps_.cursor < steps_.entries.size(); ++steps_.cursor) {
-    Component* c = steps_.entries[steps_.cursor];
+  list.running = true;
+  for (list.cursor = 0; list.cursor < list.entries.size(); ++list.cursor) {
+    Component* c = list.entries[list.cursor];
     if (!c->live_) {
       prune = true;
       continue;
     }
     if (!c->started_) continue;
-    c->OnStep();
-    prune = prune || c->stepless_;
+    (c->*Step)();
+    prune = prune || c->*Stepless;
   }
-  steps_.running = false;
+  list.running = false;
   if (!prune) return;
-  std::erase_if(steps_.entries, [](Component* c) {
-    const bool leave = !c->live_ || c->stepless_;
-    if (leave) c->inSteps_ = false;
+  std::erase_if(list.entries, [](Component* c) {
+    const bool leave = !c->live_ || c->*Stepless;
+    if (leave) c->*Listed = false;
     return leave;
   });
 }
 
+void World::RunSteps() { RunStepList<&Component::OnStep, &Component::stepless_, &Component::inSteps_>(steps_); }
+
 void World::RunLateSteps() {
-  bool prune = false;
-  lateSteps_.running = true;
-  for (lateSteps_.cursor = 0; lateSteps_.cursor < lateSteps_.entries.size(); ++lateSteps_.cursor) {
-    Component* c = lateSteps_.entries[lateSteps_.cursor];
-    if (!c->live_) {
-      prune = true;
-      continue;
-    }
-    if (!c->started_) continue;
-    c->OnLateStep();
-    prune = prune || c->lateStepless_;
-  }
-  lateSteps_.running = false;
-  if (!prune) return;
-  std::erase_if(lateSteps_.entries, [](Component* c) {
-    const bool leave = !c->live_ || c->lateStepless_;
-    if (leave) c->inLateSteps_ = false;
-    return leave;
-  });
+  RunStepList<&Component::OnLateStep, &Component::lateStepless_, &Component::inLateSteps_>(lateSteps_);
 }
 
 void World::Step(float dt) {

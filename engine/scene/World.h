@@ -240,6 +240,10 @@ class World {
   void RunFirstFrames();
   void RunSteps();
   void RunLateSteps();
+  /// One step pass over `list`: `Step` on each started live entry, then the entries found
+  /// switched off or `Stepless` leave the list, their `Listed` flag cleared.
+  template <void (Component::*Step)(), bool Component::*Stepless, bool Component::*Listed>
+  void RunStepList(StepList& list);
   /// Lists a component that became live for the step passes it takes part in.
   void ListForSteps(Component& component);
   static void InsertInOrder(StepList& list, Component& component);

@@ -835,31 +835,22 @@ void Maptools::ApplySnapshot(const StageSnapshot& snapshot, int stage) {
   RefreshPanel();
 }
 
-void Maptools::BtnUndo() {
-  if (undoSteps.empty()) {
-    ShowStatus("nothing to undo");
-    return;
-  }
-  HistoryStep step = std::move(undoSteps.back());
-  undoSteps.pop_back();
-  ApplySnapshot(step.before, step.stageBefore);
-  committed = step.before;
-  const std::string what = "undid " + step.what;
-  redoSteps.push_back(std::move(step));
-  SaveWithStatus(what);
-}
+void Maptools::BtnUndo() { StepHistory(undoSteps, redoSteps, false); }
 
-void Maptools::BtnRedo() {
-  if (redoSteps.empty()) {
-    ShowStatus("nothing to redo");
+void Maptools::BtnRedo() { StepHistory(redoSteps, undoSteps, true); }
+
+void Maptools::StepHistory(std::vector<HistoryStep>& from, std::vector<HistoryStep>& to, bool forward) {
+  if (from.empty()) {
+    ShowStatus(forward ? "nothing to redo" : "nothing to undo");
     return;
   }
-  HistoryStep step = std::move(redoSteps.back());
-  redoSteps.pop_back();
-  ApplySnapshot(step.after, step.stageAfter);
-  committed = step.after;
-  const std::string what = "redid " + step.what;
-  undoSteps.push_back(std::move(step));
+  HistoryStep step = std::move(from.back());
+  from.pop_back();
+  const StageSnapshot& snapshot = forward ? step.after : step.before;
+  ApplySnapshot(snapshot, forward ? step.stageAfter : step.stageBefore);
+  committed = snapshot;
+  const std::string what = (forward ? "redid " : "undid ") + step.what;
+  to.push_back(std::move(step));
   SaveWithStatus(what);
 }
 

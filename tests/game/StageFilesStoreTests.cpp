@@ -210,7 +210,7 @@ TEST_F(StageFilesStoreTest, EachFailingStepOfASaveLeavesALoadableOldOrNewPair) {
 
 TEST_F(StageFilesStoreTest, ADamagedPendingCommitIsReportedAndChangesNothing) {
   const auto before = eng::ReadTextFile(folder / StageFilesStore::kObstacleFile);
-  for (const std::string text : {std::string("{\"ItemData.json\":\"[]\"}"), std::string("not json"),
+  for (const std::string& text : {std::string("{\"ItemData.json\":\"[]\"}"), std::string("not json"),
                                  std::string(100, '[')}) {
     SCOPED_TRACE(text);
     ASSERT_TRUE(eng::WriteFileAtomic(folder / StageFilesStore::kPendingFile, text, nullptr));
