@@ -21,15 +21,17 @@ void RepeatMove::OnStep() {
 }
 
 void RepeatMove::SetSawReverse() {
-  eng::Object& self = GetObject();
-  Obstacle* obstacle = GetComponent<Obstacle>();
-  eng::Object* guide = obstacle ? obstacle->guideBox.Get() : nullptr;
-  const float shift = bReverse ? fdist : -fdist;
   fTime = bReverse ? fdist * 0.5f : 0.0f;
+  ShiftAlongPath(bReverse ? fdist : -fdist);
+}
+
+void RepeatMove::ShiftAlongPath(float shift) {
+  eng::Object& self = GetObject();
   eng::Vec3 p = self.Position();
   p.x += shift;
   self.SetPosition(p);
-  if (guide) {
+  Obstacle* obstacle = GetComponent<Obstacle>();
+  if (eng::Object* guide = obstacle ? obstacle->guideBox.Get() : nullptr) {
     eng::Vec3 g = guide->LocalPosition();
     g.x -= shift;
     guide->SetLocalPosition(g);

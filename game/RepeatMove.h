@@ -13,6 +13,9 @@ class RepeatMove : public eng::Component {
 
   /// Moves the saw (and, inversely, its guide box) to the starting end of its travel.
   void SetSawReverse();
+  /// Moves the saw `shift` along x in the world and its guide box back by as much, so that
+  /// the guide stays where it was.
+  void ShiftAlongPath(float shift);
 
   void OnFirstFrame() override;
   void OnStep() override;

@@ -459,26 +459,16 @@ void Maptools::SetSawReverse() {
 }
 
 void Maptools::SawReverse(RepeatMove& move, bool bclick) {
-  eng::Object& saw = move.GetObject();
-  Obstacle* obstacle = move.GetComponent<Obstacle>();
-  eng::Object* guide = obstacle ? obstacle->guideBox.Get() : nullptr;
   const bool wasReversed = move.bReverse;
-  // Back from the far end (shift -fdist) or out to it (+fdist); the guide box stays in place.
-  const float shift = wasReversed ? -move.fdist : move.fdist;
   move.bReverse = !wasReversed;
   move.fTime = wasReversed ? 0.0f : move.fdist * 0.5f;
-  eng::Vec3 p = saw.Position();
-  p.x += shift;
-  saw.SetPosition(p);
-  if (guide) {
-    eng::Vec3 g = guide->LocalPosition();
-    g.x -= shift;
-    guide->SetLocalPosition(g);
-  }
+  // Back from the far end (-fdist) or out to it (+fdist); the guide box stays in place.
+  move.ShiftAlongPath(wasReversed ? -move.fdist : move.fdist);
   if (!bclick) return;
   if (wasReversed) eng::Log::Info("SawReverse~~~~~~~~~~");
   const GameManager* gm = GameManager::Ins();
   const StageLists lists = ListsOf(gm ? gm->iCurStage : 0);
+  const Obstacle* obstacle = move.GetComponent<Obstacle>();
   const int k = obstacle ? obstacle->iIndex : -1;
   if (lists.records && k >= 0 && k < static_cast<int>(lists.records->size())) {
     (*lists.records)[static_cast<std::size_t>(k)].iReverse = wasReversed ? 0 : 1;
