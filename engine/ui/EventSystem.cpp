@@ -133,13 +133,14 @@ Selectable* EventSystem::TopHandlerAt(Vec2 screenPixels) const {
     const float scale = (*c)->ScaleFactor();
     if (!(scale > 0)) continue;
     const Vec2 point = screenPixels / scale;
-    UiLayout::FindTopmost(**c, [&](const UiElement& e) {
-      // Most elements hold no graphic at all; their answer is remembered by the object.
-      if (!e.rect.Contains(point) || !e.object->GetComponent<Graphic>()) return false;
-      for (const auto& component : e.object->Components()) {
+    UiLayout::FindTopmost(**c, [&](Object& object, const UiFrame& frame) {
+      // Most elements lie away from the point; of the rest, an element without a graphic is
+      // told by the object's remembered answer.
+      if (!frame.CanvasRect().Contains(point) || !object.GetComponent<Graphic>()) return false;
+      for (const auto& component : object.Components()) {
         auto* g = dynamic_cast<Graphic*>(component.get());
         if (g && IsRaycastHit(*g)) {
-          top = e.object;
+          top = &object;
           return true;
         }
       }

@@ -48,8 +48,9 @@ class UiLayout {
   /// on top).
   static void Collect(Canvas& canvas, std::vector<UiElement>& out);
   /// Visits the same objects as Collect in the opposite order, topmost first (later siblings
-  /// and their children before earlier ones, children before their parent), until `visit`
-  /// returns true; true when it did. Hit tests that want the top element stop at it.
+  /// and their children before earlier ones, children before their parent), with each one's
+  /// frame, until `visit(object, frame)` returns true; true when it did. Hit tests that want the
+  /// top element stop at it. Objects that are not active are skipped before they are laid out.
   template <class Visit>
   static bool FindTopmost(Canvas& canvas, Visit&& visit);
 
@@ -90,19 +91,21 @@ inline UiFrame UiLayout::ChildFrame(const UiFrame& parent, const Object& child) 
 template <class Visit>
 bool UiLayout::FindTopmost(Canvas& canvas, Visit&& visit) {
   Object& root = RootObject(canvas);
-  if (!root.ActiveInHierarchy()) return false;
+  if (!root.ActiveInHierarchy() || root.IsDestroying()) return false;
   return FindTopmostInTree(root, RootFrame(canvas), visit);
 }
 
 template <class Visit>
 bool UiLayout::FindTopmostInTree(Object& object, const UiFrame& frame, Visit& visit) {
-  // Collect's walk backwards: the element drawn last comes first.
-  if (!object.ActiveSelf() || object.IsDestroying()) return false;
+  // Collect's walk backwards: the element drawn last comes first. A child that Collect would
+  // leave out is passed over before its frame is worked out.
   const std::vector<Object*>& children = object.Children();
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
-    if (FindTopmostInTree(**child, ChildFrame(frame, **child), visit)) return true;
+    Object& c = **child;
+    if (!c.ActiveSelf() || c.IsDestroying()) continue;
+    if (FindTopmostInTree(c, ChildFrame(frame, c), visit)) return true;
   }
-  return visit(UiElement{&object, frame, frame.CanvasRect()});
+  return visit(object, frame);
 }
 
 }  // namespace eng
