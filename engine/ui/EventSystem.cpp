@@ -141,7 +141,7 @@ Selectable* EventSystem::TopHandlerAt(Vec2 screenPixels) const {
     const float scale = (*c)->ScaleFactor();
     if (!(scale > 0)) continue;
     const Vec2 point = screenPixels / scale;
-    UiLayout::FindTopmost(**c, [&](Object& object, const UiFrame& frame) {
+    UiLayout::FindTopmost(**c, UiLayout::RootFrame(**c, scale), [&](Object& object, const UiFrame& frame) {
       // Most elements lie away from the point; of the rest, an element without a graphic is
       // told by the object's remembered answer.
       if (!frame.CanvasRect().Contains(point) || !object.GetComponent<Graphic>()) return false;
