@@ -71,6 +71,7 @@ void ContactTracker::ClearTriggerManifolds(btCollisionDispatcher& dispatcher) {
 }
 
 void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
+  ++step_;
   candidates_.clear();
   const int count = dispatcher.getNumManifolds();
   for (int i = 0; i < count; ++i) {
@@ -97,16 +98,15 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
         const std::uint64_t ka = KeyOf(*a);
         const std::uint64_t kb = KeyOf(*b);
         const Pair pair{std::min(ka, kb), std::max(ka, kb), trigger};
-        // Points of one pair come together (one manifold, or a few for compound parts).
-        auto found = std::find_if(candidates_.rbegin(), candidates_.rend(), [&](const Candidate& c) {
-          return c.pair.lo == pair.lo && c.pair.hi == pair.hi;
-        });
-        if (found == candidates_.rend()) {
+        PairState& state = StateOf(pair.lo, pair.hi);
+        if (state.seenStep != step_) {
+          state.seenStep = step_;
+          state.candidate = static_cast<std::uint32_t>(candidates_.size());
           candidates_.push_back({pair, a, b, p.getDistance(), FromBt(p.getPositionWorldOnB()), FromBt(p.m_normalWorldOnB)});
           at = candidates_.size() - 1;
           continue;
         }
-        at = static_cast<std::size_t>(candidates_.rend() - found) - 1;
+        at = state.candidate;
       }
       Candidate& c = candidates_[at];
       const float distance = p.getDistance();
@@ -119,23 +119,71 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
     }
   }
 
-  scratch_.clear();
   for (const Candidate& c : candidates_) {
-    const auto it = std::lower_bound(touching_.begin(), touching_.end(), c.pair, ByKey);
-    const bool wasTouching =
-        it != touching_.end() && it->lo == c.pair.lo && it->hi == c.pair.hi && it->trigger == c.pair.trigger;
+    PairState& state = KnownStateOf(c.pair.lo, c.pair.hi);
+    const bool wasTouching = state.touchStep == step_ - 1 && state.trigger == c.pair.trigger;
     // A pair begins to touch at a point of zero or negative distance; once touching it stays so
     // while its manifold keeps any point (up to Bullet's breaking distance of 2 cm), so that a
     // resting contact does not flicker. A switch between trigger and solid is a new touch.
-    if (wasTouching) {
-      scratch_.push_back(c.pair);
-    } else if (c.separation <= 0) {
-      scratch_.push_back(c.pair);
-      events_.push_back({c.a, c.b, c.pair.trigger, c.point, c.normalOnB, c.separation});
+    if (wasTouching || c.separation <= 0) {
+      state.touchStep = step_;
+      state.trigger = c.pair.trigger;
+      if (!wasTouching) events_.push_back({c.a, c.b, c.pair.trigger, c.point, c.normalOnB, c.separation});
     }
   }
-  std::sort(scratch_.begin(), scratch_.end(), ByKey);
-  touching_.swap(scratch_);
+}
+
+namespace {
+
+std::size_t SlotOf(std::uint64_t lo, std::uint64_t hi, std::size_t mask) {
+  std::uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ hi * 0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 31;
+  return static_cast<std::size_t>(h) & mask;
+}
+
+}  // namespace
+
+ContactTracker::PairState& ContactTracker::StateOf(std::uint64_t lo, std::uint64_t hi) {
+  if ((used_ + 1) * 4 > pairs_.size() * 3) Rehash();
+  const std::size_t mask = pairs_.size() - 1;
+  for (std::size_t i = SlotOf(lo, hi, mask);; i = (i + 1) & mask) {
+    PairState& s = pairs_[i];
+    if (!s.used) {
+      s = {lo, hi};
+      s.used = true;
+      ++used_;
+      return s;
+    }
+    if (s.lo == lo && s.hi == hi) return s;
+  }
+}
+
+ContactTracker::PairState& ContactTracker::KnownStateOf(std::uint64_t lo, std::uint64_t hi) {
+  const std::size_t mask = pairs_.size() - 1;
+  for (std::size_t i = SlotOf(lo, hi, mask);; i = (i + 1) & mask) {
+    PairState& s = pairs_[i];
+    if (s.used && s.lo == lo && s.hi == hi) return s;
+  }
+}
+
+void ContactTracker::Rehash() {
+  // Only the pairs that touched after the last step or have points in this one still matter.
+  std::vector<PairState> old;
+  old.swap(pairs_);
+  std::size_t live = 0;
+  for (const PairState& s : old) live += s.used && (s.touchStep + 1 >= step_ || s.seenStep == step_);
+  std::size_t size = 16;
+  while (size < (live + 1) * 2) size *= 2;
+  pairs_.assign(size, PairState{});
+  used_ = 0;
+  const std::size_t mask = size - 1;
+  for (const PairState& s : old) {
+    if (!s.used || (s.touchStep + 1 < step_ && s.seenStep != step_)) continue;
+    std::size_t i = SlotOf(s.lo, s.hi, mask);
+    while (pairs_[i].used) i = (i + 1) & mask;
+    pairs_[i] = s;
+    ++used_;
+  }
 }
 
 void ContactTracker::Deliver() {
@@ -169,7 +217,9 @@ void ContactTracker::Deliver() {
 
 void ContactTracker::Forget(const Collider& c) {
   const std::uint64_t key = KeyOf(c);
-  std::erase_if(touching_, [key](const Pair& p) { return p.lo == key || p.hi == key; });
+  for (PairState& s : pairs_) {
+    if (s.used && (s.lo == key || s.hi == key)) s.touchStep = 0;
+  }
 }
 
 }  // namespace eng

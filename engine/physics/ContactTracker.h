@@ -2,6 +2,7 @@
 /// The pairs of colliders that touch, tracked across fixed steps, and the contact-enter and
 /// trigger-enter events of each step.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -78,10 +79,29 @@ class ContactTracker {
   /// True when a touch of `a` and `b` can make an event; `trigger` tells which kind.
   static bool Reports(const Collider* a, const Collider* b, bool& trigger);
 
-  static bool ByKey(const Pair& x, const Pair& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; }
+  // What is known of a pair of colliders that had contact points lately, by its keys.
+  struct PairState {
+    std::uint64_t lo = 0;
+    std::uint64_t hi = 0;
+    std::uint64_t touchStep = 0;  // the last step after which the pair touched (0: none)
+    std::uint64_t seenStep = 0;   // the last step in which it had contact points
+    std::uint32_t candidate = 0;  // its candidate in seenStep
+    bool trigger = false;         // the kind of touch in touchStep
+    bool used = false;            // false: an empty slot
+  };
 
-  std::vector<Pair> touching_;  // sorted by key
-  std::vector<Pair> scratch_;
+  /// The state of a pair, added when new; may move every other state.
+  PairState& StateOf(std::uint64_t lo, std::uint64_t hi);
+  /// The state of a pair that is known.
+  PairState& KnownStateOf(std::uint64_t lo, std::uint64_t hi);
+  /// Rebuilds the table with room to spare, keeping only the pairs the current step can ask for.
+  void Rehash();
+
+  // Open addressing with linear probing; the size is a power of two. Pairs that stopped
+  // touching stay until the next rehash.
+  std::vector<PairState> pairs_;
+  std::size_t used_ = 0;    // slots not empty
+  std::uint64_t step_ = 1;  // the last step collected (the first is 2): its pairs touch
   std::vector<Candidate> candidates_;
   std::vector<PendingEvent> events_;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -33,6 +35,38 @@ TEST_F(PhysicsContact, FiresOncePerTouchForBothObjectsAndAgainAfterSeparating) {
   Steps(100);
   std::sort(log.begin(), log.end());
   EXPECT_EQ(log, (std::vector<std::string>{"box contact floor", "floor contact box"}));
+}
+
+TEST_F(PhysicsContact, ManyPairsTouchingAtOnceEachFireOncePerTouch) {
+  // More touching pairs than the tracker starts with room for, some of them separating and
+  // touching again while the rest rest: each touch is heard once, by both sides.
+  Box("floor", {0, 0, 0}, {200, 1, 10});
+  const auto name = [](std::size_t i) {
+    std::string n = "b";
+    return n += std::to_string(i);
+  };
+  std::vector<Object*> boxes;
+  for (std::size_t i = 0; i < 40; ++i) {
+    boxes.push_back(Box(name(i), {-80.0f + 4.0f * static_cast<float>(i), 1.2f, 0}, {1, 1, 1}, BodyKind::Dynamic));
+  }
+  Steps(60);
+  EXPECT_EQ(log.size(), 80u);
+  for (int round = 0; round < 3; ++round) {
+    log.clear();
+    // Every third box, a different third each round, is lifted clear and falls back.
+    for (std::size_t i = static_cast<std::size_t>(round); i < boxes.size(); i += 3) {
+      boxes[i]->SetPosition(boxes[i]->Position() + Vec3{0, 1, 0});
+    }
+    Steps(60);
+    std::vector<std::string> expected;
+    for (std::size_t i = static_cast<std::size_t>(round); i < boxes.size(); i += 3) {
+      expected.push_back(name(i) + " contact floor");
+      expected.push_back("floor contact " + name(i));
+    }
+    std::sort(expected.begin(), expected.end());
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, expected) << "round " << round;
+  }
 }
 
 TEST_F(PhysicsContact, EachPartOfABodyHearsOfItsOwnTouch) {
