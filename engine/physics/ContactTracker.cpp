@@ -77,6 +77,7 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
+    if (points == 0) continue;  // most manifolds: boxes that overlap but do not touch
     const btCollisionObject* body0 = m->getBody0();
     const btCollisionObject* body1 = m->getBody1();
     // Unless one side is a body made of several parts, every point of a manifold names the same
@@ -98,11 +99,13 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
         const std::uint64_t ka = KeyOf(*a);
         const std::uint64_t kb = KeyOf(*b);
         const Pair pair{std::min(ka, kb), std::max(ka, kb), trigger};
-        PairState& state = StateOf(pair.lo, pair.hi);
+        const std::size_t slot = StateOf(pair.lo, pair.hi);
+        PairState& state = pairs_[slot];
         if (state.seenStep != step_) {
           state.seenStep = step_;
           state.candidate = static_cast<std::uint32_t>(candidates_.size());
-          candidates_.push_back({pair, a, b, p.getDistance(), FromBt(p.getPositionWorldOnB()), FromBt(p.m_normalWorldOnB)});
+          candidates_.push_back(
+              {pair, a, b, p.getDistance(), FromBt(p.getPositionWorldOnB()), FromBt(p.m_normalWorldOnB), slot});
           at = candidates_.size() - 1;
           continue;
         }
@@ -120,7 +123,7 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
   }
 
   for (const Candidate& c : candidates_) {
-    PairState& state = KnownStateOf(c.pair.lo, c.pair.hi);
+    PairState& state = pairs_[c.at];
     const bool wasTouching = state.touchStep == step_ - 1 && state.trigger == c.pair.trigger;
     // A pair begins to touch at a point of zero or negative distance; once touching it stays so
     // while its manifold keeps any point (up to Bullet's breaking distance of 2 cm), so that a
@@ -143,7 +146,7 @@ std::size_t SlotOf(std::uint64_t lo, std::uint64_t hi, std::size_t mask) {
 
 }  // namespace
 
-ContactTracker::PairState& ContactTracker::StateOf(std::uint64_t lo, std::uint64_t hi) {
+std::size_t ContactTracker::StateOf(std::uint64_t lo, std::uint64_t hi) {
   if ((used_ + 1) * 4 > pairs_.size() * 3) Rehash();
   const std::size_t mask = pairs_.size() - 1;
   for (std::size_t i = SlotOf(lo, hi, mask);; i = (i + 1) & mask) {
@@ -152,17 +155,17 @@ ContactTracker::PairState& ContactTracker::StateOf(std::uint64_t lo, std::uint64
       s = {lo, hi};
       s.used = true;
       ++used_;
-      return s;
+      return i;
     }
-    if (s.lo == lo && s.hi == hi) return s;
+    if (s.lo == lo && s.hi == hi) return i;
   }
 }
 
-ContactTracker::PairState& ContactTracker::KnownStateOf(std::uint64_t lo, std::uint64_t hi) {
+std::size_t ContactTracker::FindState(std::uint64_t lo, std::uint64_t hi) const {
   const std::size_t mask = pairs_.size() - 1;
   for (std::size_t i = SlotOf(lo, hi, mask);; i = (i + 1) & mask) {
-    PairState& s = pairs_[i];
-    if (s.used && s.lo == lo && s.hi == hi) return s;
+    const PairState& s = pairs_[i];
+    if (s.used && s.lo == lo && s.hi == hi) return i;
   }
 }
 
@@ -184,6 +187,7 @@ void ContactTracker::Rehash() {
     pairs_[i] = s;
     ++used_;
   }
+  for (Candidate& c : candidates_) c.at = FindState(c.pair.lo, c.pair.hi);
 }
 
 void ContactTracker::Deliver() {

@@ -61,7 +61,8 @@ class ContactTracker {
     Collider* b = nullptr;
     float separation = 0;
     Vec3 point;
-    Vec3 normalOnB;  // points from b towards a
+    Vec3 normalOnB;      // points from b towards a
+    std::size_t at = 0;  // the pair's state in the table
   };
   // An event found by a step, delivered after the step.
   struct PendingEvent {
@@ -90,10 +91,11 @@ class ContactTracker {
     bool used = false;            // false: an empty slot
   };
 
-  /// The state of a pair, added when new; may move every other state.
-  PairState& StateOf(std::uint64_t lo, std::uint64_t hi);
-  /// The state of a pair that is known.
-  PairState& KnownStateOf(std::uint64_t lo, std::uint64_t hi);
+  /// The slot of a pair's state, added when new; may move every other state (and then updates
+  /// the candidates' slots).
+  std::size_t StateOf(std::uint64_t lo, std::uint64_t hi);
+  /// The slot of a known pair's state in the table.
+  std::size_t FindState(std::uint64_t lo, std::uint64_t hi) const;
   /// Rebuilds the table with room to spare, keeping only the pairs the current step can ask for.
   void Rehash();
 

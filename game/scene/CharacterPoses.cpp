@@ -1,6 +1,7 @@
 #include "game/scene/CharacterPoses.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/scene/Object.h"
 
@@ -18,15 +19,37 @@ float Ease(float t) {
 }
 float Mix(float a, float b, float t) { return a + (b - a) * t; }
 
-// The part at `path` under `from`: the one kept in `slot` while it exists, else found (and kept).
-eng::Object* Joint(eng::Ref<eng::Object>& slot, const eng::Object& from, const char* path) {
-  eng::Object* part = slot.Get();
-  if (!part) slot = part = from.Find(path);
+// The part at `path` under `from`: the one kept in `joint` while it exists, else found (and kept).
+eng::Object* Joint(CharacterPoses::RigJoint& joint, const eng::Object& from, const char* path) {
+  eng::Object* part = joint.part.Get();
+  if (!part) {
+    joint = {};
+    joint.part = part = from.Find(path);
+  }
   return part;
 }
 
-void Turn(eng::Ref<eng::Object>& slot, const eng::Object& model, const char* path, Vec3 euler) {
-  if (eng::Object* part = Joint(slot, model, path)) part->SetLocalEulerAngles(euler);
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Sets the part's local angles unless the same angles were set last and their rotation is still
+// in place: the rotation would come out the same, bit for bit.
+void Turn(CharacterPoses::RigJoint& joint, eng::Object& part, Vec3 euler) {
+  if (joint.turned && SameBits(joint.euler, euler) && SameBits(joint.rotation, part.LocalRotation())) return;
+  part.SetLocalEulerAngles(euler);
+  joint.euler = euler;
+  joint.rotation = part.LocalRotation();
+  joint.turned = true;
+}
+
+void Turn(CharacterPoses::RigJoint& joint, const eng::Object& model, const char* path, Vec3 euler) {
+  if (eng::Object* part = Joint(joint, model, path)) Turn(joint, *part, euler);
+}
+
+void Place(eng::Object& part, Vec3 position) {
+  if (!SameBits(part.LocalPosition(), position)) part.SetLocalPosition(position);
 }
 
 }  // namespace
@@ -45,11 +68,11 @@ void CharacterPoses::Apply(eng::Object& model, const RigDims& dims, const RigPos
   }
   eng::Object* rig = Joint(joints.rig, model, "Rig");
   if (!rig) return;
-  rig->SetLocalPosition(dims.vRigBase + pose.rigOffset);
-  rig->SetLocalEulerAngles(pose.rig);
+  Place(*rig, dims.vRigBase + pose.rigOffset);
+  Turn(joints.rig, *rig, pose.rig);
   if (eng::Object* hips = Joint(joints.hips, *rig, "Hips")) {
-    hips->SetLocalPosition({0, dims.fHipsHeight + pose.fHipsLift, 0});
-    hips->SetLocalEulerAngles(pose.hips);
+    Place(*hips, {0, dims.fHipsHeight + pose.fHipsLift, 0});
+    Turn(joints.hips, *hips, pose.hips);
   }
   Turn(joints.torso, model, "Rig/Hips/Torso", pose.torso);
   Turn(joints.head, model, "Rig/Hips/Torso/Head", pose.head);

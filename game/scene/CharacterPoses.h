@@ -28,11 +28,21 @@ class CharacterPoses {
     eng::Vec3 hips{}, torso{}, head{}, armL{}, armR{}, legL{}, legR{};
   };
 
-  /// The parts of one model's rig, found by their paths ("Rig/Hips/Torso/...") on first use and
-  /// kept for the frames after; a part that is missing (or gone) is looked for again.
+  /// One part of a rig, found by its path on first use and kept for the frames after, and the
+  /// angles last set on it with the rotation they gave: a pose that repeats them (and finds that
+  /// rotation still in place) leaves the part as it is.
+  struct RigJoint {
+    eng::Ref<eng::Object> part;
+    eng::Vec3 euler{};
+    eng::Quat rotation{};
+    bool turned = false;  // euler and rotation hold a setting
+  };
+
+  /// The parts of one model's rig ("Rig/Hips/Torso/..."); a part that is missing (or gone) is
+  /// looked for again.
   struct RigJoints {
     eng::Ref<eng::Object> model;  // the model the parts below belong to
-    eng::Ref<eng::Object> rig, hips, torso, head, armL, armR, legL, legR;
+    RigJoint rig, hips, torso, head, armL, armR, legL, legR;
   };
 
   /// Places the rig of `model` in `pose`; `joints` keeps its parts between calls.
