@@ -37,11 +37,10 @@ std::size_t NaSpawnPool::IndexOf(const NaPrefabPool& pool) const {
   return _prefabPools.size();
 }
 
-void NaSpawnPool::NoteInstance(const eng::Object& go, const NaPrefabPool& pool) {
-  const std::size_t index = IndexOf(pool);
-  if (index >= _prefabPools.size()) return;
+void NaSpawnPool::NoteInstance(const eng::Object& go, NaPrefabPool& pool, std::uint32_t entry) {
+  if (IndexOf(pool) >= _prefabPools.size()) return;
   if (go.SlotIndex() >= _spawnedObjects.size()) _spawnedObjects.resize(go.SlotIndex() + std::size_t{1});
-  _spawnedObjects[go.SlotIndex()] = {go.Generation(), static_cast<std::uint32_t>(index)};
+  _spawnedObjects[go.SlotIndex()] = {go.Generation(), entry, &pool};
 }
 
 void NaSpawnPool::ForgetInstance(const eng::Object& go) {
@@ -103,14 +102,15 @@ eng::Object* NaSpawnPool::Spawn(const eng::Template* prefab, bool& isFIFO, int p
 void NaSpawnPool::Despawn(eng::Object* go) {
   if (!go) return;
   if (go->SlotIndex() >= _spawnedObjects.size()) return;
-  const InstanceNote& note = _spawnedObjects[go->SlotIndex()];
-  if (note.generation != go->Generation() || note.prefabPool >= _prefabPools.size()) return;
-  const std::size_t index = note.prefabPool;
-  NaPrefabPool* pool = _prefabPools[index].second.get();
+  const InstanceNote note = _spawnedObjects[go->SlotIndex()];
+  if (note.generation != go->Generation() || !note.prefabPool) return;
+  NaPrefabPool* pool = note.prefabPool;
   // Only an instance that is handed out comes back (and may start the culling).
-  if (!pool || !pool->Despawn(go)) return;
+  if (!pool->TakeBack(*go, note.entry, this)) return;
+  if (!pool->cullDespawned || pool->cullingInstances) return;
   // The routine holds the pool by a copy, so that the pool outlives it.
-  if (pool->cullDespawned && !pool->cullingInstances) StartRoutine(NaPrefabPool::CullRoutine(_prefabPools[index].second));
+  const std::size_t index = IndexOf(*pool);
+  if (index < _prefabPools.size()) StartRoutine(NaPrefabPool::CullRoutine(_prefabPools[index].second));
 }
 
 void NaSpawnPool::OnCreate() {

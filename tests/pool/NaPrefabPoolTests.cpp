@@ -18,7 +18,7 @@ class PrefabPoolTest : public ::testing::Test, public PoolWorld {
     EXPECT_TRUE(pool->CreatePrefabPool(prefabPool));
     return pool;
   }
-  static int ActiveCount(const NaInstanceRing& list) {
+  static int ActiveCount(const NaInstanceList& list) {
     int n = 0;
     for (const auto& r : list) n += r && r->ActiveSelf() ? 1 : 0;
     return n;

@@ -1,0 +1,129 @@
+#pragma once
+/// The instances of one template pool in one table: the inactive and the active ones as two
+/// ordered chains through it, so that moving an instance between them relinks one entry.
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/scene/Object.h"
+
+namespace Tallwick::PoolManager {
+
+/// One entry per instance, kept from the instance's making to its leaving the pool, so that an
+/// entry's number names the instance while it moves between the chains; the spawn pool's note
+/// of an instance holds that number. Entries are reused, and the table only grows, so that a
+/// steady cycle of spawns and despawns allocates nothing. An instance destroyed meanwhile keeps
+/// its entry (its reference reads as none) until it is taken off. Main thread only.
+class NaInstanceTable {
+ public:
+  /// Where an entry is.
+  enum class Place : std::uint8_t {
+    Inactive,  // in the inactive chain, the one inactive longest first
+    Active,    // in the active chain, the earliest handed out first
+    Out,       // on neither chain: being handed out or taken back
+    Free,      // unused
+  };
+  /// No entry.
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+
+  /// One instance; 32 bytes, so that an entry's place in the table is a shift away.
+  struct alignas(32) Entry {
+    eng::Ref<eng::Object> ref;
+    std::uint32_t slot = 0;        // the instance's handle slot and generation, for telling it
+    std::uint32_t generation = 0;  // apart without resolving the reference
+    std::uint32_t prev = kNone;
+    std::uint32_t next = kNone;  // the next entry of the chain, or the next free entry
+    Place place = Place::Free;
+  };
+  static_assert(sizeof(Entry) == 32);
+
+  /// Number of entries in the chain of `place` (Inactive or Active).
+  std::size_t Size(Place place) const { return chains_[Index(place)].size; }
+  /// The first entry of the chain of `place`, or none.
+  std::uint32_t Front(Place place) const { return chains_[Index(place)].head; }
+  /// The last entry of the chain of `place`, or none.
+  std::uint32_t Back(Place place) const { return chains_[Index(place)].tail; }
+  /// The entry numbered `entry` (which must exist).
+  const Entry& At(std::uint32_t entry) const { return entries_[entry]; }
+  /// The instance of `entry`, or null once it has been destroyed.
+  eng::Object* Get(std::uint32_t entry) const {
+    const Entry& e = entries_[entry];
+    return static_cast<eng::Object*>(eng::Trackable::Lookup(e.slot, e.generation));
+  }
+
+  /// The entry made last for the handle slot of `instance`, or none; `Holds` tells whether it
+  /// is the instance's.
+  std::uint32_t Find(const eng::Object& instance) const {
+    const std::uint32_t slot = instance.SlotIndex();
+    return slot < entryOfSlot_.size() ? entryOfSlot_[slot] : kNone;
+  }
+  /// True when `entry` is the entry of `instance` and lies in the chain of `place`.
+  bool Holds(std::uint32_t entry, const eng::Object& instance, Place place) const {
+    if (entry >= entries_.size()) return false;
+    const Entry& e = entries_[entry];
+    return e.place == place && e.slot == instance.SlotIndex() && e.generation == instance.Generation();
+  }
+
+  /// A new entry for `instance`, on neither chain.
+  std::uint32_t Add(eng::Object& instance);
+  /// Appends `entry` (on neither chain) to the chain of `place`.
+  void Append(std::uint32_t entry, Place place) {
+    Entry& e = entries_[entry];
+    assert(e.place == Place::Out && (place == Place::Inactive || place == Place::Active));
+    Chain& c = chains_[Index(place)];
+    e.place = place;
+    e.prev = c.tail;
+    e.next = kNone;
+    (c.tail != kNone ? entries_[c.tail].next : c.head) = entry;
+    c.tail = entry;
+    ++c.size;
+  }
+  /// Takes the first entry off the chain of `place` (which must not be empty) and returns it.
+  std::uint32_t PopFront(Place place) {
+    Chain& c = chains_[Index(place)];
+    const std::uint32_t entry = c.head;
+    Entry& e = entries_[entry];
+    assert(e.place == place && e.prev == kNone);
+    c.head = e.next;
+    (e.next != kNone ? entries_[e.next].prev : c.tail) = kNone;
+    --c.size;
+    e.place = Place::Out;
+    return entry;
+  }
+  /// Takes `entry` off its chain; it stays the instance's entry.
+  void Unlink(std::uint32_t entry) {
+    Entry& e = entries_[entry];
+    assert(e.place == Place::Inactive || e.place == Place::Active);
+    Chain& c = chains_[Index(e.place)];
+    (e.prev != kNone ? entries_[e.prev].next : c.head) = e.next;
+    (e.next != kNone ? entries_[e.next].prev : c.tail) = e.prev;
+    --c.size;
+    e.place = Place::Out;
+  }
+  /// Takes `entry` off its chain, if it is on one, and frees it.
+  void Remove(std::uint32_t entry);
+  /// Takes every instance off the chain of `place` and frees their entries; returns them in
+  /// chain order.
+  std::vector<eng::Ref<eng::Object>> TakeAll(Place place);
+  /// Frees every entry on a chain; the storage stays. An entry on neither chain (an instance
+  /// being handed out or taken back) stays, so that it can join the chains made afresh.
+  void Clear();
+
+ private:
+  struct Chain {
+    std::uint32_t head = kNone;
+    std::uint32_t tail = kNone;
+    std::size_t size = 0;
+  };
+  static std::size_t Index(Place place) { return static_cast<std::size_t>(place); }
+
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> entryOfSlot_;  // by handle slot: the entry of the instance there, or none
+  Chain chains_[2];                         // the inactive and the active chain
+  std::uint32_t free_ = kNone;              // unused entries, linked through `next`
+};
+
+}  // namespace Tallwick::PoolManager
