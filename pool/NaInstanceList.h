@@ -63,7 +63,7 @@ class NaInstanceList {
   /// From the front.
   Iterator begin() const { return {table_, table_->Front(place_)}; }
   /// Past the back.
-  Iterator end() const { return {table_, NaInstanceTable::kNone}; }
+  Iterator end() const { return {table_, NaInstanceTable::HeadOf(place_)}; }
 
  private:
   const NaInstanceTable* table_;

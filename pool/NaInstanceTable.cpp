@@ -1,8 +1,17 @@
 #include "pool/NaInstanceTable.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace Tallwick::PoolManager {
+
+NaInstanceTable::NaInstanceTable() : entries_(2) {
+  for (const Place place : {Place::Inactive, Place::Active}) {
+    Entry& head = entries_[HeadOf(place)];
+    head.place = Place::Head;
+    head.prev = head.next = HeadOf(place);
+  }
+}
 
 std::uint32_t NaInstanceTable::Add(eng::Object& instance) {
   std::uint32_t entry = free_;
@@ -27,6 +36,7 @@ std::uint32_t NaInstanceTable::Add(eng::Object& instance) {
 
 void NaInstanceTable::Remove(std::uint32_t entry) {
   Entry& e = entries_[entry];
+  assert(e.place != Place::Head);
   if (e.place == Place::Free) return;
   if (e.place != Place::Out) Unlink(entry);
   // A slot whose instance is gone may hold a newer instance's entry by now; only this one goes.

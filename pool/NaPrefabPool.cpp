@@ -103,8 +103,8 @@ void NaPrefabPool::DestroyDespawnPrefabs(int count) {
   if (count < 1) return;
   const std::size_t n = std::min(static_cast<std::size_t>(count), _instances.Size(Place::Inactive));
   for (std::size_t i = 0; i < n; ++i) {
+    if (_instances.Size(Place::Inactive) == 0) return;
     const std::uint32_t entry = _instances.Front(Place::Inactive);
-    if (entry == kNone) return;
     const eng::Ref<eng::Object> doomed = _instances.At(entry).ref;
     Drop(entry);
     if (eng::Object* o = doomed.Get()) o->GetWorld().Destroy(o);

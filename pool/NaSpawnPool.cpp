@@ -49,26 +49,6 @@ void NaSpawnPool::ForgetInstance(const eng::Object& go) {
   }
 }
 
-eng::Object* NaSpawnPool::SpawnFrom(NaPrefabPool& pool, bool& isFIFO) {
-  // The instance was noted when it was made; being among the pool's active ones records it.
-  return pool.Spawn(isFIFO);
-}
-
-eng::Object* NaSpawnPool::Spawn(int index) {
-  bool isFIFO = false;
-  return Spawn(index, isFIFO);
-}
-
-eng::Object* NaSpawnPool::Spawn(int index, bool& isFIFO) {
-  isFIFO = false;
-  if (index < 0 || index >= static_cast<int>(_prefabPools.size())) return nullptr;
-  // Entries are never null: CreatePrefabPool refuses a null pool. Entries are never removed
-  // either, so the pool outlives the creation hooks of a new instance even when those add
-  // template pools and so move the entries.
-  NaPrefabPool* pool = _prefabPools[static_cast<std::size_t>(index)].second.get();
-  return SpawnFrom(*pool, isFIFO);
-}
-
 eng::Object* NaSpawnPool::Spawn(const std::string& prefab) {
   bool isFIFO = false;
   return Spawn(prefab, isFIFO);
@@ -99,17 +79,9 @@ eng::Object* NaSpawnPool::Spawn(const eng::Template* prefab, bool& isFIFO, int p
   return SpawnFrom(*pool, isFIFO);
 }
 
-void NaSpawnPool::Despawn(eng::Object* go) {
-  if (!go) return;
-  if (go->SlotIndex() >= _spawnedObjects.size()) return;
-  const InstanceNote note = _spawnedObjects[go->SlotIndex()];
-  if (note.generation != go->Generation() || !note.prefabPool) return;
-  NaPrefabPool* pool = note.prefabPool;
-  // Only an instance that is handed out comes back (and may start the culling).
-  if (!pool->TakeBack(*go, note.entry, this)) return;
-  if (!pool->cullDespawned || pool->cullingInstances) return;
+void NaSpawnPool::StartCulling(NaPrefabPool& pool) {
   // The routine holds the pool by a copy, so that the pool outlives it.
-  const std::size_t index = IndexOf(*pool);
+  const std::size_t index = IndexOf(pool);
   if (index < _prefabPools.size()) StartRoutine(NaPrefabPool::CullRoutine(_prefabPools[index].second));
 }
 

@@ -84,6 +84,8 @@ class NaSpawnPool : public eng::Component {
  private:
   /// Spawns from a present template pool and records what it handed out.
   eng::Object* SpawnFrom(NaPrefabPool& pool, bool& isFIFO);
+  /// Starts the culling routine of `pool`, one of this spawn pool's template pools.
+  void StartCulling(NaPrefabPool& pool);
   /// The position of `pool` in _prefabPools, or none.
   std::size_t IndexOf(const NaPrefabPool& pool) const;
 
@@ -106,3 +108,5 @@ class NaSpawnPool : public eng::Component {
 };
 
 }  // namespace Tallwick::PoolManager
+
+#include "pool/NaSpawnPool.inl"
