@@ -201,9 +201,9 @@ void NetDemo::OnStep() {
     const NetworkManager::Counters c = manager->GetCounters();
     l->text = fmt::format(
         "received {} packets, {} bytes\nsent {} packets, {} bytes\nwaiting: {} for the main thread, {} to send\nreading "
-        "paused {} times (most waiting: {})",
+        "paused {} times (most waiting: {})\npayloads read into new memory: {}",
         c.iPacketsReceived, c.iBytesReceived, c.iPacketsSent, c.iBytesSent, c.iReceiveQueue, c.iSendQueue,
-        c.iReadPauses, c.iReceiveQueuePeak);
+        c.iReadPauses, c.iReceiveQueuePeak, c.iPayloadAllocations);
   }
 }
 

@@ -1,5 +1,5 @@
 // Packets against the raw deflate underneath: MakePacket beside a bare raw deflate, ReadPacket
-// (into a new payload, and into one payload buffer reused from packet to packet) beside a bare
+// (into one payload buffer reused from packet to packet, and into a new payload) beside a bare
 // raw inflate, both bare ones on a stream and an output buffer reused from call to call.
 // Payloads of 1, 8 and 64 KiB, stage-like (obstacle records as the stage files hold them) and
 // mixed (text with runs of random bytes); a size a packet cannot carry is skipped.
@@ -115,8 +115,8 @@ void BM_RawDeflate(benchmark::State& state) {
   Label(state, compressed);
 }
 
-// Each packet into a new payload, as a reader that hands every payload on does.
-void BM_ReadPacket(benchmark::State& state) {
+// Each packet into a new payload, as a reader that keeps every payload does.
+void BM_ReadPacketNewPayload(benchmark::State& state) {
   const std::optional<Case> c = CaseOf(state);
   if (!c) return;
   Packet::Command command = Packet::Command::None;
@@ -128,8 +128,9 @@ void BM_ReadPacket(benchmark::State& state) {
   Label(state, c->Deflated().size());
 }
 
-// One payload buffer passed for packet after packet, as a reader that keeps none of them does.
-void BM_ReadPacketReused(benchmark::State& state) {
+// One payload buffer passed for packet after packet, as the network client does: its main thread
+// hands each payload's buffer back to the reader once the handlers have run.
+void BM_ReadPacket(benchmark::State& state) {
   const std::optional<Case> c = CaseOf(state);
   if (!c) return;
   Packet::Command command = Packet::Command::None;
@@ -167,7 +168,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_MakePacket)->Apply(Sizes);
 BENCHMARK(BM_RawDeflate)->Apply(Sizes);
 BENCHMARK(BM_ReadPacket)->Apply(Sizes);
-BENCHMARK(BM_ReadPacketReused)->Apply(Sizes);
+BENCHMARK(BM_ReadPacketNewPayload)->Apply(Sizes);
 BENCHMARK(BM_RawInflate)->Apply(Sizes);
 
 }  // namespace

@@ -94,6 +94,7 @@ NetworkManager::Counters NetworkManager::GetCounters() const {
   c.iPacketsSent = iPacketsSent;
   c.iBytesSent = iBytesSent;
   c.iReadPauses = iReadPauses;
+  c.iPayloadAllocations = iPayloadAllocations;
   c.iReceiveQueue = iReceiveQueue;
   c.iReceiveQueuePeak = iReceiveQueuePeak;
   c.iReceiveQueueBytes = iReceiveQueueBytes;
@@ -227,9 +228,13 @@ void NetworkManager::TakePackets(std::uint64_t connection) {
       return;
     }
     Packet::Command command = Packet::Command::None;
-    std::vector<std::uint8_t> payload;
+    std::vector<std::uint8_t> payload = TakeSparePayload();
+    const std::size_t capacity = payload.capacity();
     const ReceiveBuffer::Status status = io->buffer.Next(command, payload);
-    if (status == ReceiveBuffer::Status::NeedMore) break;
+    if (status == ReceiveBuffer::Status::NeedMore) {
+      GiveBackPayload(std::move(payload));
+      break;
+    }
     if (status == ReceiveBuffer::Status::Error) {
       // Packets carry no boundary marks, so nothing after a broken one can be read.
       bReceiving = false;
@@ -238,6 +243,7 @@ void NetworkManager::TakePackets(std::uint64_t connection) {
       return;
     }
     ++iPacketsReceived;
+    if (payload.capacity() != capacity) ++iPayloadAllocations;
     if (command == Packet::Command::Shutdown) {
       bReceiving = false;
       RequestDisconnect();
@@ -256,6 +262,22 @@ void NetworkManager::TakePackets(std::uint64_t connection) {
   }
   ArmPartialPacketTimer(connection);
   BeginReceive(connection);
+}
+
+std::vector<std::uint8_t> NetworkManager::TakeSparePayload() {
+  std::lock_guard lock(spareMutex);
+  if (ltSparePayloads.empty()) return {};
+  std::vector<std::uint8_t> spare = std::move(ltSparePayloads.back());
+  ltSparePayloads.pop_back();
+  return spare;
+}
+
+void NetworkManager::GiveBackPayload(std::vector<std::uint8_t> payload) {
+  // Its size stays: a reader fills only the bytes past it, so the next payload of the same size
+  // is written once.
+  if (payload.capacity() == 0 || payload.capacity() > kMaxSparePayloadBytes) return;
+  std::lock_guard lock(spareMutex);
+  if (ltSparePayloads.size() < kMaxSparePayloads) ltSparePayloads.push_back(std::move(payload));
 }
 
 void NetworkManager::PacketHandled(std::size_t payloadBytes) {
@@ -429,6 +451,7 @@ eng::Routine NetworkManager::PacketHandlerOnMainThread(Packet::Command command, 
   // The handlers registered now; one that changes the list while it runs changes it for later packets.
   const std::shared_ptr<const HandlerList> handlers = packet_handlers.load();
   for (const PacketHandler& handler : *handlers) handler(command, data);
+  GiveBackPayload(std::move(data));
   co_await eng::NextFrame();
 }
 

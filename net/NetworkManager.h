@@ -53,6 +53,7 @@ class NetworkManager : public Tallwick::Utility::Singleton<NetworkManager> {
     std::uint64_t iPacketsSent = 0;       ///< packets written whole
     std::uint64_t iBytesSent = 0;         ///< bytes written to the socket
     std::uint64_t iReadPauses = 0;        ///< times reading stopped until the main thread caught up
+    std::uint64_t iPayloadAllocations = 0;  ///< payloads read into new memory: no spare buffer held enough
     std::uint32_t iReceiveQueue = 0;      ///< packets waiting for the main thread now
     std::uint32_t iReceiveQueuePeak = 0;  ///< most packets that ever waited for it at once
     std::uint64_t iReceiveQueueBytes = 0; ///< their payload bytes now
@@ -172,6 +173,17 @@ class NetworkManager : public Tallwick::Utility::Singleton<NetworkManager> {
   std::atomic<std::uint32_t> iSendLimitPackets{256};
   std::atomic<std::uint64_t> iSendLimitBytes{1u << 20};
   std::atomic<std::uint64_t> iPacketsReceived{0}, iBytesReceived{0}, iPacketsSent{0}, iBytesSent{0}, iReadPauses{0};
+  std::atomic<std::uint64_t> iPayloadAllocations{0};
+
+  // Payload buffers whose handlers have run, handed back by the main thread so that the worker
+  // reads the next packets into memory it already has: a steady stream of packets allocates
+  // nothing. A few are kept, none larger than a stage-sized payload; the rest are freed.
+  static constexpr std::size_t kMaxSparePayloads = 16;
+  static constexpr std::size_t kMaxSparePayloadBytes = std::size_t{64} << 10;
+  std::vector<std::uint8_t> TakeSparePayload();          // worker
+  void GiveBackPayload(std::vector<std::uint8_t> payload);  // main thread, or the worker for one it did not fill
+  std::mutex spareMutex;
+  std::vector<std::vector<std::uint8_t>> ltSparePayloads;  // guarded by spareMutex
   mutable std::mutex remoteMutex;
   std::string remoteText;  // io->remote, for other threads
 };

@@ -127,6 +127,29 @@ TEST_F(PacketSoakFixture, ThousandsOfPacketsCutAtRandomComeBackWholeAndInOrder) 
   EXPECT_TRUE(manager->IsConnected());
 }
 
+TEST_F(PacketSoakFixture, PacketsOneAtATimeAreReadIntoTheMemoryOfTheLastPayload) {
+  Connect();
+  std::mt19937 rng(5);
+  constexpr int kPackets = 40;
+  std::vector<Bytes> sent;
+  for (int i = 0; i < kPackets; ++i) {
+    // Sizes up and down, compressed and not: a reused buffer must be cut to each payload.
+    Bytes data(1 + rng() % 3000);
+    for (auto& b : data) b = static_cast<std::uint8_t>('a' + rng() % 3);
+    data[0] = '#';
+    const auto compression = i % 2 == 0 ? Compression::Compression : Compression::NonCompression;
+    ASSERT_TRUE(manager->SendPacket(Command::Req_Login, compression, data));
+    sent.push_back(std::move(data));
+    ASSERT_TRUE(StepUntil([&] { return received.size() == sent.size(); })) << "packet " << i;
+    world.Step();  // the handler's routine ends and its buffer goes back
+  }
+  for (std::size_t i = 0; i < sent.size(); ++i) ASSERT_EQ(received[i].data, sent[i]) << "packet " << i;
+  // New memory only when a payload is larger than any before it.
+  const NetworkManager::Counters counters = manager->GetCounters();
+  EXPECT_EQ(counters.iPacketsReceived, static_cast<std::uint64_t>(kPackets));
+  EXPECT_LE(counters.iPayloadAllocations, 8u);
+}
+
 TEST_F(PacketSoakFixture, AFloodWaitsInTheSocketWhileTheMainThreadIsBehind) {
   manager->iMaxReceiveQueuePackets = 64;
   Connect();
