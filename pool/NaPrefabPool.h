@@ -126,9 +126,11 @@ class NaPrefabPool {
   static bool IsGone(const eng::Object* o) { return !o || o->IsDestroying(); }
 
   std::string _prefabName;
-  NaInstanceTable _instances;          // every instance, on the inactive or the active chain
-  const NaSpawnPool* _owner = nullptr;  // the spawn pool last added to, and its object: used
-  eng::Object* _home = nullptr;         // only when that pool itself asks, so while it lives
+  NaInstanceTable _instances;  // every instance, on the inactive or the active chain
+  // The spawn pool this pool was last added to, and its object: used only when that spawn pool
+  // itself asks, so only while it lives, to spare looking the owner up.
+  const NaSpawnPool* _owner = nullptr;
+  eng::Object* _home = nullptr;
 };
 
 }  // namespace Tallwick::PoolManager

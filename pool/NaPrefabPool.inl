@@ -1,5 +1,5 @@
-// The template pool's spawn and despawn, inline so that a spawn pool's calls run them in place.
 #pragma once
+/// The template pool's spawn and despawn, inline so that a spawn pool's calls run them in place.
 
 namespace Tallwick::PoolManager {
 

@@ -1,5 +1,5 @@
-// A spawn pool's spawn by position and its despawn, inline so that they run in the caller.
 #pragma once
+/// A spawn pool's spawn by position and its despawn, inline so that they run in the caller.
 
 namespace Tallwick::PoolManager {
 
