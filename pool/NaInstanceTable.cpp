@@ -23,6 +23,7 @@ std::uint32_t NaInstanceTable::Add(eng::Object& instance) {
   }
   Entry& e = entries_[entry];
   e.ref = &instance;
+  e.object = &instance;
   e.slot = instance.SlotIndex();
   e.generation = instance.Generation();
   e.prev = e.next = kNone;
@@ -42,6 +43,7 @@ void NaInstanceTable::Remove(std::uint32_t entry) {
   // A slot whose instance is gone may hold a newer instance's entry by now; only this one goes.
   if (entryOfSlot_[e.slot] == entry) entryOfSlot_[e.slot] = kNone;
   e.ref.Reset();
+  e.object = nullptr;
   e.place = Place::Free;
   e.prev = kNone;
   e.next = free_;

@@ -32,16 +32,16 @@ class NaInstanceTable {
   /// No entry.
   static constexpr std::uint32_t kNone = 0xffffffffu;
 
-  /// One instance; 32 bytes, so that an entry's place in the table is a shift away.
-  struct alignas(32) Entry {
+  /// One instance.
+  struct Entry {
     eng::Ref<eng::Object> ref;
-    std::uint32_t slot = 0;        // the instance's handle slot and generation, for telling it
-    std::uint32_t generation = 0;  // apart without resolving the reference
+    eng::Object* object = nullptr;  // its address, to be used only once the handle table says it lives
+    std::uint32_t slot = 0;         // the instance's handle slot and generation, for telling it
+    std::uint32_t generation = 0;   // apart without resolving the reference
     std::uint32_t prev = kNone;
     std::uint32_t next = kNone;  // the next entry of the chain, or the next free entry
     Place place = Place::Free;
   };
-  static_assert(sizeof(Entry) == 32);
 
   /// A table with two empty chains.
   NaInstanceTable();
@@ -59,7 +59,9 @@ class NaInstanceTable {
   /// The instance of `entry`, or null once it has been destroyed.
   eng::Object* Get(std::uint32_t entry) const {
     const Entry& e = entries_[entry];
-    return static_cast<eng::Object*>(eng::Trackable::Lookup(e.slot, e.generation));
+    // Its address comes from the entry, not from the handle table, so that a spawn can go on
+    // with it while the table confirms that it lives.
+    return eng::Trackable::Lookup(e.slot, e.generation) ? e.object : nullptr;
   }
 
   /// The entry made last for the handle slot of `instance` (a head when there is none);
