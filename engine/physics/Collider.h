@@ -78,6 +78,10 @@ class Collider : public Component {
   std::unique_ptr<btCollisionObject> object_;  // own simulation object (static or trigger of a body)
   std::unique_ptr<btCollisionObject> spareObject_;  // the last one, out of the world, made again in place
   Rigidbody* body_ = nullptr;
+  // Bounds() of the own simulation object since it was last placed or its shape last built: only
+  // the physics world moves it (the bot asks for the bounds of every obstacle each frame).
+  mutable bool boundsKnown_ = false;
+  mutable std::pair<Vec3, Vec3> bounds_;
 };
 
 /// The base of the primitive colliders (sphere, box, capsule): a shape placed at a centre in

@@ -213,6 +213,7 @@ void PhysicsWorld::RebuildShape(Collider& c) {
   const Vec3 scale = Abs(c.GetObject().LossyScale());
   c.shape_ = c.BuildShape(scale);
   c.shapeScale_ = scale;
+  c.boundsKnown_ = false;
 }
 
 void PhysicsWorld::Place(Collider& c) {
@@ -422,6 +423,7 @@ void PhysicsWorld::ApplyDamping(Rigidbody& b) {
 }
 
 void PhysicsWorld::MoveOwnObject(Collider& c) {
+  c.boundsKnown_ = false;
   c.object_->setWorldTransform(ColliderPose(c.GetObject(), c.LocalCenter()));
   c.object_->setInterpolationWorldTransform(c.object_->getWorldTransform());
   if (c.object_->getBroadphaseHandle()) world_->updateSingleAabb(c.object_.get());
@@ -599,8 +601,17 @@ std::pair<Vec3, Vec3> PhysicsWorld::ColliderBounds(const Collider& c) {
   if (!c.shape_) return {};
   btTransform pose;
   if (c.object_) {
-    pose = c.object_->getWorldTransform();
-  } else if (c.body_) {
+    // Its pose changes in MoveOwnObject only, and its shape in RebuildShape: both forget this.
+    if (!c.boundsKnown_) {
+      btVector3 lo;
+      btVector3 hi;
+      c.shape_->getAabb(c.object_->getWorldTransform(), lo, hi);
+      c.bounds_ = {FromBt(lo), FromBt(hi)};
+      c.boundsKnown_ = true;
+    }
+    return c.bounds_;
+  }
+  if (c.body_) {
     const Rigidbody& b = *c.body_;
     pose = b.body_->getWorldTransform();
     if (b.body_->getCollisionShape() == b.compound_.get()) {

@@ -80,10 +80,18 @@ void EventSystem::FillDrawOrder(std::vector<Canvas*>& out) const {
     Canvas* c = ref.Get();
     if (c && !c->IsDestroying() && c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+  // A stable insertion sort: a scene has a handful of canvases, and this runs every frame, where
+  // std::stable_sort would allocate its buffer each time.
+  const auto before = [](const Canvas* a, const Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->Sequence() < b->Sequence();
-  });
+  };
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    Canvas* c = out[i];
+    std::size_t j = i;
+    for (; j > 0 && before(c, out[j - 1]); --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPixels) const {
@@ -133,13 +141,14 @@ Selectable* EventSystem::TopHandlerAt(Vec2 screenPixels) const {
     const float scale = (*c)->ScaleFactor();
     if (!(scale > 0)) continue;
     const Vec2 point = screenPixels / scale;
-    UiLayout::FindTopmost(**c, [&](const UiElement& e) {
-      // Most elements hold no graphic at all; their answer is remembered by the object.
-      if (!e.rect.Contains(point) || !e.object->GetComponent<Graphic>()) return false;
-      for (const auto& component : e.object->Components()) {
+    UiLayout::FindTopmost(**c, UiLayout::RootFrame(**c, scale), [&](Object& object, const UiFrame& frame) {
+      // Most elements lie away from the point; of the rest, an element without a graphic is
+      // told by the object's remembered answer.
+      if (!frame.CanvasRect().Contains(point) || !object.GetComponent<Graphic>()) return false;
+      for (const auto& component : object.Components()) {
         auto* g = dynamic_cast<Graphic*>(component.get());
         if (g && IsRaycastHit(*g)) {
-          top = e.object;
+          top = &object;
           return true;
         }
       }

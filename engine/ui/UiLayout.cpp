@@ -20,8 +20,11 @@ Vec2 UiFrame::ToLocal(Vec2 canvasPoint) const {
   return {d.x / scale.x, d.y / scale.y};
 }
 
-UiFrame UiLayout::RootFrame(const Canvas& canvas) {
-  const Vec2 size = canvas.Size();
+UiFrame UiLayout::RootFrame(const Canvas& canvas) { return RootFrame(canvas, canvas.ScaleFactor()); }
+
+UiFrame UiLayout::RootFrame(const Canvas& canvas, float scaleFactor) {
+  // Canvas::Size's answer, without taking the scale factor again.
+  const Vec2 size = canvas.ScreenSize() / scaleFactor;
   UiFrame frame;
   frame.local = {0, 0, size.x, size.y};
   return frame;

@@ -39,6 +39,8 @@ class UiLayout {
  public:
   /// The frame of a root canvas: its whole size, origin at the bottom-left corner.
   static UiFrame RootFrame(const Canvas& canvas);
+  /// RootFrame for a canvas whose scale factor the caller has just asked for.
+  static UiFrame RootFrame(const Canvas& canvas, float scaleFactor);
   /// The frame of `child` inside its parent's frame.
   static UiFrame ChildFrame(const UiFrame& parent, const Object& child);
   /// The frame of any object under a root canvas; nothing when it is under none.
@@ -48,10 +50,14 @@ class UiLayout {
   /// on top).
   static void Collect(Canvas& canvas, std::vector<UiElement>& out);
   /// Visits the same objects as Collect in the opposite order, topmost first (later siblings
-  /// and their children before earlier ones, children before their parent), until `visit`
-  /// returns true; true when it did. Hit tests that want the top element stop at it.
+  /// and their children before earlier ones, children before their parent), with each one's
+  /// frame, until `visit(object, frame)` returns true; true when it did. Hit tests that want the
+  /// top element stop at it. Objects that are not active are skipped before they are laid out.
   template <class Visit>
   static bool FindTopmost(Canvas& canvas, Visit&& visit);
+  /// FindTopmost from the canvas's root frame as the caller has worked it out.
+  template <class Visit>
+  static bool FindTopmost(Canvas& canvas, const UiFrame& rootFrame, Visit&& visit);
 
  private:
   static Object& RootObject(Canvas& canvas);
@@ -89,20 +95,29 @@ inline UiFrame UiLayout::ChildFrame(const UiFrame& parent, const Object& child) 
 
 template <class Visit>
 bool UiLayout::FindTopmost(Canvas& canvas, Visit&& visit) {
+  return FindTopmost(canvas, RootFrame(canvas), visit);
+}
+
+template <class Visit>
+bool UiLayout::FindTopmost(Canvas& canvas, const UiFrame& rootFrame, Visit&& visit) {
   Object& root = RootObject(canvas);
-  if (!root.ActiveInHierarchy()) return false;
-  return FindTopmostInTree(root, RootFrame(canvas), visit);
+  if (!root.ActiveInHierarchy() || root.IsDestroying()) return false;
+  return FindTopmostInTree(root, rootFrame, visit);
 }
 
 template <class Visit>
 bool UiLayout::FindTopmostInTree(Object& object, const UiFrame& frame, Visit& visit) {
-  // Collect's walk backwards: the element drawn last comes first.
-  if (!object.ActiveSelf() || object.IsDestroying()) return false;
+  // Collect's walk backwards: the element drawn last comes first. A child that Collect would
+  // leave out is passed over before its frame is worked out; most children are leaves, visited
+  // here without a call of their own.
   const std::vector<Object*>& children = object.Children();
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
-    if (FindTopmostInTree(**child, ChildFrame(frame, **child), visit)) return true;
+    Object& c = **child;
+    if (!c.ActiveSelf() || c.IsDestroying()) continue;
+    if (c.Children().empty() ? visit(c, ChildFrame(frame, c)) : FindTopmostInTree(c, ChildFrame(frame, c), visit))
+      return true;
   }
-  return visit(UiElement{&object, frame, frame.CanvasRect()});
+  return visit(object, frame);
 }
 
 }  // namespace eng

@@ -242,6 +242,59 @@ TEST_F(PhysicsBody, ColliderSwitchedBackOnKeepsItsShapeUnlessItChangedMeanwhile)
   EXPECT_FALSE(physics.RaycastAll({{0, 5, 0}, {0, -1, 0}}).empty());
 }
 
+// A static collider's bounds are remembered between its moves: every way its pose or shape
+// changes must show in the next answer, for solid colliders and triggers alike.
+struct BoundsCase {
+  const char* name;
+  void (*change)(Object& parent, Object& box);
+  Vec3 lo;
+  Vec3 hi;
+};
+
+class PhysicsStaticBounds : public wftest::PhysicsFixture, public ::testing::WithParamInterface<std::tuple<BoundsCase, bool>> {};
+
+TEST_P(PhysicsStaticBounds, FollowTheColliderAfterAStep) {
+  const auto& [c, trigger] = GetParam();
+  Object* parent = world.CreateObject("parent");
+  Object* o = Box("box", {0, 0, 0}, {1, 2, 1}, BodyKind::None, trigger);
+  o->SetParent(parent);
+  auto* box = o->GetComponent<eng::BoxCollider>();
+  Steps(1);
+  auto [lo, hi] = box->Bounds();  // asked once before the change, as the bot does every frame
+  EXPECT_NEAR(hi.y - lo.y, 2.0f, 1e-4f);
+  c.change(*parent, *o);
+  Steps(1);
+  std::tie(lo, hi) = box->Bounds();
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(lo[axis], c.lo[axis], 1e-4f) << "axis " << axis;
+    EXPECT_NEAR(hi[axis], c.hi[axis], 1e-4f) << "axis " << axis;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PhysicsStaticBounds,
+    ::testing::Combine(
+        ::testing::Values(
+            BoundsCase{"Moved", [](Object&, Object& b) { b.SetPosition({3, 0, 0}); }, {2.5f, -1, -0.5f}, {3.5f, 1, 0.5f}},
+            BoundsCase{"ParentMoved", [](Object& p, Object&) { p.SetPosition({0, 5, 0}); }, {-0.5f, 4, -0.5f}, {0.5f, 6, 0.5f}},
+            BoundsCase{"Turned", [](Object& p, Object&) { p.SetRotation(Quat::Euler(0, 0, 90)); }, {-1, -0.5f, -0.5f}, {1, 0.5f, 0.5f}},
+            BoundsCase{"Rescaled", [](Object&, Object& b) { b.SetLocalScale({2, 2, 2}); }, {-1, -2, -1}, {1, 2, 1}},
+            BoundsCase{"Resized", [](Object&, Object& b) { b.GetComponent<eng::BoxCollider>()->SetSize({1, 4, 1}); },
+                       {-0.5f, -2, -0.5f}, {0.5f, 2, 0.5f}},
+            BoundsCase{"Recentred", [](Object&, Object& b) { b.GetComponent<eng::BoxCollider>()->SetCenter({0, 1, 0}); },
+                       {-0.5f, 0, -0.5f}, {0.5f, 2, 0.5f}},
+            BoundsCase{"MovedWhileOff",
+                       [](Object&, Object& b) {
+                         b.SetActive(false);
+                         b.SetPosition({0, -3, 0});
+                         b.SetActive(true);
+                       },
+                       {-0.5f, -4, -0.5f}, {0.5f, -2, 0.5f}}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<BoundsCase, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Trigger" : "Solid");
+    });
+
 TEST_F(PhysicsBody, DegenerateShapesFallAndLandWithoutFault) {
   // A fragment may have no mesh, a flat one (one triangle), or a box fitted to a flat mesh.
   auto flat = std::make_shared<eng::Mesh>();
