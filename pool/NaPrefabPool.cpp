@@ -8,14 +8,12 @@
 namespace Tallwick::PoolManager {
 namespace {
 
-const NaInstanceRing kNoInactive;
-const NaInstanceList kNoActive;
+using Place = NaInstanceTable::Place;
+constexpr std::uint32_t kNone = NaInstanceTable::kNone;
 
-// Anything queued for destruction is gone by the end of the frame: never hand it out.
-bool IsGone(const eng::Ref<eng::Object>& ref) {
-  const eng::Object* o = ref.Get();
-  return !o || o->IsDestroying();
-}
+const NaInstanceTable kNoInstances;
+const NaInstanceList kNoInactive(kNoInstances, Place::Inactive);
+const NaInstanceList kNoActive(kNoInstances, Place::Active);
 
 }  // namespace
 
@@ -26,10 +24,10 @@ NaPrefabPool::NaPrefabPool(const eng::Template* prefab) {
 }
 
 int NaPrefabPool::TotalCount() const {
-  return static_cast<int>(DespawnedPool().size() + SpawnedPool().size());
+  return static_cast<int>(_instances.Size(Place::Inactive) + _instances.Size(Place::Active));
 }
 
-const NaInstanceRing& NaPrefabPool::DespawnedPool() const {
+const NaInstanceList& NaPrefabPool::DespawnedPool() const {
   return despawnedPool ? *despawnedPool : kNoInactive;
 }
 
@@ -39,17 +37,31 @@ const NaInstanceList& NaPrefabPool::SpawnedPool() const {
 
 void NaPrefabPool::Attach(NaSpawnPool& owner) {
   spawnPool = &owner;
-  despawnedPool.emplace();
-  spawnedPool.emplace();
+  _owner = &owner;
+  _home = &owner.GetObject();
+  _instances.Clear();
+  despawnedPool.emplace(_instances, Place::Inactive);
+  spawnedPool.emplace(_instances, Place::Active);
+}
+
+eng::Object* NaPrefabPool::OwnerObject() const {
+  NaSpawnPool* owner = spawnPool.Get();
+  return owner ? &owner->GetObject() : nullptr;
+}
+
+std::uint32_t NaPrefabPool::MakeEntry() {
+  NaSpawnPool* owner = spawnPool.Get();
+  if (!owner || !_prefab || !despawnedPool) return kNone;
+  eng::Object* instance = owner->GetWorld().Instantiate(*_prefab, &owner->GetObject());
+  const std::uint32_t entry = _instances.Add(*instance);
+  _instances.Append(entry, Place::Inactive);
+  owner->NoteInstance(*instance, *this, entry);
+  return entry;
 }
 
 eng::Object* NaPrefabPool::SpawnNew() {
-  NaSpawnPool* owner = spawnPool.Get();
-  if (!owner || !_prefab || !despawnedPool) return nullptr;
-  eng::Object* instance = owner->GetWorld().Instantiate(*_prefab, &owner->GetObject());
-  despawnedPool->push_back(instance);
-  owner->NoteInstance(*instance, *this);
-  return instance;
+  const std::uint32_t entry = MakeEntry();
+  return entry == kNone ? nullptr : _instances.Get(entry);
 }
 
 void NaPrefabPool::PreloadPrefabs(int count) {
@@ -60,51 +72,25 @@ void NaPrefabPool::PreloadPrefabs(int count) {
   }
 }
 
-eng::Object* NaPrefabPool::Spawn(bool& isFIFO) {
-  isFIFO = false;
-  if (!despawnedPool || !spawnedPool) return nullptr;
-  eng::Ref<eng::Object> taken;
-  if (!despawnedPool->empty()) {
-    taken = despawnedPool->front();
-    despawnedPool->pop_front();
-  } else if (limitInstances && static_cast<int>(spawnedPool->size()) >= limitAmount) {
-    if (!limitFIFO || spawnedPool->empty()) return nullptr;
+eng::Object* NaPrefabPool::SpawnWithoutInactive(bool& isFIFO) {
+  const std::size_t active = _instances.Size(Place::Active);
+  if (limitInstances && static_cast<int>(active) >= limitAmount) {
+    if (!limitFIFO || active == 0) return nullptr;
     isFIFO = true;
-    taken = spawnedPool->front();
-    spawnedPool->pop_front();
-  } else {
-    eng::Object* made = SpawnNew();
-    if (!made) return nullptr;
-    taken = made;
-    despawnedPool->pop_back();
+    return HandOut(_instances.PopFront(Place::Active));
   }
-  // A destroyed instance is dropped, and no other one is tried in its place.
-  if (IsGone(taken)) {
-    Forget(taken);
-    return nullptr;
-  }
-  eng::Object* instance = taken.Get();
-  instance->SetActive(true);
-  // The activation hooks may have destroyed it or despawned something; look it up again.
-  if (IsGone(taken)) {
-    Forget(taken);
-    return nullptr;
-  }
-  spawnedPool->push_back(instance);
-  return instance;
+  // Made, appended to the inactive list and taken off it again.
+  const std::uint32_t entry = MakeEntry();
+  if (entry == kNone) return nullptr;
+  _instances.Unlink(entry);
+  return HandOut(entry);
 }
 
-bool NaPrefabPool::Despawn(eng::Object* go) {
-  if (!go || !spawnedPool || !despawnedPool) return false;
-  if (!spawnedPool->erase(*go)) return false;
-  // Local position, rotation and scale are kept under the pool's object, not the world pose.
-  if (NaSpawnPool* owner = spawnPool.Get(); owner && go->Parent() != &owner->GetObject()) {
-    go->SetParent(&owner->GetObject(), false);
-  }
-  eng::Ref<eng::Object> keep = go;
-  go->SetActive(false);
-  despawnedPool->push_back(keep);
-  return true;
+eng::Object* NaPrefabPool::Drop(std::uint32_t entry) {
+  const eng::Ref<eng::Object> ref = _instances.At(entry).ref;
+  _instances.Remove(entry);
+  Forget(ref);
+  return nullptr;
 }
 
 void NaPrefabPool::Forget(const eng::Ref<eng::Object>& ref) {
@@ -114,26 +100,26 @@ void NaPrefabPool::Forget(const eng::Ref<eng::Object>& ref) {
 }
 
 void NaPrefabPool::DestroyDespawnPrefabs(int count) {
-  if (!despawnedPool || count < 1) return;
-  const std::size_t n = std::min(static_cast<std::size_t>(count), despawnedPool->size());
+  if (count < 1) return;
+  const std::size_t n = std::min(static_cast<std::size_t>(count), _instances.Size(Place::Inactive));
   for (std::size_t i = 0; i < n; ++i) {
-    const eng::Ref<eng::Object> doomed = despawnedPool->front();
-    despawnedPool->pop_front();
-    Forget(doomed);
+    if (_instances.Size(Place::Inactive) == 0) return;
+    const std::uint32_t entry = _instances.Front(Place::Inactive);
+    const eng::Ref<eng::Object> doomed = _instances.At(entry).ref;
+    Drop(entry);
     if (eng::Object* o = doomed.Get()) o->GetWorld().Destroy(o);
   }
 }
 
 void NaPrefabPool::DestroyPrefabsAll() {
-  // Each list is moved out first: a destroy hook that reaches back into the pool finds it empty.
-  auto destroyAll = [this](const auto& doomed) {
-    for (const eng::Ref<eng::Object>& ref : doomed) {
+  // Each list is taken off the table first: a destroy hook that reaches back into the pool
+  // finds it empty.
+  for (const Place place : {Place::Inactive, Place::Active}) {
+    for (const eng::Ref<eng::Object>& ref : _instances.TakeAll(place)) {
       Forget(ref);
       if (eng::Object* o = ref.Get()) o->GetWorld().Destroy(o);
     }
-  };
-  if (despawnedPool) destroyAll(NaInstanceRing(std::move(*despawnedPool)));
-  if (spawnedPool) destroyAll(NaInstanceList(std::move(*spawnedPool)));
+  }
 }
 
 eng::Routine NaPrefabPool::PreloadRoutine(std::shared_ptr<NaPrefabPool> pool) {

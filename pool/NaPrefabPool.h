@@ -11,7 +11,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "pool/NaInstanceList.h"
-#include "pool/NaInstanceRing.h"
+#include "pool/NaInstanceTable.h"
 
 namespace Tallwick::PoolManager {
 
@@ -19,7 +19,8 @@ class NaSpawnPool;
 
 /// Holds the instances of one template. A plain record, set up in a scene or made by code; it
 /// is shared (`std::shared_ptr`) between whoever configured it and the spawn pool that owns it.
-/// Its timed routines run on the owning spawn pool. Main thread only.
+/// Its timed routines run on the owning spawn pool. Its two lists are views of one table of its
+/// own, so it is shared but not copied. Main thread only.
 class NaPrefabPool {
  public:
   /// Instances to make ahead of use.
@@ -48,7 +49,7 @@ class NaPrefabPool {
   /// The owning spawn pool; set when the pool is added to one.
   eng::Ref<NaSpawnPool> spawnPool;
   /// Inactive instances, the one inactive longest first; unset until the pool is added.
-  std::optional<NaInstanceRing> despawnedPool;
+  std::optional<NaInstanceList> despawnedPool;
   /// Active instances, the earliest handed out first; unset until the pool is added.
   std::optional<NaInstanceList> spawnedPool;
   /// True while the culling routine runs for this pool.
@@ -61,11 +62,13 @@ class NaPrefabPool {
   /// A pool for `prefab` (none: both template fields stay empty); the settings keep their
   /// start values.
   explicit NaPrefabPool(const eng::Template* prefab);
+  NaPrefabPool(const NaPrefabPool&) = delete;
+  NaPrefabPool& operator=(const NaPrefabPool&) = delete;
 
   /// Number of inactive plus active instances.
   int TotalCount() const;
   /// The inactive instances (empty before the pool is added).
-  const NaInstanceRing& DespawnedPool() const;
+  const NaInstanceList& DespawnedPool() const;
   /// The active instances (empty before the pool is added).
   const NaInstanceList& SpawnedPool() const;
   /// The owning spawn pool, or null.
@@ -99,10 +102,37 @@ class NaPrefabPool {
   static eng::Routine CullRoutine(std::shared_ptr<NaPrefabPool> pool);
 
  private:
+  friend class NaSpawnPool;
+  using Place = NaInstanceTable::Place;
+
+  /// Spawn when no instance is inactive: at the cap, refuses or takes over; else makes one.
+  eng::Object* SpawnWithoutInactive(bool& isFIFO);
+  /// Activates the instance of `entry`, just taken off its chain, and appends it to the active
+  /// chain; null (and the entry dropped) when the instance is gone before or after activation.
+  eng::Object* HandOut(std::uint32_t entry);
+  /// Takes back `go` when `entry` is its entry on the active chain. `caller` is the spawn pool
+  /// asking (or null), which spares looking the owner up when it is the owner.
+  bool TakeBack(eng::Object& go, std::uint32_t entry, const NaSpawnPool* caller);
+  /// The owning spawn pool's object, or null.
+  eng::Object* OwnerObject() const;
+  /// Makes an instance and appends its entry to the inactive chain; none when there is no owner
+  /// or template.
+  std::uint32_t MakeEntry();
+  /// Takes an instance that is going off the table and tells the owning spawn pool; null.
+  eng::Object* Drop(std::uint32_t entry);
   /// Tells the owning spawn pool that the instance is going.
   void Forget(const eng::Ref<eng::Object>& ref);
+  /// Anything queued for destruction is gone by the end of the frame: never hand it out.
+  static bool IsGone(const eng::Object* o) { return !o || o->IsDestroying(); }
 
   std::string _prefabName;
+  NaInstanceTable _instances;  // every instance, on the inactive or the active chain
+  // The spawn pool this pool was last added to, and its object: used only when that spawn pool
+  // itself asks, so only while it lives, to spare looking the owner up.
+  const NaSpawnPool* _owner = nullptr;
+  eng::Object* _home = nullptr;
 };
 
 }  // namespace Tallwick::PoolManager
+
+#include "pool/NaPrefabPool.inl"

@@ -37,37 +37,16 @@ std::size_t NaSpawnPool::IndexOf(const NaPrefabPool& pool) const {
   return _prefabPools.size();
 }
 
-void NaSpawnPool::NoteInstance(const eng::Object& go, const NaPrefabPool& pool) {
-  const std::size_t index = IndexOf(pool);
-  if (index >= _prefabPools.size()) return;
+void NaSpawnPool::NoteInstance(const eng::Object& go, NaPrefabPool& pool, std::uint32_t entry) {
+  if (IndexOf(pool) >= _prefabPools.size()) return;
   if (go.SlotIndex() >= _spawnedObjects.size()) _spawnedObjects.resize(go.SlotIndex() + std::size_t{1});
-  _spawnedObjects[go.SlotIndex()] = {go.Generation(), static_cast<std::uint32_t>(index)};
+  _spawnedObjects[go.SlotIndex()] = {go.Generation(), entry, &pool};
 }
 
 void NaSpawnPool::ForgetInstance(const eng::Object& go) {
   if (go.SlotIndex() < _spawnedObjects.size() && _spawnedObjects[go.SlotIndex()].generation == go.Generation()) {
     _spawnedObjects[go.SlotIndex()] = {};
   }
-}
-
-eng::Object* NaSpawnPool::SpawnFrom(NaPrefabPool& pool, bool& isFIFO) {
-  // The instance was noted when it was made; being among the pool's active ones records it.
-  return pool.Spawn(isFIFO);
-}
-
-eng::Object* NaSpawnPool::Spawn(int index) {
-  bool isFIFO = false;
-  return Spawn(index, isFIFO);
-}
-
-eng::Object* NaSpawnPool::Spawn(int index, bool& isFIFO) {
-  isFIFO = false;
-  if (index < 0 || index >= static_cast<int>(_prefabPools.size())) return nullptr;
-  // Entries are never null: CreatePrefabPool refuses a null pool. Entries are never removed
-  // either, so the pool outlives the creation hooks of a new instance even when those add
-  // template pools and so move the entries.
-  NaPrefabPool* pool = _prefabPools[static_cast<std::size_t>(index)].second.get();
-  return SpawnFrom(*pool, isFIFO);
 }
 
 eng::Object* NaSpawnPool::Spawn(const std::string& prefab) {
@@ -100,17 +79,10 @@ eng::Object* NaSpawnPool::Spawn(const eng::Template* prefab, bool& isFIFO, int p
   return SpawnFrom(*pool, isFIFO);
 }
 
-void NaSpawnPool::Despawn(eng::Object* go) {
-  if (!go) return;
-  if (go->SlotIndex() >= _spawnedObjects.size()) return;
-  const InstanceNote& note = _spawnedObjects[go->SlotIndex()];
-  if (note.generation != go->Generation() || note.prefabPool >= _prefabPools.size()) return;
-  const std::size_t index = note.prefabPool;
-  NaPrefabPool* pool = _prefabPools[index].second.get();
-  // Only an instance that is handed out comes back (and may start the culling).
-  if (!pool || !pool->Despawn(go)) return;
+void NaSpawnPool::StartCulling(NaPrefabPool& pool) {
   // The routine holds the pool by a copy, so that the pool outlives it.
-  if (pool->cullDespawned && !pool->cullingInstances) StartRoutine(NaPrefabPool::CullRoutine(_prefabPools[index].second));
+  const std::size_t index = IndexOf(pool);
+  if (index < _prefabPools.size()) StartRoutine(NaPrefabPool::CullRoutine(_prefabPools[index].second));
 }
 
 void NaSpawnPool::OnCreate() {

@@ -68,9 +68,10 @@ class NaSpawnPool : public eng::Component {
   /// Takes back an instance this pool handed out; anything else is ignored.
   void Despawn(eng::Object* go);
 
-  /// Notes that `go` was made by the template pool at `index` (called by the template pools);
-  /// the note lasts as long as the instance, so handing it out again records nothing new.
-  void NoteInstance(const eng::Object& go, const NaPrefabPool& pool);
+  /// Notes that `go` was made by `pool`, one of this spawn pool's template pools, under its
+  /// table entry `entry` (called by the template pools); the note lasts as long as the instance,
+  /// so handing it out again records nothing new.
+  void NoteInstance(const eng::Object& go, NaPrefabPool& pool, std::uint32_t entry);
   /// Forgets an instance of this pool that is being destroyed (called by the template pools).
   void ForgetInstance(const eng::Object& go);
 
@@ -83,6 +84,8 @@ class NaSpawnPool : public eng::Component {
  private:
   /// Spawns from a present template pool and records what it handed out.
   eng::Object* SpawnFrom(NaPrefabPool& pool, bool& isFIFO);
+  /// Starts the culling routine of `pool`, one of this spawn pool's template pools.
+  void StartCulling(NaPrefabPool& pool);
   /// The position of `pool` in _prefabPools, or none.
   std::size_t IndexOf(const NaPrefabPool& pool) const;
 
@@ -92,14 +95,18 @@ class NaSpawnPool : public eng::Component {
   std::unordered_map<std::string, std::size_t> _prefabIndex;  // name -> position in _prefabPools
   /// What the spawn pool knows of the instance in one handle slot.
   struct InstanceNote {
-    std::uint32_t generation = 0;  // the instance's generation; 0: none of ours
-    std::uint32_t prefabPool = 0;  // position of its template pool in _prefabPools
+    std::uint32_t generation = 0;         // the instance's generation; 0: none of ours
+    std::uint32_t entry = 0;              // its entry in the template pool's table
+    NaPrefabPool* prefabPool = nullptr;   // its template pool (entries of _prefabPools stay)
   };
   // Every instance the template pools have made, by handle slot, kept from the instance's
   // making to its destruction. An instance is handed out ("recorded") exactly when its template
   // pool holds it among the active ones, so a spawn and a despawn change nothing here and copy
-  // no name; a despawn finds the template pool with one look at this table.
+  // no name; a despawn finds the template pool and the instance's entry with one look at this
+  // table.
   std::vector<InstanceNote> _spawnedObjects;
 };
 
 }  // namespace Tallwick::PoolManager
+
+#include "pool/NaSpawnPool.inl"

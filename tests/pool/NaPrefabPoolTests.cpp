@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "pool/NaSpawnPool.h"
@@ -18,11 +19,51 @@ class PrefabPoolTest : public ::testing::Test, public PoolWorld {
     EXPECT_TRUE(pool->CreatePrefabPool(prefabPool));
     return pool;
   }
-  static int ActiveCount(const NaInstanceRing& list) {
+  static int ActiveCount(const NaInstanceList& list) {
     int n = 0;
     for (const auto& r : list) n += r && r->ActiveSelf() ? 1 : 0;
     return n;
   }
+};
+
+// Runs the actions it is given in its enable and disable hooks, so that a test can reach back
+// into the pool while an instance is being handed out or taken back.
+class HookAction : public eng::Component {
+ public:
+  std::function<void(eng::Object&)> onEnable;
+  std::function<void(eng::Object&)> onDisable;
+  void OnEnable() override {
+    if (onEnable) onEnable(GetObject());
+  }
+  void OnDisable() override {
+    if (onDisable) onDisable(GetObject());
+  }
+};
+
+/// A spawn pool whose template pool has preloaded three instances that carry a HookAction.
+struct HookedPool {
+  PoolWorld w;
+  eng::Template tmpl;
+  std::shared_ptr<NaPrefabPool> prefabPool;
+  NaSpawnPool* pool = nullptr;
+  std::vector<eng::Object*> made;  // the preloaded instances, in order
+  HookedPool() {
+    tmpl.name = "Hooked";
+    tmpl.build = [](eng::Object& root) { root.AddComponent<HookAction>(); };
+    prefabPool = PoolWorld::PrefabPool(tmpl);
+    prefabPool->preloadAmount = 3;
+    pool = w.MakePool("Shapes");
+    EXPECT_TRUE(pool->CreatePrefabPool(prefabPool));
+    for (const auto& r : prefabPool->DespawnedPool()) made.push_back(r.Get());
+  }
+  static HookAction& Hooks(eng::Object* o) { return *o->GetComponent<HookAction>(); }
+  static std::vector<eng::Object*> Listed(const NaInstanceList& list) {
+    std::vector<eng::Object*> out;
+    for (const eng::Ref<eng::Object>& r : list) out.push_back(r.Get());
+    return out;
+  }
+  std::vector<eng::Object*> Inactive() const { return Listed(prefabPool->DespawnedPool()); }
+  std::vector<eng::Object*> Active() const { return Listed(prefabPool->SpawnedPool()); }
 };
 
 TEST_F(PrefabPoolTest, ConstructorTakesTemplateNameAndLeavesSettingsAtStartValues) {
@@ -292,6 +333,92 @@ TEST_F(PrefabPoolTest, CullingNeverTouchesActiveInstancesAndOneRoutineRunsAtATim
   for (int i = 0; i < 30; ++i) world.Step();
   EXPECT_EQ(prefabPool->TotalCount(), 1);
   EXPECT_FALSE(prefabPool->cullingInstances);
+}
+
+// While an instance is being handed out it is on neither list: its own hooks cannot take it back
+// early, a spawn they make comes first, and one that destroys it gets none.
+TEST_F(PrefabPoolTest, ActivationHooksThatReachBackIntoThePoolLeaveEachInstanceListedOnce) {
+  HookedPool h;
+  eng::Object* a = h.made[0];
+  eng::Object* b = h.made[1];
+  eng::Object* c = h.made[2];
+  bool once = true;
+  HookedPool::Hooks(a).onEnable = [&](eng::Object& self) {
+    if (!once) return;
+    once = false;
+    h.pool->Despawn(&self);  // not handed out yet: ignored
+    EXPECT_EQ(h.pool->Spawn(0), b);
+  };
+  EXPECT_EQ(h.pool->Spawn(0), a);
+  EXPECT_EQ(h.Active(), (std::vector<eng::Object*>{b, a}));
+  EXPECT_EQ(h.Inactive(), std::vector<eng::Object*>{c});
+
+  HookedPool::Hooks(c).onEnable = [&](eng::Object& self) { h.w.world.Destroy(&self); };
+  EXPECT_EQ(h.pool->Spawn(0), nullptr);
+  EXPECT_TRUE(h.Inactive().empty());
+  EXPECT_EQ(h.prefabPool->TotalCount(), 2);
+  h.pool->Despawn(c);  // dropped: no longer the pool's
+  EXPECT_EQ(h.prefabPool->TotalCount(), 2);
+
+  // At the cap, a take-over whose hook despawns the instance taken over ignores that despawn.
+  h.prefabPool->limitInstances = true;
+  h.prefabPool->limitAmount = 2;
+  h.prefabPool->limitFIFO = true;
+  HookedPool::Hooks(b).onEnable = [&](eng::Object& self) { h.pool->Despawn(&self); };
+  bool isFIFO = false;
+  EXPECT_EQ(h.pool->Spawn(0, isFIFO), b);
+  EXPECT_TRUE(isFIFO);
+  EXPECT_EQ(h.Active(), (std::vector<eng::Object*>{a, b}));
+  EXPECT_TRUE(h.Inactive().empty());
+}
+
+// While an instance is being taken back it is on neither list: a second despawn from its own
+// hook does nothing, and a spawn from that hook hands out another instance.
+TEST_F(PrefabPoolTest, DeactivationHooksThatReachBackIntoThePoolLeaveEachInstanceListedOnce) {
+  HookedPool h;
+  std::vector<eng::Object*> out;
+  for (int i = 0; i < 3; ++i) out.push_back(h.pool->Spawn(0));
+  ASSERT_EQ(out, h.made);
+  h.pool->Despawn(out[2]);
+  int nested = 0;
+  HookedPool::Hooks(out[0]).onDisable = [&](eng::Object& self) {
+    h.pool->Despawn(&self);
+    if (nested++ == 0) {
+      EXPECT_EQ(h.pool->Spawn(0), out[2]);
+    }
+  };
+  h.pool->Despawn(out[0]);
+  EXPECT_EQ(nested, 1);
+  EXPECT_EQ(h.Inactive(), std::vector<eng::Object*>{out[0]});
+  EXPECT_EQ(h.Active(), (std::vector<eng::Object*>{out[1], out[2]}));
+  EXPECT_FALSE(out[0]->ActiveSelf());
+  EXPECT_EQ(h.prefabPool->TotalCount(), 3);
+}
+
+// A template pool added to a second spawn pool starts with fresh lists; the first spawn pool's
+// note of an old instance then names an entry that a new instance may hold, and must not reach it.
+TEST_F(PrefabPoolTest, TemplatePoolAddedAgainForgetsItsInstancesAndTheOldNotesReachNothing) {
+  auto prefabPool = PrefabPool(cube);
+  prefabPool->preloadAmount = 1;
+  NaSpawnPool* first = Add(prefabPool);
+  eng::Object* old = first->Spawn(0);
+  ASSERT_NE(old, nullptr);
+  NaSpawnPool* second = MakePool("Other");
+  ASSERT_TRUE(second->CreatePrefabPool(prefabPool));
+  ASSERT_EQ(prefabPool->SpawnPool(), second);
+  eng::Object* fresh = second->Spawn(0);
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_NE(fresh, old);
+  first->Despawn(old);
+  prefabPool->Despawn(old);
+  EXPECT_TRUE(old->ActiveSelf());
+  EXPECT_TRUE(fresh->ActiveSelf());
+  ASSERT_EQ(prefabPool->SpawnedPool().size(), 1u);
+  EXPECT_EQ(prefabPool->SpawnedPool().front().Get(), fresh);
+  second->Despawn(fresh);
+  EXPECT_FALSE(fresh->ActiveSelf());
+  EXPECT_EQ(prefabPool->DespawnedPool().back().Get(), fresh);
+  EXPECT_EQ(fresh->Parent(), &second->GetObject());
 }
 
 }  // namespace
