@@ -91,8 +91,10 @@ struct Quat {
   static Quat AngleAxis(float degrees, Vec3 axis) {
     Vec3 n = axis.Normalized();
     float h = degrees * kDeg2Rad * 0.5f;
-    float s = std::sin(h);
-    return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+    // No turn about an axis is common (most Euler angles have a zero or two): sin(±0) is ±0 and
+    // cos(±0) is 1, exactly, without the call.
+    float s = h == 0 ? h : std::sin(h);
+    return {n.x * s, n.y * s, n.z * s, h == 0 ? 1.0f : std::cos(h)};
   }
   /// Rotation from Euler angles in degrees: z first, then x, then y.
   static Quat Euler(float xDeg, float yDeg, float zDeg) {
