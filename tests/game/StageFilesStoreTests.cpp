@@ -117,30 +117,39 @@ TEST_F(StageFilesStoreTest, AKilledSaverLeavesTheOldPairOrTheNewOne) {
   eng::LogCapture log;
   int last = GenerationOnDisk(folder);
   int advanced = 0;
-  for (int round = 0; round < 24; ++round) {
+  // On a slow machine a kill lands inside a commit less often: more rounds are run until one has.
+  const auto cutShort = [&] { return log.Contains(eng::LogLevel::Warning, "was cut short"); };
+  for (int round = 0; round < 24 || (!cutShort() && round < 240); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      // Saving starts the moment the parent hears of it.
+      // Saving starts the moment the parent hears of it, and the parent hears of every save done.
       const char byte = 1;
       if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
       for (int generation = last + 1;; ++generation) {
         const Pair pair = MakePair(generation);
         if (!StageFilesStore::Write(folder, pair.obstacles, pair.walls, nullptr)) ::_exit(1);
+        if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
       }
     }
+    ::close(ready[1]);
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    // Every other round waits for a whole save first, so that some rounds get past one however
+    // slow the saves run next to the measured ones (a loaded or sanitized machine).
+    if (round % 2 == 1) {
+      ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(ready[0]);  // only now: a saver writing to a closed pipe would end before its kill
     ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself: " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
 
     std::string error;
     ASSERT_TRUE(StageFilesStore::Recover(folder, &error)) << error;
@@ -150,9 +159,9 @@ TEST_F(StageFilesStoreTest, AKilledSaverLeavesTheOldPairOrTheNewOne) {
     if (generation > last) ++advanced;
     last = generation;
   }
-  // The kills did not all land before the first save was done, and some cut a commit short.
-  EXPECT_GT(advanced, 3);
-  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "was cut short"));
+  // The rounds that waited for a save moved on, and some kills cut a commit short.
+  EXPECT_GE(advanced, 12);
+  EXPECT_TRUE(cutShort());
 }
 
 // Through the game's own load and save: each write, sync and rename of a save fails in turn.
