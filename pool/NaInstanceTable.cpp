@@ -24,14 +24,13 @@ std::uint32_t NaInstanceTable::Add(eng::Object& instance) {
   Entry& e = entries_[entry];
   e.ref = &instance;
   e.object = &instance;
-  e.slot = instance.SlotIndex();
-  e.generation = instance.Generation();
   e.prev = e.next = kNone;
   e.place = Place::Out;
-  if (e.slot >= entryOfSlot_.size()) {
-    entryOfSlot_.resize(std::max<std::size_t>(e.slot + std::size_t{1}, entryOfSlot_.size() * 2), kNone);
+  const std::uint32_t slot = instance.SlotIndex();
+  if (slot >= entryOfSlot_.size()) {
+    entryOfSlot_.resize(std::max<std::size_t>(slot + std::size_t{1}, entryOfSlot_.size() * 2), kNone);
   }
-  entryOfSlot_[e.slot] = entry;
+  entryOfSlot_[slot] = entry;
   return entry;
 }
 
@@ -41,7 +40,8 @@ void NaInstanceTable::Remove(std::uint32_t entry) {
   if (e.place == Place::Free) return;
   if (e.place != Place::Out) Unlink(entry);
   // A slot whose instance is gone may hold a newer instance's entry by now; only this one goes.
-  if (entryOfSlot_[e.slot] == entry) entryOfSlot_[e.slot] = kNone;
+  const std::uint32_t slot = e.ref.SlotIndex();
+  if (entryOfSlot_[slot] == entry) entryOfSlot_[slot] = kNone;
   e.ref.Reset();
   e.object = nullptr;
   e.place = Place::Free;

@@ -36,8 +36,6 @@ class NaInstanceTable {
   struct Entry {
     eng::Ref<eng::Object> ref;
     eng::Object* object = nullptr;  // its address, to be used only once the handle table says it lives
-    std::uint32_t slot = 0;         // the instance's handle slot and generation, for telling it
-    std::uint32_t generation = 0;   // apart without resolving the reference
     std::uint32_t prev = kNone;
     std::uint32_t next = kNone;  // the next entry of the chain, or the next free entry
     Place place = Place::Free;
@@ -61,7 +59,7 @@ class NaInstanceTable {
     const Entry& e = entries_[entry];
     // Its address comes from the entry, not from the handle table, so that a spawn can go on
     // with it while the table confirms that it lives.
-    return eng::Trackable::Lookup(e.slot, e.generation) ? e.object : nullptr;
+    return eng::Trackable::Lookup(e.ref.SlotIndex(), e.ref.Generation()) ? e.object : nullptr;
   }
 
   /// The entry made last for the handle slot of `instance` (a head when there is none);
@@ -77,7 +75,7 @@ class NaInstanceTable {
     // Entries are never taken out of the table, only freed: every number it gave stays valid.
     assert(entry < entries_.size());
     const Entry& e = entries_[entry];
-    return e.place == place && e.slot == instance.SlotIndex() && e.generation == instance.Generation();
+    return e.place == place && e.ref.SlotIndex() == instance.SlotIndex() && e.ref.Generation() == instance.Generation();
   }
 
   /// A new entry for `instance`, on neither chain.

@@ -100,10 +100,7 @@ void NaPrefabPool::Forget(const eng::Ref<eng::Object>& ref) {
 }
 
 void NaPrefabPool::DestroyDespawnPrefabs(int count) {
-  if (count < 1) return;
-  const std::size_t n = std::min(static_cast<std::size_t>(count), _instances.Size(Place::Inactive));
-  for (std::size_t i = 0; i < n; ++i) {
-    if (_instances.Size(Place::Inactive) == 0) return;
+  for (int i = 0; i < count && _instances.Size(Place::Inactive) > 0; ++i) {
     const std::uint32_t entry = _instances.Front(Place::Inactive);
     const eng::Ref<eng::Object> doomed = _instances.At(entry).ref;
     Drop(entry);

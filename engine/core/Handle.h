@@ -80,6 +80,10 @@ class Ref {
   bool operator==(const T* p) const { return Get() == p; }
   /// Forgets the target.
   void Reset() { slot_ = generation_ = 0; }
+  /// The handle slot and generation the reference was made with (0 and 0 when never set), for
+  /// telling targets apart without resolving the reference.
+  std::uint32_t SlotIndex() const { return slot_; }
+  std::uint32_t Generation() const { return generation_; }
 
  private:
   std::uint32_t slot_ = 0;
