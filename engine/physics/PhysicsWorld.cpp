@@ -33,8 +33,6 @@ constexpr int kMaskStatic = kGroupDynamic | kGroupBodyTrigger;
 constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic | kGroupBodyTrigger;
 constexpr int kMaskBodyTrigger = kGroupAll;
 
-constexpr float kSleepThreshold = 0.1f;  // m/s and rad/s below which a body may fall asleep
-
 // Group and mask test, plus: the parts of one body never pair with each other.
 struct BodyAwareFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -408,7 +406,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
   const Collider* first = b.children_.empty() ? nullptr : b.children_.front();
   rb->setFriction(first ? first->friction_ : 0.6f);
   rb->setRestitution(first ? first->bounce_ : 0.0f);
-  rb->setSleepingThresholds(kSleepThreshold, kSleepThreshold);
+  rb->setSleepingThresholds(b.sleepThreshold_, b.sleepThreshold_);
   ApplyDamping(b);
 }
 
@@ -555,9 +553,22 @@ void PhysicsWorld::OnFixedStep(float dt) {
   }
   ContactTracker::ClearTriggerManifolds(*dispatcher_);
   world_->stepSimulation(dt, 0, dt);
-  for (std::size_t i = 0; i < bodies_.size(); ++i) WriteBack(*bodies_[i]);
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    Rigidbody& b = *bodies_[i];
+    WriteBack(b);
+    if (b.sleepDelay_ < gDeactivationTime) ShortenRest(b);
+  }
   contacts_.Collect(*dispatcher_);
   contacts_.Deliver();
+}
+
+void PhysicsWorld::ShortenRest(Rigidbody& b) {
+  // Bullet lets a body sleep once it has rested for longer than one delay for all bodies; a body
+  // that has rested for its own shorter delay skips the rest of that wait.
+  btRigidBody* rb = b.body_.get();
+  if (rb->getActivationState() == ACTIVE_TAG && rb->getDeactivationTime() >= b.sleepDelay_) {
+    rb->setDeactivationTime(gDeactivationTime);
+  }
 }
 
 void PhysicsWorld::WriteBack(Rigidbody& b) {

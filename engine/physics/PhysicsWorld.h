@@ -141,6 +141,7 @@ class PhysicsWorld : public System {
   // The step.
   void ApplyForces(Rigidbody& body, float dt);
   void WriteBack(Rigidbody& body);
+  void ShortenRest(Rigidbody& body);
 
   void RaycastInto(const Ray& ray, float maxDistance, std::uint32_t layerMask, bool nearestOnly,
                    std::vector<RaycastHit>& hits);

@@ -61,6 +61,13 @@ void Rigidbody::SetAngularDrag(float angularDrag) {
   if (inWorld_) PhysicsWorld::Of(GetWorld()).ApplyDamping(*this);
 }
 
+void Rigidbody::SetSleepThreshold(float speed) {
+  sleepThreshold_ = std::max(0.0f, speed);
+  if (inWorld_) body_->setSleepingThresholds(sleepThreshold_, sleepThreshold_);
+}
+
+void Rigidbody::SetSleepDelay(float seconds) { sleepDelay_ = std::clamp(seconds, 0.0f, kMaxSleepDelay); }
+
 void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
   if (constraints_ == constraints) return;
   constraints_ = constraints;
@@ -144,6 +151,10 @@ Vec3 Rigidbody::Position() const {
 
 void Rigidbody::WakeUp() {
   if (inWorld_ && !kinematic_) body_->activate(true);
+}
+
+bool Rigidbody::IsSleeping() const {
+  return inWorld_ && !kinematic_ && body_->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::OnEnable() { PhysicsWorld::Of(GetWorld()).AddBody(*this); }

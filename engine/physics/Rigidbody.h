@@ -58,6 +58,9 @@ constexpr bool HasAll(RigidbodyConstraints set, RigidbodyConstraints flags) { re
 /// fixed step (or query) and keeps its velocity.
 class Rigidbody : public Component {
  public:
+  static constexpr float kDefaultSleepThreshold = 0.1f;
+  static constexpr float kMaxSleepDelay = 2.0f;
+
   /// A dynamic body of 1 kg that uses gravity.
   Rigidbody();
   /// The body has left the simulation by then (its disable hook runs first).
@@ -83,6 +86,17 @@ class Rigidbody : public Component {
   float AngularDrag() const { return angularDrag_; }
   /// Sets the angular drag (negative values read as 0).
   void SetAngularDrag(float angularDrag);
+  /// Speed below which the body counts as resting, in metres per second and radians per second
+  /// alike. 0.1 by default.
+  float SleepThreshold() const { return sleepThreshold_; }
+  /// Sets the resting speed (negative values read as 0).
+  void SetSleepThreshold(float speed);
+  /// Seconds that the body must rest before it falls asleep. A resting body sleeps together
+  /// with everything it touches, once all of it has rested long enough. 2 by default, which is
+  /// also the most.
+  float SleepDelay() const { return sleepDelay_; }
+  /// Sets the resting time before sleep (read within 0 and 2 seconds).
+  void SetSleepDelay(float seconds);
   /// The frozen axes.
   RigidbodyConstraints Constraints() const { return constraints_; }
   /// Freezes axes; the velocity along frozen axes becomes zero.
@@ -116,6 +130,9 @@ class Rigidbody : public Component {
   Vec3 Position() const;
   /// Wakes a resting body.
   void WakeUp();
+  /// True while the body is in the simulation and asleep: it rests and costs the step nothing
+  /// until something touches or moves it.
+  bool IsSleeping() const;
   /// True while the body takes part in the simulation.
   bool InSimulation() const { return inWorld_; }
 
@@ -133,6 +150,8 @@ class Rigidbody : public Component {
   bool useGravity_ = true;
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
+  float sleepThreshold_ = kDefaultSleepThreshold;
+  float sleepDelay_ = kMaxSleepDelay;
   RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
   Vec3 velocity_;         // kept while out of the simulation
   Vec3 angularVelocity_;  // kept while out of the simulation

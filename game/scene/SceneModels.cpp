@@ -333,7 +333,12 @@ eng::Template SceneModels::BranchPieceTemplate(const SceneMaterials& mats, Vec3 
   t.active = false;  // each tap of the chop shows the next piece
   t.build = [mats](eng::Object& root) {
     eng::World& world = root.GetWorld();
-    root.AddComponent<eng::Rigidbody>()->SetMass(0.3f);
+    auto* body = root.AddComponent<eng::Rigidbody>();
+    body->SetMass(0.3f);
+    // Chips come to rest soon after they land, so that a pile of them stops costing the
+    // physics engine anything for the rest of the stage.
+    body->SetSleepThreshold(0.5f);
+    body->SetSleepDelay(0.3f);
     root.AddComponent<eng::BoxCollider>(Vec3{0.5f, 0.4f, 1.0f});
     root.AddComponent<ChipKick>();
     MeshObject(world, &root, "Chip", eng::Primitives::Box({0.5f, 0.4f, 1.0f}), {mats.bark});

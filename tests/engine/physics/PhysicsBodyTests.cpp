@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -294,6 +295,63 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<BoundsCase, bool>>& info) {
       return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Trigger" : "Solid");
     });
+
+struct SleepCase {
+  const char* name;
+  float threshold;  // < 0: the default
+  float delay;      // < 0: the default
+  Vec3 velocity;    // given once, in free space without gravity
+  float earliest;   // seconds; -1: never
+  float latest;
+};
+
+void PrintTo(const SleepCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicsSleep : public wftest::PhysicsFixture, public ::testing::WithParamInterface<SleepCase> {};
+
+TEST_P(PhysicsSleep, ABodyRestingForItsDelaySleeps) {
+  const SleepCase& c = GetParam();
+  Object* o = Box("b", {0, 0, 0}, {1, 1, 1}, BodyKind::Dynamic);
+  Rigidbody& body = *o->GetComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  if (c.threshold >= 0) body.SetSleepThreshold(c.threshold);
+  if (c.delay >= 0) body.SetSleepDelay(c.delay);
+  body.SetVelocity(c.velocity);
+  const float asleep = SecondsUntilAsleep(body);
+  if (c.earliest < 0) {
+    EXPECT_EQ(asleep, -1.0f);
+    EXPECT_NEAR(body.Velocity().x, c.velocity.x, 1e-4f);
+  } else {
+    EXPECT_GE(asleep, c.earliest);
+    EXPECT_LE(asleep, c.latest);
+    EXPECT_EQ(body.Velocity(), Vec3{});  // asleep means stopped
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsSleep,
+    ::testing::Values(SleepCase{"DefaultsWaitTwoSeconds", -1, -1, {}, 2.0f, 2.1f},
+                      SleepCase{"AShortDelay", -1, 0.3f, {}, 0.3f, 0.4f},
+                      SleepCase{"NoDelay", -1, 0, {}, 0.02f, 0.06f},
+                      SleepCase{"ALongerDelayReadsAsTheMost", -1, 5, {}, 2.0f, 2.1f},
+                      SleepCase{"SlowerThanTheDefaultThresholdIsNotAtRest", -1, 0.3f, {0.3f, 0, 0}, -1, -1},
+                      SleepCase{"SlowerThanItsOwnThresholdIsAtRest", 0.5f, 0.3f, {0.3f, 0, 0}, 0.3f, 0.4f}),
+    [](const ::testing::TestParamInfo<SleepCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsBody, ABodyWithAShortDelaySleepsOnlyWithWhatItTouches) {
+  Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+  Object* quick = Box("quick", {0, 0.5f, 0}, {1, 1, 1}, BodyKind::Dynamic);
+  Object* slow = Box("slow", {0, 1.5f, 0}, {1, 1, 1}, BodyKind::Dynamic);
+  BodyOf(quick)->SetSleepDelay(0.2f);
+  const float asleep = SecondsUntilAsleep(*BodyOf(quick));
+  EXPECT_GE(asleep, 2.0f);  // the box on top keeps the default
+  EXPECT_TRUE(BodyOf(slow)->IsSleeping());
+  // A sleeping body wakes when it is pushed.
+  BodyOf(slow)->AddForce({0, 50, 0}, eng::ForceMode::VelocityChange);
+  BodyOf(slow)->WakeUp();
+  Steps(1);
+  EXPECT_FALSE(BodyOf(slow)->IsSleeping());
+}
 
 TEST_F(PhysicsBody, DegenerateShapesFallAndLandWithoutFault) {
   // A fragment may have no mesh, a flat one (one triangle), or a box fitted to a flat mesh.

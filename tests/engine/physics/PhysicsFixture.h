@@ -55,6 +55,14 @@ class PhysicsFixture : public ::testing::Test {
   void Steps(int steps) {
     for (int i = 0; i < steps; ++i) world.Step(kStep);
   }
+  /// Seconds of steps until `body` first sleeps, or -1 if it is still awake after four seconds.
+  float SecondsUntilAsleep(const eng::Rigidbody& body) {
+    for (int step = 1; step <= 200; ++step) {
+      world.Step(kStep);
+      if (body.IsSleeping()) return static_cast<float>(step) * kStep;
+    }
+    return -1;
+  }
   /// The entries of the log that mention `name` first.
   std::vector<std::string> EventsOf(const std::string& name) const {
     std::vector<std::string> out;
