@@ -159,8 +159,9 @@ TEST_F(DemoScript, AScriptTypesIntoTheConsolesFieldAndATextFieldButtonReadsIt) {
 
 // A console session in a window, typed through the window's text events as a person types:
 // recorded as a run records it, the typed text is in the recording, and the headless replay
-// hands the text-field button the same text.
-class ConsoleRecording : public wftest::DrawingTest {
+// hands the text-field button the same text. (Named Gui... as the tests that open an OpenGL
+// context are: the sanitizer build runs them without leak checking.)
+class GuiConsoleRecording : public wftest::DrawingTest {
  protected:
   void Push(SDL_Event event) {
     event.common.timestamp = SDL_GetTicks();
@@ -187,7 +188,7 @@ class ConsoleRecording : public wftest::DrawingTest {
   }
 };
 
-TEST_F(ConsoleRecording, TextTypedIntoTheConsoleIsRecordedAndReplays) {
+TEST_F(GuiConsoleRecording, TextTypedIntoTheConsoleIsRecordedAndReplays) {
   Open(750, 1334);
   if (IsSkipped() || HasFatalFailure()) return;
   eng::Device::Of(*world).AttachWindow(window.get());
