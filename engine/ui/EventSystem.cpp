@@ -171,6 +171,10 @@ void EventSystem::NotifyTextInput(bool active) {
   if (textInputHook_) textInputHook_(active);
 }
 
+void EventSystem::RecordTypedEdit(std::string_view fieldName, std::string_view text) {
+  if (!bApplyingEntry) world_.GetInput().AddFrameEvent(InputEvent::Text(fieldName, text));
+}
+
 void EventSystem::QueueTypedText(std::string_view utf8) { ltTyped.push_back({std::string(utf8), std::nullopt}); }
 void EventSystem::QueueEditKey(EditKey key) { ltTyped.push_back({std::string(), key}); }
 
@@ -275,12 +279,15 @@ bool EventSystem::RunTextEntry(std::string_view field, std::string_view value, i
   if (!keep) return Fail(scriptLine, "input field " + Quoted(field) + " is not editable (gone)");
   // Typed and confirmed: the text changes (one value-changed for the whole entry), then the
   // edit ends.
+  const bool applying = bApplyingEntry;
+  bApplyingEntry = true;
   target->ActivateInputField();
   target->SetText(value);
   if (keep) {
     if (target->IsFocused()) target->Submit();
     else target->onEndEdit.Invoke(target->Text());
   }
+  bApplyingEntry = applying;
   return true;
 }
 
@@ -307,8 +314,8 @@ void EventSystem::ProcessKeyboard() {
     }
     switch (*t.key) {
       case EditKey::Backspace: field->Backspace(); break;
-      case EditKey::Submit: field->Submit(); break;
-      case EditKey::Cancel: field->Cancel(); break;
+      case EditKey::Submit: field->SubmitKey(); break;
+      case EditKey::Cancel: field->CancelKey(); break;
     }
   }
 }
@@ -349,7 +356,8 @@ void EventSystem::ProcessPointer() {
 void EventSystem::ProcessScriptEvents() {
   // In queue order, so that a text typed before a button's click in the same frame is there
   // when the button's handler reads it.
-  const std::vector<InputEvent> events(world_.GetInput().FrameEvents().begin(), world_.GetInput().FrameEvents().end());
+  const std::span<const InputEvent> latched = world_.GetInput().LatchedEvents();
+  const std::vector<InputEvent> events(latched.begin(), latched.end());
   for (const InputEvent& e : events) {
     if (e.kind == InputEventKind::Ui) RunUiAction(e.name, e.arg, e.iLine);
     else if (e.kind == InputEventKind::Text) RunTextEntry(e.name, e.value, e.iLine);
