@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
@@ -306,8 +307,8 @@ void EventSystem::ProcessKeyboard() {
   std::vector<TypedInput> typed = std::move(ltTyped);
   ltTyped.clear();
   for (const TypedInput& t : typed) {
-    auto* field = dynamic_cast<InputField*>(selected_.Get());
-    if (!field || !field->IsFocused()) continue;
+    InputField* field = FocusedField();
+    if (!field) continue;
     if (!t.key) {
       field->TypeText(t.text);
       continue;
@@ -353,14 +354,47 @@ void EventSystem::ProcessPointer() {
   }
 }
 
+InputField* EventSystem::FocusedField() const {
+  auto* field = dynamic_cast<InputField*>(selected_.Get());
+  return field && field->IsFocused() ? field : nullptr;
+}
+
+void EventSystem::ProcessFocusedTextEntries() {
+  iEarlyScriptEvents = 0;
+  const std::span<const InputEvent> latched = world_.GetInput().LatchedEvents();
+  const std::vector<InputEvent> events(latched.begin(), latched.end());
+  for (const InputEvent& e : events) {
+    if (e.kind != InputEventKind::Ui && e.kind != InputEventKind::Text) continue;
+    InputField* focused = FocusedField();
+    if (e.kind != InputEventKind::Text || !focused) return;
+    // The field a text entry sets: the first editable one of that name.
+    InputField* target = nullptr;
+    for (InputField* f : AllOfKind<InputField>()) {
+      if (f->fieldName == e.name && f->IsInteractable()) {
+        target = f;
+        break;
+      }
+    }
+    if (target != focused) return;
+    ++iEarlyScriptEvents;
+    RunTextEntry(e.name, e.value, e.iLine);
+  }
+}
+
 void EventSystem::ProcessScriptEvents() {
   // In queue order, so that a text typed before a button's click in the same frame is there
   // when the button's handler reads it.
   const std::span<const InputEvent> latched = world_.GetInput().LatchedEvents();
   const std::vector<InputEvent> events(latched.begin(), latched.end());
+  std::size_t skip = std::exchange(iEarlyScriptEvents, 0);
   for (const InputEvent& e : events) {
+    if (e.kind != InputEventKind::Ui && e.kind != InputEventKind::Text) continue;
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
     if (e.kind == InputEventKind::Ui) RunUiAction(e.name, e.arg, e.iLine);
-    else if (e.kind == InputEventKind::Text) RunTextEntry(e.name, e.value, e.iLine);
+    else RunTextEntry(e.name, e.value, e.iLine);
   }
 }
 
@@ -385,6 +419,7 @@ void EventSystem::UpdateStates() {
 void EventSystem::OnLateStep(float dt) {
   (void)dt;
   ProcessKeyboard();
+  ProcessFocusedTextEntries();
   ProcessPointer();
   ProcessScriptEvents();
   UpdateStates();

@@ -35,7 +35,11 @@ enum class EditKey { Backspace, Submit, Cancel };
 /// steps left), it handles the frame's input in this order: keyboard text for the focused input
 /// field, the pointer (press, drag, release: a click needs the press and the release on the
 /// same element), then the `ui` and `text` events of the frame in their queue order (those
-/// latched from the queue: an event added during the frame took effect already).
+/// latched from the queue: an event added during the frame took effect already). A `text`
+/// event for the input field that has the keyboard focus is what the keyboard typed into it (a
+/// recorded edit): when it comes before the frame's other `ui` and `text` events it is carried
+/// out with the keyboard text, before the pointer, so that a press that ends the edit finds the
+/// typed text in the field, as it did live.
 ///
 /// A `ui` action finds the elements bound to its handler in the trees of the known canvases,
 /// inactive ones included. When the action has an argument, buttons and toggles must carry that
@@ -143,7 +147,9 @@ class EventSystem : public System {
   };
   void ProcessKeyboard();
   void ProcessPointer();
+  void ProcessFocusedTextEntries();
   void ProcessScriptEvents();
+  InputField* FocusedField() const;
   void UpdateStates();
   Selectable* TopHandlerAt(Vec2 screenPixels) const;
   /// Fills `out` with CanvasesInDrawOrder's answer.
@@ -163,6 +169,7 @@ class EventSystem : public System {
   Vec2 vLastDrag{0, 0};
   int iUnknownScriptTargets = 0;
   bool bApplyingEntry = false;  // a text entry is setting a field (RunTextEntry)
+  std::size_t iEarlyScriptEvents = 0;  // this frame's ui and text events carried out with the keyboard's
   std::vector<TypedInput> ltTyped;
   std::vector<TextTarget> ltTextTargets;
   int iNextTextTarget = 1;

@@ -12,6 +12,7 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
@@ -25,15 +26,18 @@ namespace {
 constexpr Vec2 kField{300, 700};
 constexpr Vec2 kNameless{300, 500};
 constexpr Vec2 kNowhere{700, 50};
+constexpr Vec2 kApply{300, 900};
 
-// A world with a number field named "inputWallHeight" and a field without a name; `log` gets
-// every value change and end of edit, with the frame it came in.
+// A world with a number field named "inputWallHeight", a field without a name and a button that
+// reads the number field; the lists get every value change, end of edit and click, with the
+// frame it came in.
 struct FieldScene {
   World world;
   InputField* field = nullptr;
   InputField* nameless = nullptr;
   std::vector<std::string> ends;     // "FRAME end TEXT"
   std::vector<std::string> changes;  // "FRAME TEXT"
+  std::vector<std::string> clicks;   // "FRAME TEXT"
   int frame = 0;
 
   FieldScene() {
@@ -44,6 +48,14 @@ struct FieldScene {
     field->fieldName = "inputWallHeight";
     field->contentType = ContentType::DecimalNumber;
     nameless = MakeField(canvas, "note", kNameless);
+    Object* b = world.CreateObject("apply", canvas);
+    auto* rt = b->AddComponent<RectTransform>();
+    rt->SetAnchors({0, 0}, {0, 0});
+    rt->anchoredPosition = kApply;
+    rt->sizeDelta = {200, 80};
+    b->AddComponent<Image>();
+    b->AddComponent<Button>()->onClick.AddListener(
+        [this] { clicks.push_back(std::to_string(frame) + " " + field->Text()); });
   }
 
   InputField* MakeField(Object* canvas, const std::string& name, Vec2 at) {
@@ -153,22 +165,31 @@ TEST(UiTypedRecording, EditsEndedByTheKeysReplayToTheSameTextAndEndsInTheSameFra
   EXPECT_EQ(recorder.Text(), text);
 }
 
+// The press that ends the edit comes with the typed text in its frame: the replay sets the text
+// before the pointer, so the press ends the edit with it and a click in the same frame reads it.
 TEST(UiTypedRecording, AnEditEndedByAPressElsewhereReplaysToTheTypedText) {
   FieldScene live;
   const std::string text = RecordLive(live, {
                                                 {Tap(kField), nullptr},
                                                 {{}, [](EventSystem& e) { e.QueueTypedText("1.25"); }},
+                                                {Tap(kApply), nullptr},
+                                                {Tap(kField), nullptr},
+                                                {{}, [](EventSystem& e) { e.QueueTypedText("7"); }},
                                                 {{InputEvent::Press(kNowhere)}, nullptr},
                                                 {{InputEvent::Release(kNowhere)}, nullptr},
                                             });
-  ASSERT_EQ(live.ends, std::vector<std::string>{"2 wall height 1.25"});
+  ASSERT_EQ(live.ends, (std::vector<std::string>{"2 wall height 1.25", "5 wall height 1.257"}));
+  ASSERT_EQ(live.clicks, std::vector<std::string>{"2 1.25"});
   EXPECT_NE(text.find("2 text inputWallHeight 1.25\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("5 text inputWallHeight 1.257\n"), std::string::npos) << text;
 
   FieldScene replay;
   Replay(replay, text);
-  EXPECT_EQ(replay.field->Text(), "1.25");
+  EXPECT_EQ(replay.field->Text(), "1.257");
   EXPECT_FALSE(replay.field->IsFocused());
-  EXPECT_EQ(replay.ends.back(), "2 wall height 1.25");
+  EXPECT_EQ(replay.ends, live.ends);
+  EXPECT_EQ(replay.clicks, live.clicks);
+  EXPECT_EQ(EventSystem::Of(replay.world).Selected(), nullptr);
 }
 
 TEST(UiTypedRecording, AFieldWithoutANameIsLoggedAndLeftOut) {
