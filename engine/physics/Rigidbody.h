@@ -59,7 +59,7 @@ constexpr bool HasAll(RigidbodyConstraints set, RigidbodyConstraints flags) { re
 class Rigidbody : public Component {
  public:
   static constexpr float kDefaultSleepThreshold = 0.1f;
-  static constexpr float kMaxSleepDelay = 2.0f;
+  static constexpr float kMaxSleepDelay = 2.0f;  // the wait Bullet gives every body
 
   /// A dynamic body of 1 kg that uses gravity.
   Rigidbody();
