@@ -95,26 +95,25 @@ bool DataMgr::LoadJson() {
 }
 
 bool DataMgr::SaveJson() {
-  if (!StageFilesWritable()) {
-    eng::Log::Error("SaveJson: saving is off until the stage files load without an error: " + stageLoadError);
+  const auto fail = [this](std::string why, const std::string& line) {
+    stageSaveError = std::move(why);
+    eng::Log::Error(line);
     return false;
+  };
+  if (!StageFilesWritable()) {
+    return fail("not saved: saving is off until the stage files load",
+                "SaveJson: saving is off until the stage files load without an error: " + stageLoadError);
   }
   std::string error;
   std::optional<std::string> obstacles = StageFiles::WriteObstacles(ltStage, &error);
-  if (!obstacles) {
-    eng::Log::Error("SaveJson: ItemData.json not written: " + error);
-    return false;
-  }
+  if (!obstacles) return fail("not saved: " + error, "SaveJson: ItemData.json not written: " + error);
   std::optional<std::string> heights = StageFiles::WriteWallHeights(ltStage2, &error);
-  if (!heights) {
-    eng::Log::Error("SaveJson: levelinfo.json not written: " + error);
-    return false;
-  }
+  if (!heights) return fail("not saved: " + error, "SaveJson: levelinfo.json not written: " + error);
   // Both files as one commit: after a crash the folder holds the old pair or the new one.
   if (!StageFilesStore::Write(eng::Resources::ApplicationDataPath() / "Resources", *obstacles, *heights, &error)) {
-    eng::Log::Error("SaveJson: the stage files (ItemData.json, levelinfo.json) were " + error);
-    return false;
+    return fail(error, "SaveJson: the stage files (ItemData.json, levelinfo.json) were " + error);
   }
+  stageSaveError.clear();
   return true;
 }
 

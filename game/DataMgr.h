@@ -71,6 +71,9 @@ class DataMgr : public eng::Component {
   /// that disagree or without the text the reader skipped, must never replace the files they
   /// came from.
   [[nodiscard]] bool SaveJson();
+  /// Why the last `SaveJson` failed, beginning with "not saved" or, when the new pair is
+  /// committed but not yet in place, with "saved in"; empty after a save that succeeded.
+  std::string stageSaveError;
   /// Why the stage files may not be written: the last `LoadJson` failed, found the two stage
   /// files disagreeing or skipped text of one; empty after a load that read a matching pair whole.
   std::string stageLoadError;

@@ -187,6 +187,21 @@ bool CheckFinite(double value, const std::string& where, std::string* error) {
   return true;
 }
 
+// The limits the readers hold a file to: a file past one would not load again.
+bool CheckWrittenSize(std::size_t stages, std::size_t bytes, const char* file, std::string* error) {
+  if (stages > StageFiles::kMaxStages) {
+    return Fail(std::string(file) + ": " + std::to_string(stages) + " stages, more than the limit of " +
+                    std::to_string(StageFiles::kMaxStages) + ", cannot be written",
+                error);
+  }
+  if (bytes > StageFiles::kMaxFileBytes) {
+    return Fail(std::string(file) + ": " + std::to_string(bytes) + " bytes, more than the limit of " +
+                    std::to_string(StageFiles::kMaxFileBytes) + ", cannot be written",
+                error);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool StageFiles::JsonDataContainsKey(const nlohmann::json* data, std::string_view key) {
@@ -312,8 +327,15 @@ bool StageFiles::ReadBalance(std::string_view text, Balance& balance, std::strin
 
 std::optional<std::string> StageFiles::WriteObstacles(const std::vector<std::vector<Item>>& ltStage,
                                                       std::string* error) {
+  if (!CheckWrittenSize(ltStage.size(), 0, kObstacleFile, error)) return std::nullopt;
   std::string out = "[";
   for (std::size_t s = 0; s < ltStage.size(); ++s) {
+    if (ltStage[s].size() > kMaxRecordsPerStage) {
+      (void)Fail("Stage " + std::to_string(s) + ": " + std::to_string(ltStage[s].size()) +
+                     " records, more than the limit of " + std::to_string(kMaxRecordsPerStage) + ", cannot be written",
+                 error);
+      return std::nullopt;
+    }
     if (s > 0) out += ',';
     out += '[';
     for (std::size_t k = 0; k < ltStage[s].size(); ++k) {
@@ -335,10 +357,12 @@ std::optional<std::string> StageFiles::WriteObstacles(const std::vector<std::vec
     out += ']';
   }
   out += ']';
+  if (!CheckWrittenSize(0, out.size(), kObstacleFile, error)) return std::nullopt;
   return out;
 }
 
 std::optional<std::string> StageFiles::WriteWallHeights(const std::vector<Item2>& ltStage2, std::string* error) {
+  if (!CheckWrittenSize(ltStage2.size(), 0, kWallFile, error)) return std::nullopt;
   std::string out = "[";
   for (std::size_t i = 0; i < ltStage2.size(); ++i) {
     const Item2& wall = ltStage2[i];
@@ -347,5 +371,6 @@ std::optional<std::string> StageFiles::WriteWallHeights(const std::vector<Item2>
     out += "{\"wave_no\":" + std::to_string(wall.wave_no) + ",\"ltWallHeight\":" + RealText(wall.ltWallHeight) + '}';
   }
   out += ']';
+  if (!CheckWrittenSize(0, out.size(), kWallFile, error)) return std::nullopt;
   return out;
 }

@@ -802,7 +802,8 @@ void Maptools::SaveWithStatus(const std::string& what) {
   } else if (data->SaveJson()) {
     ShowStatus("saved: " + what);
   } else {
-    ShowStatus("not saved: the stage files could not be written (see the log)");
+    // The reason: a new pair committed but not yet in place is not "not saved".
+    ShowStatus(data->stageSaveError);
   }
 }
 

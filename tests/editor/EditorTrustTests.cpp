@@ -67,6 +67,31 @@ TEST_F(TrustTest, AfterAFailedLoadNothingIsWrittenUntilReloadReadsTheFiles) {
   EXPECT_NE(ItemFile() + LevelFile(), files);
 }
 
+TEST_F(TrustTest, AFailedSaveShowsItsReasonOnThePanel) {
+  struct Case {
+    const char* name;
+    eng::FileFaults faults;
+    const char* status;  // the status line begins with it
+    const char* reason;  // and holds it
+  };
+  const Case cases[] = {
+      {"the commit itself fails: the old pair stays", {.iFailWrite = 1}, "not saved: ", "Input/output error"},
+      {"committed, but a stage file is not replaced yet", {.iFailWrite = 1, .iFailCall = 2}, "saved in ",
+       "the next start puts it in place"},
+  };
+  Start();
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    {
+      eng::ScopedFileFaults faults(test.faults);
+      Tools().BtnCreateObstacle(OBSTACLETYPE::WOOD);
+    }
+    const std::string status = Tools().txtEditorStatus->text;
+    EXPECT_EQ(status.rfind(test.status, 0), 0u) << status;
+    EXPECT_TRUE(Has(status, test.reason)) << status;
+  }
+}
+
 TEST_F(TrustTest, ALooseStarPicksItsStarObstacleOrNothing) {
   Start();
   Tools().BtnStageRight();  // stage 1: two star obstacles with two stars each

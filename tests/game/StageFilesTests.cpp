@@ -405,6 +405,26 @@ TEST(StageFilesTest, FilesPastTheLimitsAreRefusedBeforeParsingWithTheFileNamed) 
   EXPECT_EQ(stages.at(0).size(), StageFiles::kMaxRecordsPerStage);
 }
 
+TEST(StageFilesTest, WriterRefusesListsPastTheReadersLimits) {
+  // The editor can make a stage past the last one as often as it is asked.
+  const Stages atLimit(StageFiles::kMaxStages);
+  const std::optional<std::string> text = StageFiles::WriteObstacles(atLimit, nullptr);
+  ASSERT_TRUE(text);
+  Stages read;
+  EXPECT_TRUE(StageFiles::ReadObstacles(*text, read, nullptr));
+  EXPECT_TRUE(StageFiles::WriteWallHeights(std::vector<Item2>(StageFiles::kMaxStages, Item2(0, 300.0)), nullptr));
+
+  eng::LogCapture log;
+  std::string error;
+  EXPECT_FALSE(StageFiles::WriteObstacles(Stages(StageFiles::kMaxStages + 1), &error));
+  EXPECT_NE(error.find("ItemData.json): 1001 stages, more than the limit of 1000"), std::string::npos) << error;
+  EXPECT_FALSE(StageFiles::WriteWallHeights(std::vector<Item2>(StageFiles::kMaxStages + 1, Item2(0, 300.0)), &error));
+  EXPECT_NE(error.find("levelinfo.json): 1001 stages"), std::string::npos) << error;
+  const Stages manyRecords = {{}, std::vector<Item>(StageFiles::kMaxRecordsPerStage + 1, Item(3, 0.0, 1.0, 0, 0.0, 0))};
+  EXPECT_FALSE(StageFiles::WriteObstacles(manyRecords, &error));
+  EXPECT_NE(error.find("Stage 1: 1001 records, more than the limit of 1000"), std::string::npos) << error;
+}
+
 TEST(StageFilesTest, CharcterStateNamesMatchTheRoutineNames) {
   const char* names[] = {"IDLE", "WALK", "FLYING", "CRASH", "LANDING", "AXE", "STARTJUMP", "CUT", "FAIL", "WINPOSE", "Max"};
   for (int s = 0; s <= CHARCTERSTATE::Max; ++s) {
