@@ -418,7 +418,8 @@ TEST(StageFilesTest, WriterRefusesListsPastTheReadersLimits) {
   std::string error;
   EXPECT_FALSE(StageFiles::WriteObstacles(Stages(StageFiles::kMaxStages + 1), &error));
   EXPECT_NE(error.find("ItemData.json): 1001 stages, more than the limit of 1000"), std::string::npos) << error;
-  EXPECT_FALSE(StageFiles::WriteWallHeights(std::vector<Item2>(StageFiles::kMaxStages + 1, Item2(0, 300.0)), &error));
+  const std::vector<Item2> manyWalls(StageFiles::kMaxStages + 1, Item2(0, 300.0));
+  EXPECT_FALSE(StageFiles::WriteWallHeights(manyWalls, &error));
   EXPECT_NE(error.find("levelinfo.json): 1001 stages"), std::string::npos) << error;
   const Stages manyRecords = {{}, std::vector<Item>(StageFiles::kMaxRecordsPerStage + 1, Item(3, 0.0, 1.0, 0, 0.0, 0))};
   EXPECT_FALSE(StageFiles::WriteObstacles(manyRecords, &error));
