@@ -42,6 +42,11 @@ bool CheckShape(std::string_view text, const std::string& file, std::string* err
                     std::to_string(StageFiles::kMaxFileBytes) + " bytes",
                 error);
   }
+  // Invisible in most text editors, which add it on their own: the parser's error alone would
+  // only show its bytes.
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    return Fail(file + ": begins with a byte-order mark; save it as UTF-8 without one", error);
+  }
   if (!eng::JsonDepthWithin(text, StageFiles::kMaxDepth)) {
     return Fail(file + ": arrays or objects nested more than " + std::to_string(StageFiles::kMaxDepth) +
                     " levels deep",

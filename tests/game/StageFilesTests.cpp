@@ -379,6 +379,8 @@ TEST(StageFilesTest, FilesPastTheLimitsAreRefusedBeforeParsingWithTheFileNamed) 
       {"stages", File::Obstacles, manyStages, "ItemData.json): more than the limit of 1000 stages"},
       {"records", File::Obstacles, manyRecords, "ItemData.json), stage 0: 1001 records, more than the limit of 1000"},
       {"walls", File::Walls, manyWalls, "levelinfo.json): 1001 stages, more than the limit of 1000"},
+      {"byte-order mark", File::Obstacles, "\xEF\xBB\xBF[[]]", "ItemData.json): begins with a byte-order mark"},
+      {"byte-order mark, walls", File::Walls, "\xEF\xBB\xBF[]", "levelinfo.json): begins with a byte-order mark"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
