@@ -44,6 +44,9 @@ TEST_F(TrustTest, AfterAFailedLoadNothingIsWrittenUntilReloadReadsTheFiles) {
   EXPECT_TRUE(Has(note, "stage 1, record 1")) << note;
   EXPECT_TRUE(Has(note, "posX")) << note;
   EXPECT_TRUE(Has(note, "saving is off")) << note;
+  Tools().stageCheck = [](int) { return std::string("check: not beatable"); };
+  Tools().BtnCheck();
+  EXPECT_EQ(Tools().txtEditorStatus->text, "check: not beatable (as read: see LOAD ERROR)");
 
   // The game runs what it read, and edits stay in memory only.
   Drag(ScreenOf({0, 90, -1}), ScreenOf({4, 80, -1}));
@@ -65,6 +68,8 @@ TEST_F(TrustTest, AfterAFailedLoadNothingIsWrittenUntilReloadReadsTheFiles) {
   Tools().BtnCreateObstacle(OBSTACLETYPE::WOOD);
   EXPECT_TRUE(Has(Tools().txtEditorStatus->text, "saved")) << Tools().txtEditorStatus->text;
   EXPECT_NE(ItemFile() + LevelFile(), files);
+  Tools().BtnCheck();
+  EXPECT_EQ(Tools().txtEditorStatus->text, "check: not beatable");
 }
 
 TEST_F(TrustTest, AFailedSaveShowsItsReasonOnThePanel) {
