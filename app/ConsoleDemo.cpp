@@ -1,5 +1,6 @@
 #include "app/ConsoleDemo.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -14,12 +15,17 @@
 namespace {
 
 /// The demonstration console: a first button that hands over to the log overlay, then the
-/// forty test buttons of the sample console.
+/// forty test buttons of the sample console. The messages its buttons add go to the log as
+/// well, so that a headless run (a replayed session) shows what each click did.
 class DemoConsole : public Tallwick::EasterEgg::EasterEggDemo {
  protected:
   void SetEasterEggButtons() override {
     AddButton("Show Debug Log", [this] { ShowDebugLog(); });
+    // A click adds one message at the end; the list's former last entry stays in place (only
+    // the oldest may go), so a new last entry has another address.
+    const auto* last = Messages().empty() ? nullptr : &Messages().back();
     EasterEggDemo::SetEasterEggButtons();
+    if (!Messages().empty() && &Messages().back() != last) eng::Log::Info("console: " + Messages().back().second);
   }
 };
 

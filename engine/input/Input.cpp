@@ -88,6 +88,8 @@ void Input::QueueUiAction(std::string_view handler, std::optional<std::string> a
 }
 void Input::QueueText(std::string_view field, std::string_view value) { Queue(InputEvent::Text(field, value)); }
 
+void Input::AddFrameEvent(const InputEvent& event) { ltFrameEvents.push_back(event); }
+
 void Input::BeginFrame() {
   bPointerDown = false;
   bPointerUp = false;

@@ -145,8 +145,14 @@ class Input {
   std::span<const UiAction> UiActions() const { return ltUiActions; }
   /// The text entries latched this frame, in queue order.
   std::span<const TextEntry> TextEntries() const { return ltTextEntries; }
-  /// Every event latched this frame, as queued (what a recorder writes).
+  /// Every event latched this frame, as queued, then those added by `AddFrameEvent` (what a
+  /// recorder writes).
   std::span<const InputEvent> FrameEvents() const { return ltFrameEvents; }
+  /// Adds to this frame's events one that took effect during the frame without passing through
+  /// the queue (text typed into an immediate-mode panel's field as it was drawn), so that a
+  /// recorder writes it with this frame. It is not applied: the state this frame reads stays as
+  /// latched, and the next `BeginFrame()` drops it with the rest.
+  void AddFrameEvent(const InputEvent& event);
 
   /// Screen width in pixels.
   int ScreenWidth() const { return iScreenWidth; }

@@ -240,8 +240,19 @@ bool EventSystem::RunTextEntry(std::string_view field, std::string_view value, i
     if (f->fieldName == field) named.push_back(f);
   }
   if (named.empty()) {
+    bool hidden = false;
+    // Copied: a setter may add or remove targets.
+    const std::vector<TextTarget> targets = ltTextTargets;
+    for (const TextTarget& t : targets) {
+      if (t.fieldName != field) continue;
+      if (!t.shown || t.shown()) {
+        if (t.set) t.set(value);
+        return true;
+      }
+      hidden = true;
+    }
     if (scriptLine > 0) ++iUnknownScriptTargets;
-    return Fail(scriptLine, "unknown input field " + Quoted(field));
+    return Fail(scriptLine, "unknown input field " + Quoted(field) + (hidden ? " (its panel is not shown)" : ""));
   }
   InputField* target = nullptr;
   for (InputField* f : named) {
@@ -271,6 +282,17 @@ bool EventSystem::RunTextEntry(std::string_view field, std::string_view value, i
     else target->onEndEdit.Invoke(target->Text());
   }
   return true;
+}
+
+int EventSystem::AddTextTarget(std::string fieldName, std::function<bool()> shown,
+                               std::function<void(std::string_view)> set) {
+  const int id = iNextTextTarget++;
+  ltTextTargets.push_back({id, std::move(fieldName), std::move(shown), std::move(set)});
+  return id;
+}
+
+void EventSystem::RemoveTextTarget(int id) {
+  std::erase_if(ltTextTargets, [id](const TextTarget& t) { return t.id == id; });
 }
 
 void EventSystem::ProcessKeyboard() {

@@ -47,7 +47,9 @@ enum class EditKey { Backspace, Submit, Cancel };
 /// ("ambiguous"); a slider's value is missing or not a number. A `text` entry sets the first
 /// editable input field of that `fieldName` as typed and confirmed: `onValueChanged` when the
 /// text changes, then `onEndEdit`. A text the field's content type would not keep whole (a
-/// letter in a number field) is refused with an error, leaving the field as it was.
+/// letter in a number field) is refused with an error, leaving the field as it was. A field
+/// that no canvas holds (an immediate-mode panel's) is reached through a text target of that
+/// name while the target is shown; input fields of the canvases come first.
 class EventSystem : public System {
  public:
   /// The event system of `world`, added on first use.
@@ -81,6 +83,13 @@ class EventSystem : public System {
   bool RunUiAction(std::string_view handler, const std::optional<std::string>& arg, int scriptLine = 0);
   /// Carries out a `text` entry now (see above); false, with an error logged, when it cannot.
   bool RunTextEntry(std::string_view field, std::string_view value, int scriptLine = 0);
+
+  /// Registers a text field that is drawn outside the canvases under `fieldName`: a `text`
+  /// entry for that name calls `set` with its value while `shown` returns true, and names an
+  /// unknown field otherwise. Returns an id for `RemoveTextTarget`.
+  int AddTextTarget(std::string fieldName, std::function<bool()> shown, std::function<void(std::string_view)> set);
+  /// Forgets a text target (no-op for an unknown id).
+  void RemoveTextTarget(int id);
 
   /// How many script `ui` and `text` events so far named a handler or field that no element
   /// has (the "unknown UI handler" and "unknown input field" errors): a run can fail on them.
@@ -120,6 +129,12 @@ class EventSystem : public System {
     std::string text;
     std::optional<EditKey> key;
   };
+  struct TextTarget {
+    int id = 0;
+    std::string fieldName;
+    std::function<bool()> shown;
+    std::function<void(std::string_view)> set;
+  };
   void ProcessKeyboard();
   void ProcessPointer();
   void ProcessScriptEvents();
@@ -142,6 +157,8 @@ class EventSystem : public System {
   Vec2 vLastDrag{0, 0};
   int iUnknownScriptTargets = 0;
   std::vector<TypedInput> ltTyped;
+  std::vector<TextTarget> ltTextTargets;
+  int iNextTextTarget = 1;
   std::function<void(bool)> textInputHook_;
   std::function<bool()> pointerCaptured_;
 };

@@ -1,9 +1,11 @@
 #include "framework/console/EasterEgg.h"
 
 #include "engine/gui/GuiSystem.h"
+#include "engine/input/InputScript.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/console/DebugLogSystem.h"
 #include "framework/console/ImGuiConsoleGui.h"
@@ -47,11 +49,26 @@ void EasterEgg::OnCreate() {
 
 void EasterEgg::OnEnable() {
   panelId_ = AddConsolePanel(GetWorld(), *this, "##EasterEgg", [](const EasterEgg& egg) { return egg.IsOpen(); });
+  // The field is on screen only while the console is open; closed, its name is unknown.
+  const eng::Ref<EasterEgg> self(this);
+  auto shown = [self] {
+    const EasterEgg* egg = self.Get();
+    return egg && egg->IsOpen();
+  };
+  auto set = [self](std::string_view value) {
+    if (EasterEgg* egg = self.Get()) {
+      egg->_stringToEdit = value;
+      egg->textPending_ = false;
+    }
+  };
+  textTargetId_ = eng::EventSystem::Of(GetWorld()).AddTextTarget(std::string(kTextFieldName), shown, set);
 }
 
 void EasterEgg::OnDisable() {
   if (eng::GuiSystem* gui = GetWorld().GetSystem<eng::GuiSystem>()) gui->RemovePanel(panelId_);
+  if (eng::EventSystem* events = GetWorld().GetSystem<eng::EventSystem>()) events->RemoveTextTarget(textTargetId_);
   panelId_ = -1;
+  textTargetId_ = -1;
 }
 
 void EasterEgg::SetGUIArea() {
@@ -90,7 +107,9 @@ void EasterEgg::OnGUI(ConsoleGui& gui) {
   gui.BeginHorizontal(true);
   gui.Space(10);
   gui.Label("Input", customSkin.label, 200);
+  const std::string before = _stringToEdit;
   gui.TextField(_stringToEdit, 330);
+  if (_stringToEdit != before) WriteTypedText(false);
   if (gui.Button("CLOSE")) HideEasterEggButton();
   gui.EndHorizontal();
 
@@ -121,8 +140,24 @@ void EasterEgg::AddButton(const std::string& title, const std::function<void()>&
 
 void EasterEgg::AddTextFieldButton(const std::string& title, const std::function<void(const std::string&)>& onClick) {
   if (!gui_ || !gui_->Button(title)) return;
+  if (textPending_) WriteTypedText(true);
   if (onClick) onClick(_stringToEdit);
   _stringToEdit.clear();
+}
+
+// Typing changes the field while it is drawn, outside the input queue; the whole text joins
+// this frame's input events, where a recorder finds it, and a replay sets it in the same frame
+// before the buttons are drawn, so a text-field button reads what it read live. A text that an
+// input script cannot hold exactly (spaces at its ends, a '#' word, as in a word being typed)
+// waits for the next change, or for a text-field button's click (then the recorder writes it as
+// the script reads it, with a warning): a tester typing a sentence gets no warning per space.
+void EasterEgg::WriteTypedText(bool beforeClick) {
+  if (!beforeClick && eng::InputScript::TextAsRead(_stringToEdit) != _stringToEdit) {
+    textPending_ = true;
+    return;
+  }
+  textPending_ = false;
+  GetWorld().GetInput().AddFrameEvent(eng::InputEvent::Text(kTextFieldName, _stringToEdit));
 }
 
 void EasterEgg::AddMessage(const std::string& text, MsgType type) {

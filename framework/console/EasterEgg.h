@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Handle.h"
@@ -18,11 +19,17 @@ namespace Tallwick::EasterEgg {
 /// scrolling area of test buttons that a subclass draws in SetEasterEggButtons. Placed under a
 /// canvas with the hidden button; while open, a transparent image over the whole canvas keeps
 /// touches from its other controls. Drawn on a page 750 units wide scaled to the main camera's
-/// viewport, in the GUI system's panels (nothing is drawn without a window).
+/// viewport, in the GUI system's panels (headless too, with nothing drawn).
+///
+/// Its text field is the input field kTextFieldName of input scripts: while the console is
+/// open, a script's `text` entry for that name sets it, and text typed into it joins the input
+/// events of the frame it was typed in, so that a recording of the session replays it.
 class EasterEgg : public eng::Component {
  public:
   enum class MsgType { Normal = 0, Warning = 1, Error = 2 };
   static constexpr std::size_t MAX_MSG_COUNT = 50;
+  /// The name by which input scripts and recordings reach the console's text field.
+  static constexpr std::string_view kTextFieldName = "inputConsoleText";
 
   GuiSkin customSkin;                                       // styles for all console drawing
   eng::Color warningMsgColor{1, 0.92156863f, 0.015686275f, 1};
@@ -67,6 +74,8 @@ class EasterEgg : public eng::Component {
 
  private:
   void SetGUIArea();
+  // Adds the field's text to this frame's input events (see the .cpp).
+  void WriteTypedText(bool beforeClick);
 
   eng::Ref<eng::Image> _touchLockImage;
   GuiLabelStyle _errorStyle, _warningStyle;
@@ -78,6 +87,8 @@ class EasterEgg : public eng::Component {
   float _scrollViewHeight = 0;
   ConsoleGui* gui_ = nullptr;  // the pass being drawn
   int panelId_ = -1;
+  int textTargetId_ = -1;
+  bool textPending_ = false;  // typed text not yet in the input events, waiting for a word's end
 };
 
 }  // namespace Tallwick::EasterEgg

@@ -1,6 +1,7 @@
 #include "framework/console/ImGuiConsoleGui.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -91,7 +92,16 @@ void ImGuiConsoleGui::Label(std::string_view text, const GuiLabelStyle& style, f
 void ImGuiConsoleGui::TextField(std::string& text, float width) {
   NextItem();
   ImGui::SetNextItemWidth(Points(width));
-  ImGui::InputText(("##" + id_ + "field").c_str(), &text);
+  const std::string label = "##" + id_ + "field";
+  // While the field has the keyboard focus ImGui edits a copy of its own and writes it over the
+  // text each frame, so a text set from outside since the last frame (an input script's) would
+  // be lost: the field then gives up the focus and shows the new text.
+  const ImGuiID widget = ImGui::GetID(label.c_str());
+  if (ImGui::GetActiveID() == widget) {
+    const ImGuiInputTextState* state = ImGui::GetInputTextState(widget);
+    if (state && state->TextAIsValid && state->TextA.Data && text != state->TextA.Data) ImGui::ClearActiveID();
+  }
+  ImGui::InputText(label.c_str(), &text);
 }
 
 bool ImGuiConsoleGui::Button(std::string_view title) {

@@ -1,8 +1,13 @@
 // The debug panels driven by input scripts, as a headless replay drives them: presses at screen
-// pixels reach the ImGui buttons of the console, its log overlay and the pool panel.
+// pixels reach the ImGui buttons of the console, its log overlay and the pool panel, and texts
+// the console's field; a console session typed in a window replays headless.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +15,9 @@
 #include "app/DemoScene.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/gui/GuiSystem.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
@@ -19,11 +26,22 @@
 #include "framework/scenes/LoadingScene.h"
 #include "pool/NaSpawnPool.h"
 #include "pool/PoolDemo.h"
+#include "tests/common/DrawingTest.h"
 
 namespace {
 
 using Tallwick::EasterEgg::DebugLogSystem;
 using Tallwick::EasterEgg::EasterEgg;
+
+/// Brings up `world` (headless, or one that draws into a window) as a run brings it up for the
+/// demonstration scene `demo`.
+void StartDemo(eng::World& world, const char* demo) {
+  eng::EventSystem::Of(world);
+  eng::GuiSystem::Of(world);
+  RegisterDemoScenes(world);
+  Tallwick::RegisterLoadingScene(world);  // the scene that scene changes pass through
+  ASSERT_TRUE(world.LoadSceneNow(DemoSceneName(demo)));
+}
 
 /// A headless world on the 750 x 1334 reference screen running a demonstration scene, with its
 /// input taken from a script as `--input` takes it.
@@ -37,13 +55,9 @@ struct DemoScript : ::testing::Test {
     script = eng::InputScript::Parse(text, &error);
     ASSERT_TRUE(script) << error;
     world = std::make_unique<eng::World>();
-    eng::EventSystem::Of(*world);
-    eng::GuiSystem::Of(*world);
-    RegisterDemoScenes(*world);
-    Tallwick::RegisterLoadingScene(*world);  // the scene that scene changes pass through
     const eng::InputScript* s = &*script;
     world->SetInputFeeder([s](std::int64_t frame, eng::Input& input) { s->Feed(static_cast<int>(frame - 1), input); });
-    ASSERT_TRUE(world->LoadSceneNow(DemoSceneName(demo)));
+    StartDemo(*world, demo);
   }
   /// Runs until script frame `frame` has been played, with the script's frame times.
   void RunThrough(int frame) {
@@ -116,6 +130,114 @@ TEST_F(DemoScript, AConsoleSessionRecordedInAWindowReplaysHeadless) {
   EXPECT_EQ(console->Messages()[0].second, "Click ButtonTest Normal 1.");
   EXPECT_FALSE(console->IsOpen());
   EXPECT_TRUE(DebugLogSystem::Instance()->showDebugLog);
+}
+
+// The console's text field is the script's field "inputConsoleText", reached while the console
+// is open; the press on the field first gives it the keyboard focus, which must not keep the
+// scripted text out. Before the console opens, the name is unknown (a failed run).
+TEST_F(DemoScript, AScriptTypesIntoTheConsolesFieldAndATextFieldButtonReadsIt) {
+  Start("console", R"(
+2 text inputConsoleText too early
+5 press 670 1254
+6 release 670 1254
+# into the field, then its text, then TextFieldButton Test 1
+8 press 400 1309
+9 release 400 1309
+10 text inputConsoleText hello world
+12 press 375 742
+13 release 375 742
+)");
+  EasterEgg* console = world->FindFirstActive<EasterEgg>();
+  ASSERT_NE(console, nullptr);
+  RunThrough(14);
+  ASSERT_EQ(console->Messages().size(), 1u);
+  EXPECT_EQ(console->Messages()[0].second, "Click TextFieldButton Test 1 = hello world");
+  EXPECT_EQ(console->InputText(), "");
+  EXPECT_EQ(eng::EventSystem::Of(*world).UnknownScriptTargets(), 1);
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "input script line 2: unknown input field 'inputConsoleText'"));
+}
+
+// A console session in a window, typed through the window's text events as a person types:
+// recorded as a run records it, the typed text is in the recording, and the headless replay
+// hands the text-field button the same text. (Named Gui... as the tests that open an OpenGL
+// context are: the sanitizer build runs them without leak checking.)
+class GuiConsoleRecording : public wftest::DrawingTest {
+ protected:
+  void Push(SDL_Event event) {
+    event.common.timestamp = SDL_GetTicks();
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+  // A left click's press or release at a game-screen pixel (the window is the game screen).
+  void Mouse(bool down, float x, float y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(window->Handle());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(x);
+    e.button.y = static_cast<int>(1334 - y);
+    Push(e);
+  }
+  void Type(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(window->Handle());
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    Push(e);
+  }
+};
+
+TEST_F(GuiConsoleRecording, TextTypedIntoTheConsoleIsRecordedAndReplays) {
+  Open(750, 1334);
+  if (IsSkipped() || HasFatalFailure()) return;
+  eng::Device::Of(*world).AttachWindow(window.get());
+  StartDemo(*world, "console");
+  if (HasFatalFailure()) return;
+  EasterEgg* live = world->FindFirstActive<EasterEgg>();
+  ASSERT_NE(live, nullptr);
+
+  eng::InputRecorder recorder;
+  recorder.Begin(1);
+  const std::map<int, std::function<void()>> session = {
+      {5, [&] { Mouse(true, 670, 1254); }},  {6, [&] { Mouse(false, 670, 1254); }},
+      {8, [&] { Mouse(true, 400, 1309); }},  {9, [&] { Mouse(false, 400, 1309); }},
+      {11, [&] { Type("hello"); }},          {12, [&] { Type(" "); }},
+      {13, [&] { Type("w"); Type("orld"); }},
+      {15, [&] { Type("!"); }},
+      // TextFieldButton Test 1, two frames after the last key
+      {17, [&] { Mouse(true, 375, 742); }},     {18, [&] { Mouse(false, 375, 742); }},
+  };
+  const int frames = 21;
+  for (int frame = 0; frame < frames; ++frame) {
+    if (auto it = session.find(frame); it != session.end()) it->second();
+    ASSERT_TRUE(window->PumpEvents(world->GetInput()));
+    world->Step(1.0f / 60);
+    recorder.RecordFrame(frame, 1.0 / 60, world->GetInput().FrameEvents());
+  }
+  recorder.End(frames - 1);
+  ASSERT_EQ(live->Messages().size(), 1u);
+  EXPECT_EQ(live->Messages()[0].second, "Click TextFieldButton Test 1 = hello world!");
+  const std::string& text = recorder.Text();
+  EXPECT_NE(text.find("11 text inputConsoleText hello\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("12 text"), std::string::npos) << "a word being typed waits for its end\n" << text;
+  EXPECT_NE(text.find("13 text inputConsoleText hello world\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("15 text inputConsoleText hello world!\n"), std::string::npos) << text;
+
+  std::string error;
+  const std::optional<eng::InputScript> script = eng::InputScript::Parse(text, &error);
+  ASSERT_TRUE(script) << error;
+  eng::World replay;
+  replay.SetInputFeeder([&](std::int64_t frame, eng::Input& input) { script->Feed(static_cast<int>(frame - 1), input); });
+  StartDemo(replay, "console");
+  if (HasFatalFailure()) return;
+  while (replay.FrameCount() < frames) {
+    replay.Step(static_cast<float>(script->FrameTime(static_cast<int>(replay.FrameCount()), 1.0 / 60)));
+  }
+  EasterEgg* replayed = replay.FindFirstActive<EasterEgg>();
+  ASSERT_NE(replayed, nullptr);
+  EXPECT_EQ(replayed->Messages(), live->Messages());
+  EXPECT_EQ(eng::EventSystem::Of(replay).UnknownScriptTargets(), 0);
 }
 
 // The pool panel's buttons are 300 x 100 pixels: "Spawn Cube" and "Spawn Sphere" side by side,

@@ -126,6 +126,21 @@ TEST(InputTest, ScrollUiActionsAndTextLastOneFrame) {
   EXPECT_TRUE(in.FrameEvents().empty());
 }
 
+// An event that took effect during the frame (typed into a panel's field as it was drawn) is
+// among the frame's events for a recorder, after the latched ones, and is not applied again.
+TEST(InputTest, AnEventAddedDuringTheFrameIsWrittenDownButNotApplied) {
+  Input in;
+  in.QueuePointerPress({1, 1});
+  in.BeginFrame();
+  in.AddFrameEvent(InputEvent::Text("inputConsoleText", "typed"));
+  ASSERT_EQ(in.FrameEvents().size(), 2u);
+  EXPECT_EQ(in.FrameEvents()[1], InputEvent::Text("inputConsoleText", "typed"));
+  EXPECT_TRUE(in.TextEntries().empty());
+  in.BeginFrame();
+  EXPECT_TRUE(in.FrameEvents().empty());
+  EXPECT_TRUE(in.TextEntries().empty());
+}
+
 TEST(InputTest, ScreenSizeDefaultsToTheReferenceScreen) {
   Input in;
   EXPECT_EQ(in.ScreenWidth(), 750);

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -28,6 +32,7 @@ class RecordingGui : public ConsoleGui {
  public:
   std::vector<std::string> lines;
   std::set<std::string> press;
+  std::optional<std::string> type;  // the field's text after this pass's typing
   GuiRect area;
   GuiMatrix matrix;
 
@@ -46,7 +51,10 @@ class RecordingGui : public ConsoleGui {
     const char* kind = style.color == eng::Color(1, 0, 0, 1) ? "error " : style.color.b < 0.1f ? "warning " : "";
     lines.push_back(std::string("label ") + kind + std::string(text));
   }
-  void TextField(std::string& text, float) override { lines.push_back("field " + text); }
+  void TextField(std::string& text, float) override {
+    if (type) text = *type;
+    lines.push_back("field " + text);
+  }
   bool Button(std::string_view title) override {
     lines.push_back("button " + std::string(title));
     return press.count(std::string(title)) > 0;
@@ -210,6 +218,63 @@ TEST_F(ConsoleFixture, TheDemoButtonsAddTheirMessagesAndTheTextButtonsTakeTheInp
   EXPECT_EQ(egg->Messages()[0], std::make_pair(EasterEgg::MsgType::Warning, std::string("Click ButtonTest Warning 3.")));
   EXPECT_EQ(egg->Messages()[1], std::make_pair(EasterEgg::MsgType::Error, std::string("Click ButtonTest Error 10.")));
   EXPECT_EQ(egg->Messages()[2].second, "Click TextFieldButton Test 2 = abc");
+}
+
+// Typing into the field (the GUI changing the text as it draws it) adds the whole text to the
+// frame's input events, where a recorder finds it: once per change, nothing while the text
+// stays. A text that an input script cannot hold exactly, a word being typed, waits for the next
+// change or for the click of a text-field button, whose handler reads it.
+TEST_F(ConsoleFixture, TypedTextJoinsTheInputEventsOfTheFrameItChangesIn) {
+  ProbeEgg* egg = MakeConsole(canvas);
+  egg->ShowEasterEggButton();
+  eng::Input& input = world.GetInput();
+  auto pass = [&](std::optional<std::string> typed, std::set<std::string> press = {}) {
+    input.BeginFrame();  // a new frame, whose events are the console's only
+    RecordingGui gui;
+    gui.type = std::move(typed);
+    gui.press = std::move(press);
+    egg->OnGUI(gui);
+    std::vector<std::string> texts;
+    for (const eng::InputEvent& e : input.FrameEvents()) {
+      EXPECT_EQ(e.kind, eng::InputEventKind::Text);
+      texts.push_back(e.name + "=" + e.value);
+    }
+    return texts;
+  };
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(pass("h"), Texts{"inputConsoleText=h"});
+  EXPECT_EQ(pass(std::nullopt), Texts{});
+  EXPECT_EQ(pass("hello "), Texts{});
+  EXPECT_EQ(pass("hello w"), Texts{"inputConsoleText=hello w"});
+  EXPECT_EQ(pass("hello w #1"), Texts{});
+  EXPECT_EQ(pass(std::nullopt, {"TextFieldButton Test 1"}), Texts{"inputConsoleText=hello w #1"});
+  EXPECT_EQ(egg->Messages().back().second, "Click TextFieldButton Test 1 = hello w #1");
+  // The click's emptying of the field is no typing: a replay's click empties it too.
+  EXPECT_EQ(pass(std::nullopt, {"TextFieldButton Test 1"}), Texts{});
+  EXPECT_EQ(egg->Messages().back().second, "Click TextFieldButton Test 1 = ");
+}
+
+// A script's `text` for the console's field sets it while the console is open; closed (the field
+// is not on screen) or gone, the name is an unknown field, which fails a scripted run.
+TEST_F(ConsoleFixture, AScriptTextEntrySetsTheFieldWhileTheConsoleIsOpen) {
+  eng::LogCapture log;
+  ProbeEgg* egg = MakeConsole(canvas);
+  eng::EventSystem& events = eng::EventSystem::Of(world);
+  EXPECT_FALSE(events.RunTextEntry(EasterEgg::kTextFieldName, "too early", 3));
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Error,
+                           "input script line 3: unknown input field 'inputConsoleText' (its panel is not shown)"));
+  EXPECT_EQ(egg->InputText(), "");
+
+  egg->ShowEasterEggButton();
+  EXPECT_TRUE(events.RunTextEntry(EasterEgg::kTextFieldName, "hello world", 4));
+  EXPECT_EQ(Draw(*egg).Starting("field"), std::vector<std::string>{"field hello world"});
+  Draw(*egg, {"TextFieldButton Test 3"});
+  EXPECT_EQ(egg->Messages().back().second, "Click TextFieldButton Test 3 = hello world");
+
+  egg->SetEnabled(false);
+  EXPECT_FALSE(events.RunTextEntry(EasterEgg::kTextFieldName, "gone", 5));
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "input script line 5: unknown input field 'inputConsoleText'"));
+  EXPECT_EQ(events.UnknownScriptTargets(), 2);
 }
 
 TEST_F(ConsoleFixture, WithoutACanvasTheConsoleWorksWithoutATouchLock) {
