@@ -14,12 +14,15 @@ namespace {
 
 void ObstaclesRoundTrip(std::string_view text) {
   std::vector<std::vector<Item>> stages;
-  if (!StageFiles::ReadObstacles(text, stages, nullptr)) return;
+  std::string skipped;  // noted for what the game would leave unread; the lists are what counts here
+  if (!StageFiles::ReadObstacles(text, stages, nullptr, &skipped)) return;
   std::string error;
   const std::optional<std::string> written = StageFiles::WriteObstacles(stages, &error);
-  if (!written) return;  // a value that is not finite (an overflowing real) cannot be written
+  if (!written) return;  // past a limit of the files: cannot be written
   std::vector<std::vector<Item>> again;
-  wffuzz::Check(StageFiles::ReadObstacles(*written, again, &error), "a written obstacle file reads back");
+  std::string unread;
+  wffuzz::Check(StageFiles::ReadObstacles(*written, again, &error, &unread), "a written obstacle file reads back");
+  wffuzz::Check(unread.empty(), "a written obstacle file leaves no text unread");
   wffuzz::Check(again == stages, "a written obstacle file reads back to the same stages");
   wffuzz::Check(StageFiles::WriteObstacles(again, nullptr) == written, "a read-back obstacle file writes the same text");
 }
@@ -30,7 +33,10 @@ void WallHeightsRoundTrip(std::string_view text) {
   const std::optional<std::string> written = StageFiles::WriteWallHeights(walls, nullptr);
   if (!written) return;
   std::vector<Item2> again;
-  wffuzz::Check(StageFiles::ReadWallHeights(*written, again, nullptr), "a written wall-height file reads back");
+  std::string unread;
+  wffuzz::Check(StageFiles::ReadWallHeights(*written, again, nullptr, &unread),
+                "a written wall-height file reads back");
+  wffuzz::Check(unread.empty(), "a written wall-height file leaves no text unread");
   wffuzz::Check(again == walls, "a written wall-height file reads back to the same walls");
 }
 

@@ -55,14 +55,15 @@ bool DataMgr::LoadJson() {
   std::optional<std::string> obstacles = eng::Resources::LoadText("ItemData");
   if (!obstacles) return fail("ItemData.json");
   const std::size_t before = ltStage.size();
-  const bool obstaclesOk = StageFiles::ReadObstacles(*obstacles, ltStage, &error);
+  std::string unread;
+  const bool obstaclesOk = StageFiles::ReadObstacles(*obstacles, ltStage, &error, &unread);
   // The two lists grow together, one entry per stage, even when a stage fails part-way.
   for (std::size_t i = before; i < ltStage.size(); ++i) stageObstacles.emplace_back();
   if (!obstaclesOk) return fail("ItemData.json");
 
   const std::size_t wallsBefore = ltStage2.size();
   std::optional<std::string> heights = eng::Resources::LoadText("levelinfo");
-  if (!heights || !StageFiles::ReadWallHeights(*heights, ltStage2, &error)) return fail("levelinfo.json");
+  if (!heights || !StageFiles::ReadWallHeights(*heights, ltStage2, &error, &unread)) return fail("levelinfo.json");
 
   std::optional<std::string> control = eng::Resources::LoadText("Control");
   StageFiles::Balance balance;
@@ -79,7 +80,12 @@ bool DataMgr::LoadJson() {
   // lands on the wrong stage), so it waits until the designer has put them right.
   const std::size_t stages = ltStage.size() - before;
   const std::size_t walls = ltStage2.size() - wallsBefore;
-  if (stages != walls) {
+  if (!unread.empty()) {
+    // Text the reader skipped is missing from the lists: a save would drop it from the file.
+    // It comes first, since it is often why the counts below differ too.
+    stageLoadError = unread;
+    eng::Log::Error(unread + "; saving is off until the file is put right (then reload)");
+  } else if (stages != walls) {
     stageLoadError = "The stage files disagree: ItemData.json has " + std::to_string(stages) +
                      " stages and levelinfo.json has " + std::to_string(walls) +
                      "; saving is off until they agree (fix the files by hand, then reload)";
@@ -89,26 +95,25 @@ bool DataMgr::LoadJson() {
 }
 
 bool DataMgr::SaveJson() {
-  if (!StageFilesWritable()) {
-    eng::Log::Error("SaveJson: saving is off until the stage files load without an error: " + stageLoadError);
+  const auto fail = [this](std::string why, const std::string& line) {
+    stageSaveError = std::move(why);
+    eng::Log::Error(line);
     return false;
+  };
+  if (!StageFilesWritable()) {
+    return fail("not saved: saving is off until the stage files load",
+                "SaveJson: saving is off until the stage files load without an error: " + stageLoadError);
   }
   std::string error;
   std::optional<std::string> obstacles = StageFiles::WriteObstacles(ltStage, &error);
-  if (!obstacles) {
-    eng::Log::Error("SaveJson: ItemData.json not written: " + error);
-    return false;
-  }
+  if (!obstacles) return fail("not saved: " + error, "SaveJson: ItemData.json not written: " + error);
   std::optional<std::string> heights = StageFiles::WriteWallHeights(ltStage2, &error);
-  if (!heights) {
-    eng::Log::Error("SaveJson: levelinfo.json not written: " + error);
-    return false;
-  }
+  if (!heights) return fail("not saved: " + error, "SaveJson: levelinfo.json not written: " + error);
   // Both files as one commit: after a crash the folder holds the old pair or the new one.
   if (!StageFilesStore::Write(eng::Resources::ApplicationDataPath() / "Resources", *obstacles, *heights, &error)) {
-    eng::Log::Error("SaveJson: the stage files (ItemData.json, levelinfo.json) were " + error);
-    return false;
+    return fail(error, "SaveJson: the stage files (ItemData.json, levelinfo.json) were " + error);
   }
+  stageSaveError.clear();
   return true;
 }
 

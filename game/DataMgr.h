@@ -62,15 +62,20 @@ class DataMgr : public eng::Component {
   /// Finishes a save that a crash cut short, then reads the obstacle, wall-height and balance
   /// files, appending to the lists. Stops at the first failure (logged, and kept in
   /// `stageLoadError`), keeping what was read before it. Two stage files whose stage counts
-  /// differ are read whole (true) but also set `stageLoadError`, with both counts.
+  /// differ, or a file with text that the reader skips (a stray bracket, blanks between
+  /// stages), are read as the game reads them (true) but also set `stageLoadError`.
   [[nodiscard]] bool LoadJson();
   /// Writes both stage files from the lists as one commit (after a crash at any point the pair
   /// on disk is the old or the new one); a failed write is logged and leaves the lists
-  /// unchanged. Refused while `stageLoadError` is set: lists read only in part, or from files
-  /// that disagree, must never replace the files they came from.
+  /// unchanged. Refused while `stageLoadError` is set: lists read only in part, from files
+  /// that disagree or without the text the reader skipped, must never replace the files they
+  /// came from.
   [[nodiscard]] bool SaveJson();
-  /// Why the stage files may not be written: the last `LoadJson` failed, or found the two stage
-  /// files disagreeing; empty after a load that read a matching pair.
+  /// Why the last `SaveJson` failed, beginning with "not saved" or, when the new pair is
+  /// committed but not yet in place, with "saved in"; empty after a save that succeeded.
+  std::string stageSaveError;
+  /// Why the stage files may not be written: the last `LoadJson` failed, found the two stage
+  /// files disagreeing or skipped text of one; empty after a load that read a matching pair whole.
   std::string stageLoadError;
   /// True when the stage files may be written: the last load read a matching pair whole.
   [[nodiscard]] bool StageFilesWritable() const { return stageLoadError.empty(); }

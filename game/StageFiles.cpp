@@ -42,6 +42,11 @@ bool CheckShape(std::string_view text, const std::string& file, std::string* err
                     std::to_string(StageFiles::kMaxFileBytes) + " bytes",
                 error);
   }
+  // Invisible in most text editors, which add it on their own: the parser's error alone would
+  // only show its bytes.
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    return Fail(file + ": begins with a byte-order mark; save it as UTF-8 without one", error);
+  }
   if (!eng::JsonDepthWithin(text, StageFiles::kMaxDepth)) {
     return Fail(file + ": arrays or objects nested more than " + std::to_string(StageFiles::kMaxDepth) +
                     " levels deep",
@@ -56,7 +61,8 @@ constexpr const char* kBalanceFile = "Balance file (Control.json)";
 
 // Reads the first complete JSON value of `text` and ignores whatever follows it. The obstacle
 // reader depends on this: the last stage piece keeps its closing "]]" when its number is even.
-std::optional<json> ParseFirstValue(const std::string& text, std::string& why) {
+// `rest` gets the text after the value (the parser leaves the stream right behind it).
+std::optional<json> ParseFirstValue(const std::string& text, std::string& why, std::string_view* rest = nullptr) {
   std::istringstream in(text);
   json value;
   try {
@@ -65,7 +71,28 @@ std::optional<json> ParseFirstValue(const std::string& text, std::string& why) {
     why = e.what();
     return std::nullopt;
   }
+  if (rest) {
+    // -1 once the parser has read to the end of the text.
+    const std::streamoff at = in.tellg();
+    *rest = at < 0 ? std::string_view{} : std::string_view(text).substr(static_cast<std::size_t>(at));
+  }
   return value;
+}
+
+// Notes text that the reader leaves unread after a value, other than blanks and closing
+// brackets: records behind a stray bracket, or the stages of a file with blanks or line breaks
+// between them. The game plays without them, and a save would drop them from the file.
+void NoteUnread(std::string_view rest, const std::string& where, const char* what, std::string* unread) {
+  if (!unread || !unread->empty()) return;
+  const std::size_t first = rest.find_first_not_of(" \t\r\n]");
+  if (first == std::string_view::npos) return;
+  constexpr std::size_t kShown = 24;
+  std::string shown;
+  for (const char c : rest.substr(first, kShown)) {
+    shown += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : std::string(1, c);
+  }
+  if (rest.size() - first > kShown) shown += "...";
+  *unread = where + ": '" + shown + "' after " + what + " is not read (a stray bracket, or blanks between stages?)";
 }
 
 // Reads `key` of `record`, which must be a JSON integer that fits 32 bits.
@@ -103,6 +130,12 @@ bool ReadReal(const json& record, const char* key, double& out, std::string& why
     return false;
   }
   out = it->get<double>();
+  // The scene places and sizes obstacles in single precision: a value past a float's range
+  // would stand at infinity there, and one such obstacle keeps the whole stage from ending.
+  if (std::fabs(out) > std::numeric_limits<float>::max()) {
+    why = std::string("\"") + key + "\" " + Shown(*it) + " is out of the range of a float";
+    return false;
+  }
   return true;
 }
 
@@ -149,9 +182,29 @@ std::string RealText(double value) {
   return text;
 }
 
+// The readers take only finite reals within a float's range (the scene keeps them as floats):
+// anything else would make a file that does not read back.
 bool CheckFinite(double value, const std::string& where, std::string* error) {
-  if (std::isfinite(value)) return true;
-  return Fail(where + " is not a finite number and cannot be written", error);
+  if (!std::isfinite(value)) return Fail(where + " is not a finite number and cannot be written", error);
+  if (std::fabs(value) > std::numeric_limits<float>::max()) {
+    return Fail(where + " is out of the range of a float and cannot be written", error);
+  }
+  return true;
+}
+
+// The limits the readers hold a file to: a file past one would not load again.
+bool CheckWrittenSize(std::size_t stages, std::size_t bytes, const char* file, std::string* error) {
+  if (stages > StageFiles::kMaxStages) {
+    return Fail(std::string(file) + ": " + std::to_string(stages) + " stages, more than the limit of " +
+                    std::to_string(StageFiles::kMaxStages) + ", cannot be written",
+                error);
+  }
+  if (bytes > StageFiles::kMaxFileBytes) {
+    return Fail(std::string(file) + ": " + std::to_string(bytes) + " bytes, more than the limit of " +
+                    std::to_string(StageFiles::kMaxFileBytes) + ", cannot be written",
+                error);
+  }
+  return true;
 }
 
 }  // namespace
@@ -160,7 +213,8 @@ bool StageFiles::JsonDataContainsKey(const nlohmann::json* data, std::string_vie
   return data != nullptr && data->is_object() && data->contains(key);
 }
 
-bool StageFiles::ReadObstacles(std::string_view text, std::vector<std::vector<Item>>& ltStage, std::string* error) {
+bool StageFiles::ReadObstacles(std::string_view text, std::vector<std::vector<Item>>& ltStage, std::string* error,
+                               std::string* unread) {
   // The file is compact, so the borders between stages are found by the exact text "],[";
   // empty pieces are kept (an empty stage between two others is one). A file with blanks
   // between its stages therefore reads as one stage, and "[]" as one empty stage.
@@ -187,9 +241,12 @@ bool StageFiles::ReadObstacles(std::string_view text, std::vector<std::vector<It
     std::erase(piece, strip);
 
     std::string why;
-    const std::optional<json> stage = ParseFirstValue("[" + piece + "]", why);
+    const std::string value = "[" + piece + "]";
+    std::string_view rest;
+    const std::optional<json> stage = ParseFirstValue(value, why, &rest);
     const std::string where = std::string(kObstacleFile) + ", stage " + std::to_string(i);
     if (!stage) return Fail(where + ": not valid JSON: " + why, error);
+    NoteUnread(rest, where, "the stage's records", unread);
     if (stage->size() > kMaxRecordsPerStage) {
       return Fail(where + ": " + std::to_string(stage->size()) + " records, more than the limit of " +
                       std::to_string(kMaxRecordsPerStage),
@@ -206,12 +263,16 @@ bool StageFiles::ReadObstacles(std::string_view text, std::vector<std::vector<It
   }
 }
 
-bool StageFiles::ReadWallHeights(std::string_view text, std::vector<Item2>& ltStage2, std::string* error) {
+bool StageFiles::ReadWallHeights(std::string_view text, std::vector<Item2>& ltStage2, std::string* error,
+                                 std::string* unread) {
   if (!CheckShape(text, kWallFile, error)) return false;
   std::string why;
-  const std::optional<json> walls = ParseFirstValue(std::string(text), why);
+  const std::string whole(text);
+  std::string_view rest;
+  const std::optional<json> walls = ParseFirstValue(whole, why, &rest);
   const std::string file = kWallFile;
   if (!walls) return Fail(file + ": not valid JSON: " + why, error);
+  NoteUnread(rest, file, "the wall records", unread);
   if (!walls->is_array()) return Fail(file + ": not a JSON array", error);
   if (walls->size() > kMaxStages) {
     return Fail(file + ": " + std::to_string(walls->size()) + " stages, more than the limit of " +
@@ -271,8 +332,15 @@ bool StageFiles::ReadBalance(std::string_view text, Balance& balance, std::strin
 
 std::optional<std::string> StageFiles::WriteObstacles(const std::vector<std::vector<Item>>& ltStage,
                                                       std::string* error) {
+  if (!CheckWrittenSize(ltStage.size(), 0, kObstacleFile, error)) return std::nullopt;
   std::string out = "[";
   for (std::size_t s = 0; s < ltStage.size(); ++s) {
+    if (ltStage[s].size() > kMaxRecordsPerStage) {
+      (void)Fail("Stage " + std::to_string(s) + ": " + std::to_string(ltStage[s].size()) +
+                     " records, more than the limit of " + std::to_string(kMaxRecordsPerStage) + ", cannot be written",
+                 error);
+      return std::nullopt;
+    }
     if (s > 0) out += ',';
     out += '[';
     for (std::size_t k = 0; k < ltStage[s].size(); ++k) {
@@ -294,10 +362,12 @@ std::optional<std::string> StageFiles::WriteObstacles(const std::vector<std::vec
     out += ']';
   }
   out += ']';
+  if (!CheckWrittenSize(0, out.size(), kObstacleFile, error)) return std::nullopt;
   return out;
 }
 
 std::optional<std::string> StageFiles::WriteWallHeights(const std::vector<Item2>& ltStage2, std::string* error) {
+  if (!CheckWrittenSize(ltStage2.size(), 0, kWallFile, error)) return std::nullopt;
   std::string out = "[";
   for (std::size_t i = 0; i < ltStage2.size(); ++i) {
     const Item2& wall = ltStage2[i];
@@ -306,5 +376,6 @@ std::optional<std::string> StageFiles::WriteWallHeights(const std::vector<Item2>
     out += "{\"wave_no\":" + std::to_string(wall.wave_no) + ",\"ltWallHeight\":" + RealText(wall.ltWallHeight) + '}';
   }
   out += ']';
+  if (!CheckWrittenSize(0, out.size(), kWallFile, error)) return std::nullopt;
   return out;
 }

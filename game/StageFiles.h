@@ -44,23 +44,29 @@ class StageFiles {
 
   /// Reads an obstacle file into `ltStage`, one list per stage appended before the stage is
   /// parsed, so a failure in stage i leaves i + 1 new lists (the last one possibly partial).
+  /// A stage's text after its first complete array is not read; when that text holds more than
+  /// blanks and closing brackets (a stray bracket, blanks or line breaks between stages), the
+  /// read still succeeds and `unread`, if given and still empty, says where and what.
   [[nodiscard]] static bool ReadObstacles(std::string_view text, std::vector<std::vector<Item>>& ltStage,
-                                          std::string* error);
+                                          std::string* error, std::string* unread = nullptr);
 
   /// Reads a wall-height file, appending `Item2(position, height)` per element; logs
-  /// "ltWallHeight aaaaaaaaaaaaaaaaaaaa==" with each value's text.
-  [[nodiscard]] static bool ReadWallHeights(std::string_view text, std::vector<Item2>& ltStage2, std::string* error);
+  /// "ltWallHeight aaaaaaaaaaaaaaaaaaaa==" with each value's text. Text after the array is not
+  /// read, and noted in `unread` as for the obstacle file.
+  [[nodiscard]] static bool ReadWallHeights(std::string_view text, std::vector<Item2>& ltStage2, std::string* error,
+                                            std::string* unread = nullptr);
 
   /// Reads the balance file's first entry into `balance`, which is left unchanged on a failure;
   /// logs "jsonString2==" with the whole text first and "iAxeAttackPower==" with axe 3's power last.
   [[nodiscard]] static bool ReadBalance(std::string_view text, Balance& balance, std::string* error);
 
-  /// The compact obstacle file for `ltStage`; none (with `error` set) if a real is not finite,
-  /// since such a file could not be read back.
+  /// The compact obstacle file for `ltStage`; none (with `error` set) if a real is not finite
+  /// or past a float's range, since such a file could not be read back.
   [[nodiscard]] static std::optional<std::string> WriteObstacles(const std::vector<std::vector<Item>>& ltStage,
                                                                  std::string* error);
 
-  /// The compact wall-height file for `ltStage2`; none (with `error` set) if a height is not finite.
+  /// The compact wall-height file for `ltStage2`; none (with `error` set) if a height is not
+  /// finite or past a float's range.
   [[nodiscard]] static std::optional<std::string> WriteWallHeights(const std::vector<Item2>& ltStage2,
                                                                    std::string* error);
 };

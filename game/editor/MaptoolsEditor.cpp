@@ -90,12 +90,18 @@ std::optional<int> ParseWhole(std::string_view typed) {
   return value;
 }
 
-/// The number typed into `field`, or none (with a warning naming the field) when its text is
-/// not a number; the command that reads it then stops before it changes anything.
-std::optional<double> ReadNumber(const eng::Ref<eng::InputField>& field, std::string_view what) {
+/// The number typed into `field`, or none when its text is not a number (empty included); the
+/// command that reads it then stops before it changes anything, and `status` says why, so that
+/// the panel does not go on showing the last change as if this one were made.
+std::optional<double> ReadNumber(const eng::Ref<eng::InputField>& field, std::string_view what,
+                                 const eng::Ref<eng::Label>& status) {
   const std::string_view text = FieldText(field);
   std::optional<double> value = ParseDecimal(text);
-  if (!value) eng::Log::Warning("editor: " + std::string(what) + " \"" + std::string(text) + "\" is not a number");
+  if (!value) {
+    eng::Log::Warning("editor: " + std::string(what) + " \"" + std::string(text) + "\" is not a number");
+    Show(status, text.empty() ? "not done: type the " + std::string(what) + " first"
+                              : "not done: " + std::string(what) + " \"" + std::string(text) + "\" is not a number");
+  }
   return value;
 }
 
@@ -390,16 +396,19 @@ void Maptools::SetObstacle() {
   if (!obstacle || !lists.records) return;
   const bool hasX = !FieldText(inputObstaclePosX).empty();
   const bool hasY = !FieldText(inputObstacleHeight).empty();
-  if (!hasX && !hasY) return;
+  if (!hasX && !hasY) {
+    ShowStatus("not done: type an x or a y first");
+    return;
+  }
   const eng::Vec3 now = picked->Position();
   double x = now.x, y = now.y;
   if (hasX) {
-    const std::optional<double> value = ReadNumber(inputObstaclePosX, "obstacle x");
+    const std::optional<double> value = ReadNumber(inputObstaclePosX, "obstacle x", txtEditorStatus);
     if (!value) return;
     x = *value;
   }
   if (hasY) {
-    const std::optional<double> value = ReadNumber(inputObstacleHeight, "obstacle height");
+    const std::optional<double> value = ReadNumber(inputObstacleHeight, "obstacle height", txtEditorStatus);
     if (!value) return;
     y = *value;
   }
@@ -433,8 +442,8 @@ void Maptools::SetSawWidth() {
   eng::Object* picked = objSelected.Get();
   Obstacle* obstacle = ObstacleOf(picked);
   const StageLists lists = ListsOf(CurrentStage());
-  if (!obstacle || !lists.records || obstacle->iType != OBSTACLETYPE::SAW || FieldText(inputSawWidth).empty()) return;
-  const std::optional<double> width = ReadNumber(inputSawWidth, "saw width");
+  if (!obstacle || !lists.records || obstacle->iType != OBSTACLETYPE::SAW) return;
+  const std::optional<double> width = ReadNumber(inputSawWidth, "saw width", txtEditorStatus);
   const int k = obstacle->iIndex;
   if (!width || k < 0 || k >= static_cast<int>(lists.records->size())) return;
   Item& record = (*lists.records)[static_cast<std::size_t>(k)];
@@ -480,7 +489,7 @@ void Maptools::SawReverse(RepeatMove& move, bool bclick) {
 
 void Maptools::BtnWallWidth() {
   eng::Object* wall = objWall.Get();
-  const std::optional<double> width = ReadNumber(inputWallWidth, "wall width");
+  const std::optional<double> width = ReadNumber(inputWallWidth, "wall width", txtEditorStatus);
   if (!wall || !width) return;
   // On screen only: the stage files hold no wall width.
   wall->SetLocalScale({static_cast<float>(*width), wall->LocalScale().y, fWallZ});
@@ -490,7 +499,7 @@ void Maptools::BtnWallHeight() {
   eng::Object* wall = objWall.Get();
   DataMgr* data = DataMgr::Ins();
   const int s = CurrentStage();
-  const std::optional<double> height = ReadNumber(inputWallHeight, "wall height");
+  const std::optional<double> height = ReadNumber(inputWallHeight, "wall height", txtEditorStatus);
   if (!wall || !data || !height) return;
   if (s < 0 || s >= static_cast<int>(data->ltStage2.size())) {
     eng::Log::Error("BtnWallHeight: stage " + std::to_string(s) + " has no wall record");
@@ -802,7 +811,8 @@ void Maptools::SaveWithStatus(const std::string& what) {
   } else if (data->SaveJson()) {
     ShowStatus("saved: " + what);
   } else {
-    ShowStatus("not saved: the stage files could not be written (see the log)");
+    // The reason: a new pair committed but not yet in place is not "not saved".
+    ShowStatus(data->stageSaveError);
   }
 }
 
@@ -878,7 +888,11 @@ void Maptools::BtnCheck() {
     ShowStatus("CHECK is not available in this build");
     return;
   }
-  ShowStatus(stageCheck(CurrentStage()));
+  std::string text = stageCheck(CurrentStage());
+  // After a failed load the lists, and the balance, may be only what was read before the
+  // failure: a stage that cannot be won that way may be fine on disk.
+  if (const DataMgr* data = DataMgr::Ins(); data && !data->StageFilesWritable()) text += " (as read: see LOAD ERROR)";
+  ShowStatus(text);
 }
 
 void Maptools::ShowStatus(const std::string& text) {

@@ -128,14 +128,24 @@ TEST_F(CommandTest, TextThatIsNotANumberStopsTheCommandBeforeAnyChange) {
   Type(Tools().inputObstaclePosX, "3");
   Type(Tools().inputObstacleHeight, "12a");
   Tools().SetObstacle();
+  // The panel says why nothing happened, instead of still showing the last change.
+  EXPECT_EQ(Tools().txtEditorStatus->text, "not done: obstacle height \"12a\" is not a number");
   Type(Tools().inputSawWidth, "wide");
   Tools().SetSawWidth();
+  Type(Tools().inputSawWidth, "");
+  Tools().SetSawWidth();
+  EXPECT_EQ(Tools().txtEditorStatus->text, "not done: type the saw width first");
   Type(Tools().inputWallHeight, "1e");
   Tools().BtnWallHeight();
   Type(Tools().inputWallWidth, "");
   Tools().BtnWallWidth();
   Type(Tools().inputWallWidth, "+-5");  // two signs, not -5
   Tools().BtnWallWidth();
+  EXPECT_EQ(Tools().txtEditorStatus->text, "not done: wall width \"+-5\" is not a number");
+  Type(Tools().inputObstaclePosX, "");
+  Type(Tools().inputObstacleHeight, "");
+  Tools().SetObstacle();
+  EXPECT_EQ(Tools().txtEditorStatus->text, "not done: type an x or a y first");
   EXPECT_EQ(Instance(0, 0)->Position(), at);
   EXPECT_EQ(Data().ltStage[0][0], Item(0, -10, 100, 0, 10, 0));
   EXPECT_EQ(Instance(0, 0)->GetComponent<RepeatMove>()->fdist, 10);

@@ -44,6 +44,9 @@ TEST_F(TrustTest, AfterAFailedLoadNothingIsWrittenUntilReloadReadsTheFiles) {
   EXPECT_TRUE(Has(note, "stage 1, record 1")) << note;
   EXPECT_TRUE(Has(note, "posX")) << note;
   EXPECT_TRUE(Has(note, "saving is off")) << note;
+  Tools().stageCheck = [](int) { return std::string("check: not beatable"); };
+  Tools().BtnCheck();
+  EXPECT_EQ(Tools().txtEditorStatus->text, "check: not beatable (as read: see LOAD ERROR)");
 
   // The game runs what it read, and edits stay in memory only.
   Drag(ScreenOf({0, 90, -1}), ScreenOf({4, 80, -1}));
@@ -65,6 +68,33 @@ TEST_F(TrustTest, AfterAFailedLoadNothingIsWrittenUntilReloadReadsTheFiles) {
   Tools().BtnCreateObstacle(OBSTACLETYPE::WOOD);
   EXPECT_TRUE(Has(Tools().txtEditorStatus->text, "saved")) << Tools().txtEditorStatus->text;
   EXPECT_NE(ItemFile() + LevelFile(), files);
+  Tools().BtnCheck();
+  EXPECT_EQ(Tools().txtEditorStatus->text, "check: not beatable");
+}
+
+TEST_F(TrustTest, AFailedSaveShowsItsReasonOnThePanel) {
+  struct Case {
+    const char* name;
+    eng::FileFaults faults;
+    const char* status;  // the status line begins with it
+    const char* reason;  // and holds it
+  };
+  const Case cases[] = {
+      {"the commit itself fails: the old pair stays", {.iFailWrite = 1}, "not saved: ", "Input/output error"},
+      {"committed, but a stage file is not replaced yet", {.iFailWrite = 1, .iFailCall = 2}, "saved in ",
+       "the next start puts it in place"},
+  };
+  Start();
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    {
+      eng::ScopedFileFaults faults(test.faults);
+      Tools().BtnCreateObstacle(OBSTACLETYPE::WOOD);
+    }
+    const std::string status = Tools().txtEditorStatus->text;
+    EXPECT_EQ(status.rfind(test.status, 0), 0u) << status;
+    EXPECT_TRUE(Has(status, test.reason)) << status;
+  }
 }
 
 TEST_F(TrustTest, ALooseStarPicksItsStarObstacleOrNothing) {

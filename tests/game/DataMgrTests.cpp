@@ -102,6 +102,24 @@ TEST_F(DataMgrFixture, StageFilesThatDisagreeArePlayedButNeverSavedOver) {
   EXPECT_EQ(eng::ReadTextFile(File("ItemData.json")), obstacles);
 }
 
+TEST_F(DataMgrFixture, RecordsBehindAStrayBracketArePlayedWithoutButNeverSavedAway) {
+  // One "]" too many in stage 0: the game reads its first record only.
+  const std::string obstacles =
+      R"([[{"iObstacleType":3,"posX":1.0,"posY":80.0}],{"iObstacleType":1,"posX":4.0,"posY":40.0}],[],[]])";
+  Write("ItemData.json", obstacles);
+  Start();
+  DataMgr* data = DataMgr::Ins();
+  ASSERT_EQ(data->ltStage.size(), 3u);
+  EXPECT_EQ(data->ltStage[0].size(), 1u);
+  EXPECT_EQ(data->ltStage2.size(), 3u);
+  EXPECT_FALSE(data->StageFilesWritable());
+  EXPECT_NE(data->stageLoadError.find("ItemData.json), stage 0:"), std::string::npos) << data->stageLoadError;
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Error, data->stageLoadError));
+  data->ltStage[1].emplace_back(2, 0.0, 100.0, 0, 0.0, 0);
+  EXPECT_FALSE(data->SaveJson());
+  EXPECT_EQ(eng::ReadTextFile(File("ItemData.json")), obstacles);
+}
+
 TEST_F(DataMgrFixture, SaveJsonWritesFilesThatLoadBackToTheSameLists) {
   Start();
   DataMgr* data = DataMgr::Ins();

@@ -47,31 +47,46 @@ TEST(StageFilesTest, JsonDataContainsKeyNeedsAnObjectWithTheMember) {
 }
 
 // The stage borders are found by the exact text "],[", and the first-value parse ignores what
-// the last piece keeps after its stage; these layouts pin down what that gives.
+// the last piece keeps after its stage; these layouts pin down what that gives, and which
+// layouts leave records unread (a save of what was read would drop them from the file).
 TEST(StageFilesTest, ObstacleFileLayoutsGiveTheseStages) {
   const std::string a = Rec(3, "1.0", "80.0", 5), b = Rec(0, "-2.5", "120.0", 0, "20.0", 1), c = Rec(1, "4.0", "40.0");
   struct Case {
     const char* name;
     std::string text;
     std::vector<std::size_t> counts;
+    const char* unread;  // where the unread note points, or null for none
   };
   const Case cases[] = {
-      {"one stage", "[[" + a + "," + b + "]]", {2}},
-      {"second stage empty", "[[" + b + "," + a + "],[]]", {2, 0}},
-      {"three stages, stage 1 empty (last piece even)", "[[" + a + "],[],[" + b + "," + c + "]]", {1, 0, 2}},
-      {"four stages (last piece odd)", "[[" + a + "],[" + b + "],[],[" + c + "," + a + "]]", {1, 1, 0, 2}},
-      {"all stages empty", "[[],[],[]]", {0, 0, 0}},
-      {"zero stages read as one empty stage", "[]", {0}},
-      {"empty text reads as one empty stage", "", {0}},
-      {"blanks between stages keep only the first stage", "[[" + a + "], [" + b + "," + c + "]]", {1}},
-      {"line breaks between stages keep only the first stage", "[[" + a + "," + c + "],\n[" + b + "]]", {2}},
+      {"one stage", "[[" + a + "," + b + "]]", {2}, nullptr},
+      {"second stage empty", "[[" + b + "," + a + "],[]]", {2, 0}, nullptr},
+      {"three stages, stage 1 empty (last piece even)", "[[" + a + "],[],[" + b + "," + c + "]]", {1, 0, 2}, nullptr},
+      {"four stages (last piece odd)", "[[" + a + "],[" + b + "],[],[" + c + "," + a + "]]", {1, 1, 0, 2}, nullptr},
+      {"all stages empty", "[[],[],[]]", {0, 0, 0}, nullptr},
+      {"zero stages read as one empty stage", "[]", {0}, nullptr},
+      {"empty text reads as one empty stage", "", {0}, nullptr},
+      {"a line break at the end and extra closing brackets lose nothing", "[[" + a + "],[" + b + "]]]]\r\n", {1, 1},
+       nullptr},
+      {"blanks between stages keep only the first stage", "[[" + a + "], [" + b + "," + c + "]]", {1},
+       "stage 0: ', {\"iObstacleType\":0,"},
+      {"line breaks between stages keep only the first stage", "[[" + a + "," + c + "],\n[" + b + "]]", {2},
+       "stage 0: ',\\n{\"iObstacleType\""},
+      {"a stray bracket ends an even stage early", "[[" + a + "],[" + b + "],[" + c + "]," + a + "],[" + c + "]]",
+       {1, 1, 1, 1}, "stage 2: ',{\"iObstacleType\":3,"},
+      {"an odd stage loses its closing brackets before it is read", "[[" + a + "],[" + b + "]," + c + "],[" + c + "]]",
+       {1, 2, 1}, nullptr},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Stages stages;
-    std::string error;
-    ASSERT_TRUE(StageFiles::ReadObstacles(test.text, stages, &error)) << error;
+    std::string error, unread;
+    ASSERT_TRUE(StageFiles::ReadObstacles(test.text, stages, &error, &unread)) << error;
     EXPECT_EQ(Counts(stages), test.counts);
+    if (test.unread) {
+      EXPECT_NE(unread.find(test.unread), std::string::npos) << unread;
+    } else {
+      EXPECT_EQ(unread, "");
+    }
   }
 }
 
@@ -123,6 +138,9 @@ TEST(StageFilesTest, RecordsThatBreakTheFormatAreRejected) {
       {R"({"iObstacleType":0,"posY":1.0})", "\"posX\" is missing"},
       {R"({"iObstacleType":0,"posX":1.0})", "\"posY\" is missing"},
       {R"({"iObstacleType":0,"posX":1.0,"posY":1.0,"fSawWidth":20})", "\"fSawWidth\" must be a real"},
+      {R"({"iObstacleType":3,"posX":1e308,"posY":1.0})", "\"posX\" 1e+308 is out of the range of a float"},
+      {R"({"iObstacleType":3,"posX":1.0,"posY":-1e39})", "\"posY\" -1e+39 is out of the range of a float"},
+      {R"({"iObstacleType":0,"posX":1.0,"posY":1.0,"fSawWidth":1e300})", "\"fSawWidth\" 1e+300 is out of"},
       {R"({"iObstacleType":3,"posX":1.0,"posY":1.0,"iObstacleCount":2.0})", "\"iObstacleCount\" must be a 32-bit"},
       {R"({"iObstacleType":0,"posX":1.0,"posY":1.0,"iReverse":true})", "\"iReverse\" must be a 32-bit integer"},
       {R"({"iObstacleType":0,"posX":1.0,"posY":1.0,"iReverse":null})", "\"iReverse\" must be a 32-bit integer"},
@@ -167,6 +185,20 @@ TEST(StageFilesTest, WallHeightsReadByPositionFromIntegersOrReals) {
   EXPECT_TRUE(HasLine(log, eng::LogLevel::Info, "ltWallHeight aaaaaaaaaaaaaaaaaaaa==300"));
   EXPECT_TRUE(HasLine(log, eng::LogLevel::Info, "ltWallHeight aaaaaaaaaaaaaaaaaaaa==280.5"));
   EXPECT_TRUE(HasLine(log, eng::LogLevel::Info, "ltWallHeight aaaaaaaaaaaaaaaaaaaa==0.1"));
+}
+
+TEST(StageFilesTest, WallRecordsAfterTheArrayAreNotedAsUnread) {
+  std::vector<Item2> walls;
+  std::string unread;
+  ASSERT_TRUE(StageFiles::ReadWallHeights(R"([{"ltWallHeight":280.0}]],{"ltWallHeight":300.0}])", walls, nullptr,
+                                          &unread));
+  EXPECT_EQ(walls.size(), 1u);
+  EXPECT_NE(unread.find("levelinfo.json): ',{\"ltWallHeight\":300.0}]' after the wall records is not read"),
+            std::string::npos)
+      << unread;
+  unread.clear();
+  ASSERT_TRUE(StageFiles::ReadWallHeights("[{\"ltWallHeight\":280.0}]\n", walls, nullptr, &unread));
+  EXPECT_EQ(unread, "");
 }
 
 TEST(StageFilesTest, WallHeightFailuresStopWhereTheyOccur) {
@@ -312,6 +344,9 @@ TEST(StageFilesTest, WriterRefusesNumbersThatCouldNotBeReadBack) {
   EXPECT_FALSE(StageFiles::WriteObstacles({{Item(0, 1.0, 2.0, 0, -inf, 0)}}, &error));
   EXPECT_FALSE(StageFiles::WriteWallHeights({Item2(0, inf)}, &error));
   EXPECT_NE(error.find("ltWallHeight"), std::string::npos) << error;
+  EXPECT_FALSE(StageFiles::WriteObstacles({{Item(0, 1.0, 1e39, 0, 10.0, 0)}}, &error));
+  EXPECT_NE(error.find("record 0 posY is out of the range of a float"), std::string::npos) << error;
+  EXPECT_FALSE(StageFiles::WriteWallHeights({Item2(0, -1e300)}, &error));
 }
 
 TEST(StageFilesTest, FilesPastTheLimitsAreRefusedBeforeParsingWithTheFileNamed) {
@@ -344,6 +379,8 @@ TEST(StageFilesTest, FilesPastTheLimitsAreRefusedBeforeParsingWithTheFileNamed) 
       {"stages", File::Obstacles, manyStages, "ItemData.json): more than the limit of 1000 stages"},
       {"records", File::Obstacles, manyRecords, "ItemData.json), stage 0: 1001 records, more than the limit of 1000"},
       {"walls", File::Walls, manyWalls, "levelinfo.json): 1001 stages, more than the limit of 1000"},
+      {"byte-order mark", File::Obstacles, "\xEF\xBB\xBF[[]]", "ItemData.json): begins with a byte-order mark"},
+      {"byte-order mark, walls", File::Walls, "\xEF\xBB\xBF[]", "levelinfo.json): begins with a byte-order mark"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -368,6 +405,27 @@ TEST(StageFilesTest, FilesPastTheLimitsAreRefusedBeforeParsingWithTheFileNamed) 
   atLimit += "]]";
   EXPECT_TRUE(StageFiles::ReadObstacles(atLimit, stages, nullptr));
   EXPECT_EQ(stages.at(0).size(), StageFiles::kMaxRecordsPerStage);
+}
+
+TEST(StageFilesTest, WriterRefusesListsPastTheReadersLimits) {
+  // The editor can make a stage past the last one as often as it is asked.
+  const Stages atLimit(StageFiles::kMaxStages);
+  const std::optional<std::string> text = StageFiles::WriteObstacles(atLimit, nullptr);
+  ASSERT_TRUE(text);
+  Stages read;
+  EXPECT_TRUE(StageFiles::ReadObstacles(*text, read, nullptr));
+  EXPECT_TRUE(StageFiles::WriteWallHeights(std::vector<Item2>(StageFiles::kMaxStages, Item2(0, 300.0)), nullptr));
+
+  eng::LogCapture log;
+  std::string error;
+  EXPECT_FALSE(StageFiles::WriteObstacles(Stages(StageFiles::kMaxStages + 1), &error));
+  EXPECT_NE(error.find("ItemData.json): 1001 stages, more than the limit of 1000"), std::string::npos) << error;
+  const std::vector<Item2> manyWalls(StageFiles::kMaxStages + 1, Item2(0, 300.0));
+  EXPECT_FALSE(StageFiles::WriteWallHeights(manyWalls, &error));
+  EXPECT_NE(error.find("levelinfo.json): 1001 stages"), std::string::npos) << error;
+  const Stages manyRecords = {{}, std::vector<Item>(StageFiles::kMaxRecordsPerStage + 1, Item(3, 0.0, 1.0, 0, 0.0, 0))};
+  EXPECT_FALSE(StageFiles::WriteObstacles(manyRecords, &error));
+  EXPECT_NE(error.find("Stage 1: 1001 records, more than the limit of 1000"), std::string::npos) << error;
 }
 
 TEST(StageFilesTest, CharcterStateNamesMatchTheRoutineNames) {
