@@ -315,7 +315,7 @@ int RunWindowed(const AppOptions& options, Session& session) {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     dt = fixedTime ? FrameTime(session, frames, world.Settings().fixedFrameTime)
-                   : std::clamp(dt, 1e-4f, world.Settings().maxFrameTime);
+                   : std::clamp(dt, eng::InputScript::kMinFloatDt, world.Settings().maxFrameTime);
     const bool lastFrame = total >= 0 && frames + 1 == total;
     if (lastFrame && !options.screenshot.empty()) {
       eng::RenderSystem::Of(world)->RequestCapture([&](const eng::Bitmap& image) {

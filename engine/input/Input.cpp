@@ -117,6 +117,7 @@ void Input::BeginFrame() {
 
   ltFrameEvents = std::move(ltQueued);
   ltQueued.clear();
+  iLatchedEvents = ltFrameEvents.size();
   for (const InputEvent& e : ltFrameEvents) Apply(e);
 }
 

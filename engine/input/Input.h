@@ -148,6 +148,11 @@ class Input {
   /// Every event latched this frame, as queued, then those added by `AddFrameEvent` (what a
   /// recorder writes).
   std::span<const InputEvent> FrameEvents() const { return ltFrameEvents; }
+  /// The events latched this frame from the queue, without those added by `AddFrameEvent`
+  /// (what the frame applies).
+  std::span<const InputEvent> LatchedEvents() const {
+    return std::span<const InputEvent>(ltFrameEvents).first(iLatchedEvents);
+  }
   /// Adds to this frame's events one that took effect during the frame without passing through
   /// the queue (text typed into an immediate-mode panel's field as it was drawn), so that a
   /// recorder writes it with this frame. It is not applied: the state this frame reads stays as
@@ -170,6 +175,7 @@ class Input {
 
   std::vector<InputEvent> ltQueued;
   std::vector<InputEvent> ltFrameEvents;
+  std::size_t iLatchedEvents = 0;  // the queued ones at the front of ltFrameEvents
 
   bool bPointerDown = false;
   bool bPointerHeld = false;  // down at the end of the latched events

@@ -43,6 +43,9 @@ class InputScript {
   static constexpr int kMaxFrame = 1'000'000;
   static constexpr double kMinDt = 0.0001;  ///< the shortest frame time a script may give
   static constexpr double kMaxDt = 1.0;     ///< the longest frame time a script may give
+  /// The shortest float frame time a script takes (the float nearest kMinDt lies below it): a
+  /// live run's frames are no shorter, so that its recording replays.
+  static constexpr float kMinFloatDt = 1.00000005e-4f;
 
   /// Parses script text. On failure returns nothing and sets `*error` (when given) to a message
   /// that names the line, e.g. "input script line 7: unknown event 'jump'".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
@@ -171,6 +172,10 @@ void EventSystem::NotifyTextInput(bool active) {
   if (textInputHook_) textInputHook_(active);
 }
 
+void EventSystem::RecordTypedEdit(std::string_view fieldName, std::string_view text) {
+  if (!bApplyingEntry) world_.GetInput().AddFrameEvent(InputEvent::Text(fieldName, text));
+}
+
 void EventSystem::QueueTypedText(std::string_view utf8) { ltTyped.push_back({std::string(utf8), std::nullopt}); }
 void EventSystem::QueueEditKey(EditKey key) { ltTyped.push_back({std::string(), key}); }
 
@@ -275,12 +280,15 @@ bool EventSystem::RunTextEntry(std::string_view field, std::string_view value, i
   if (!keep) return Fail(scriptLine, "input field " + Quoted(field) + " is not editable (gone)");
   // Typed and confirmed: the text changes (one value-changed for the whole entry), then the
   // edit ends.
+  const bool applying = bApplyingEntry;
+  bApplyingEntry = true;
   target->ActivateInputField();
   target->SetText(value);
   if (keep) {
     if (target->IsFocused()) target->Submit();
     else target->onEndEdit.Invoke(target->Text());
   }
+  bApplyingEntry = applying;
   return true;
 }
 
@@ -299,16 +307,16 @@ void EventSystem::ProcessKeyboard() {
   std::vector<TypedInput> typed = std::move(ltTyped);
   ltTyped.clear();
   for (const TypedInput& t : typed) {
-    auto* field = dynamic_cast<InputField*>(selected_.Get());
-    if (!field || !field->IsFocused()) continue;
+    InputField* field = FocusedField();
+    if (!field) continue;
     if (!t.key) {
       field->TypeText(t.text);
       continue;
     }
     switch (*t.key) {
       case EditKey::Backspace: field->Backspace(); break;
-      case EditKey::Submit: field->Submit(); break;
-      case EditKey::Cancel: field->Cancel(); break;
+      case EditKey::Submit: field->SubmitKey(); break;
+      case EditKey::Cancel: field->CancelKey(); break;
     }
   }
 }
@@ -346,13 +354,47 @@ void EventSystem::ProcessPointer() {
   }
 }
 
+InputField* EventSystem::FocusedField() const {
+  auto* field = dynamic_cast<InputField*>(selected_.Get());
+  return field && field->IsFocused() ? field : nullptr;
+}
+
+void EventSystem::ProcessFocusedTextEntries() {
+  iEarlyScriptEvents = 0;
+  const std::span<const InputEvent> latched = world_.GetInput().LatchedEvents();
+  const std::vector<InputEvent> events(latched.begin(), latched.end());
+  for (const InputEvent& e : events) {
+    if (e.kind != InputEventKind::Ui && e.kind != InputEventKind::Text) continue;
+    InputField* focused = FocusedField();
+    if (e.kind != InputEventKind::Text || !focused) return;
+    // The field a text entry sets: the first editable one of that name.
+    InputField* target = nullptr;
+    for (InputField* f : AllOfKind<InputField>()) {
+      if (f->fieldName == e.name && f->IsInteractable()) {
+        target = f;
+        break;
+      }
+    }
+    if (target != focused) return;
+    ++iEarlyScriptEvents;
+    RunTextEntry(e.name, e.value, e.iLine);
+  }
+}
+
 void EventSystem::ProcessScriptEvents() {
   // In queue order, so that a text typed before a button's click in the same frame is there
   // when the button's handler reads it.
-  const std::vector<InputEvent> events(world_.GetInput().FrameEvents().begin(), world_.GetInput().FrameEvents().end());
+  const std::span<const InputEvent> latched = world_.GetInput().LatchedEvents();
+  const std::vector<InputEvent> events(latched.begin(), latched.end());
+  std::size_t skip = std::exchange(iEarlyScriptEvents, 0);
   for (const InputEvent& e : events) {
+    if (e.kind != InputEventKind::Ui && e.kind != InputEventKind::Text) continue;
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
     if (e.kind == InputEventKind::Ui) RunUiAction(e.name, e.arg, e.iLine);
-    else if (e.kind == InputEventKind::Text) RunTextEntry(e.name, e.value, e.iLine);
+    else RunTextEntry(e.name, e.value, e.iLine);
   }
 }
 
@@ -377,6 +419,7 @@ void EventSystem::UpdateStates() {
 void EventSystem::OnLateStep(float dt) {
   (void)dt;
   ProcessKeyboard();
+  ProcessFocusedTextEntries();
   ProcessPointer();
   ProcessScriptEvents();
   UpdateStates();

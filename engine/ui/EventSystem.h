@@ -34,7 +34,12 @@ enum class EditKey { Backspace, Submit, Cancel };
 /// Each frame, in the late phase (after the per-frame steps, so handlers see the state those
 /// steps left), it handles the frame's input in this order: keyboard text for the focused input
 /// field, the pointer (press, drag, release: a click needs the press and the release on the
-/// same element), then the `ui` and `text` events of the frame in their queue order.
+/// same element), then the `ui` and `text` events of the frame in their queue order (those
+/// latched from the queue: an event added during the frame took effect already). A `text`
+/// event for the input field that has the keyboard focus is what the keyboard typed into it (a
+/// recorded edit): when it comes before the frame's other `ui` and `text` events it is carried
+/// out with the keyboard text, before the pointer, so that a press that ends the edit finds the
+/// typed text in the field, as it did live.
 ///
 /// A `ui` action finds the elements bound to its handler in the trees of the known canvases,
 /// inactive ones included. When the action has an argument, buttons and toggles must carry that
@@ -107,6 +112,11 @@ class EventSystem : public System {
   void SetPointerCapture(std::function<bool()> captured) { pointerCaptured_ = std::move(captured); }
   /// Called by input fields when their focus changes.
   void NotifyTextInput(bool active);
+  /// Called by an input field when an edit that the user typed ends with `text`: a `text`
+  /// event for `fieldName` joins this frame's input events (`Input::AddFrameEvent`), where a
+  /// recorder finds it; this frame does not apply it again. Nothing is added while a `text`
+  /// entry of the input itself sets the field: that entry is among the frame's events already.
+  void RecordTypedEdit(std::string_view fieldName, std::string_view text);
 
   /// The known root canvases that are enabled and active, in draw order (bottom first).
   std::vector<Canvas*> CanvasesInDrawOrder() const;
@@ -137,7 +147,9 @@ class EventSystem : public System {
   };
   void ProcessKeyboard();
   void ProcessPointer();
+  void ProcessFocusedTextEntries();
   void ProcessScriptEvents();
+  InputField* FocusedField() const;
   void UpdateStates();
   Selectable* TopHandlerAt(Vec2 screenPixels) const;
   /// Fills `out` with CanvasesInDrawOrder's answer.
@@ -156,6 +168,8 @@ class EventSystem : public System {
   Ref<Selectable> selected_;
   Vec2 vLastDrag{0, 0};
   int iUnknownScriptTargets = 0;
+  bool bApplyingEntry = false;  // a text entry is setting a field (RunTextEntry)
+  std::size_t iEarlyScriptEvents = 0;  // this frame's ui and text events carried out with the keyboard's
   std::vector<TypedInput> ltTyped;
   std::vector<TextTarget> ltTextTargets;
   int iNextTextTarget = 1;

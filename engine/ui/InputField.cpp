@@ -73,12 +73,19 @@ bool InputField::Accepts(std::string_view value) const {
 void InputField::ActivateInputField() {
   if (bFocused || !IsInteractable()) return;
   originalText = text;
+  bTyped = false;
   SetFocus(true);
 }
 
 void InputField::DeactivateInputField() {
   if (!bFocused) return;
+  const bool typed = bTyped;
+  bTyped = false;
   SetFocus(false);
+  // Recorded before the listeners run: one of them may destroy the field or start a new edit.
+  if (typed) {
+    if (auto* events = GetWorld().GetSystem<EventSystem>()) events->RecordTypedEdit(fieldName, text);
+  }
   onEndEdit.Invoke(text);
 }
 
@@ -94,6 +101,7 @@ void InputField::TypeText(std::string_view utf8) {
     i += n;
     if (!Accept(contentType, characterLimit, text, ch)) continue;
     text.append(ch);
+    bTyped = true;
     onValueChanged.Invoke(text);
   }
 }
@@ -103,6 +111,7 @@ void InputField::Backspace() {
   std::size_t end = text.size() - 1;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   text.erase(end);
+  bTyped = true;
   onValueChanged.Invoke(text);
 }
 
@@ -118,6 +127,21 @@ void InputField::Cancel() {
   if (!bFocused) return;
   Assign(originalText, true);
   DeactivateInputField();
+}
+
+// The keys' edits are recorded even when nothing was typed: a replay gets no edit keys, and its
+// `text` entry ends the edit in the same frame. A cancelled edit is recorded with the text it
+// restored, which the replay sets (no change where the field holds it already).
+void InputField::SubmitKey() {
+  if (!bFocused) return;
+  bTyped = true;
+  Submit();
+}
+
+void InputField::CancelKey() {
+  if (!bFocused) return;
+  bTyped = true;
+  Cancel();
 }
 
 bool InputField::Activate(const std::optional<std::string>& scriptArg, std::string* error) {

@@ -20,8 +20,11 @@ enum class ContentType {
 /// An input field element. A press on it gives it the keyboard focus; typed characters that
 /// its content type rejects are dropped as they are typed (also when code sets the text).
 /// Return confirms the edit and Escape restores the text it had when the edit began; both, and
-/// losing the focus, end the edit (`onEndEdit`). Its text is drawn inside its rectangle; the
-/// background is an Image on the same object.
+/// losing the focus, end the edit (`onEndEdit`). An edit that the user's keystrokes changed,
+/// or that Return or Escape ended, is recorded when it ends: its final text joins the frame's
+/// input events as a `text` event of the field's name (see EventSystem), so that a replay
+/// reaches the same text and the same end of the edit in the same frame. Its text is drawn
+/// inside its rectangle; the background is an Image on the same object.
 class InputField : public Selectable {
  public:
   std::string fieldName;                         // = ""  // the name an input script's `text` line uses
@@ -54,10 +57,14 @@ class InputField : public Selectable {
   void TypeText(std::string_view utf8);
   /// Deletes the last character (needs the focus).
   void Backspace();
-  /// Return: ends the edit with the current text.
+  /// Ends the edit with the current text.
   void Submit();
-  /// Escape: restores the text of the edit's start and ends the edit.
+  /// Restores the text of the edit's start and ends the edit.
   void Cancel();
+  /// The Return key: Submit, recorded as the user's.
+  void SubmitKey();
+  /// The Escape key: Cancel, recorded as the user's.
+  void CancelKey();
 
   void OnPointerDown(Vec2 canvasPoint) override;
   void OnSelect() override { ActivateInputField(); }
@@ -71,6 +78,7 @@ class InputField : public Selectable {
   std::string text;
   std::string originalText;  // at the start of the edit, for Cancel
   bool bFocused = false;
+  bool bTyped = false;  // the current edit is recorded when it ends
 };
 
 }  // namespace eng

@@ -84,6 +84,19 @@ TEST(InputRecorderTest, LatchedFramesOfALiveInputReplayTheSamePointer) {
   }
 }
 
+// A live frame is at least kMinFloatDt long (the first frame of a window is nearly instant): the
+// recording of such a frame must parse back, and no shorter float may.
+TEST(InputRecorderTest, TheShortestLiveFrameTimeReplays) {
+  EXPECT_GE(static_cast<double>(InputScript::kMinFloatDt), InputScript::kMinDt);
+  EXPECT_LT(static_cast<double>(std::nextafter(InputScript::kMinFloatDt, 0.0f)), InputScript::kMinDt);
+  InputRecorder rec;
+  rec.Begin(1);
+  rec.RecordFrame(0, InputScript::kMinFloatDt, {});
+  rec.End(0);
+  std::string error;
+  EXPECT_TRUE(InputScript::Parse(rec.Text(), &error)) << error;
+}
+
 TEST(InputRecorderTest, KeyIsWrittenOnceAsATapInItsDownFrame) {
   InputRecorder rec;
   rec.Begin(1);
