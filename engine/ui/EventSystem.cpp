@@ -239,12 +239,20 @@ bool EventSystem::RunUiAction(std::string_view handler, const std::optional<std:
   return true;
 }
 
-bool EventSystem::RunTextEntry(std::string_view field, std::string_view value, int scriptLine) {
-  std::vector<InputField*> named;
+InputField* EventSystem::TextEntryField(std::string_view field, bool* named) const {
+  *named = false;
   for (InputField* f : AllOfKind<InputField>()) {
-    if (f->fieldName == field) named.push_back(f);
+    if (f->fieldName != field) continue;
+    *named = true;
+    if (f->IsInteractable()) return f;
   }
-  if (named.empty()) {
+  return nullptr;
+}
+
+bool EventSystem::RunTextEntry(std::string_view field, std::string_view value, int scriptLine) {
+  bool named = false;
+  InputField* target = TextEntryField(field, &named);
+  if (!named) {
     bool hidden = false;
     // Copied: a setter may add or remove targets.
     const std::vector<TextTarget> targets = ltTextTargets;
@@ -258,13 +266,6 @@ bool EventSystem::RunTextEntry(std::string_view field, std::string_view value, i
     }
     if (scriptLine > 0) ++iUnknownScriptTargets;
     return Fail(scriptLine, "unknown input field " + Quoted(field) + (hidden ? " (its panel is not shown)" : ""));
-  }
-  InputField* target = nullptr;
-  for (InputField* f : named) {
-    if (f->IsInteractable()) {
-      target = f;
-      break;
-    }
   }
   if (!target) return Fail(scriptLine, "input field " + Quoted(field) + " is not editable (inactive or not interactable)");
   if (!target->Accepts(value)) {
@@ -361,21 +362,14 @@ InputField* EventSystem::FocusedField() const {
 
 void EventSystem::ProcessFocusedTextEntries() {
   iEarlyScriptEvents = 0;
+  if (!FocusedField()) return;  // the usual frame: nothing is being typed
   const std::span<const InputEvent> latched = world_.GetInput().LatchedEvents();
   const std::vector<InputEvent> events(latched.begin(), latched.end());
   for (const InputEvent& e : events) {
     if (e.kind != InputEventKind::Ui && e.kind != InputEventKind::Text) continue;
     InputField* focused = FocusedField();
-    if (e.kind != InputEventKind::Text || !focused) return;
-    // The field a text entry sets: the first editable one of that name.
-    InputField* target = nullptr;
-    for (InputField* f : AllOfKind<InputField>()) {
-      if (f->fieldName == e.name && f->IsInteractable()) {
-        target = f;
-        break;
-      }
-    }
-    if (target != focused) return;
+    bool named = false;
+    if (e.kind != InputEventKind::Text || !focused || TextEntryField(e.name, &named) != focused) return;
     ++iEarlyScriptEvents;
     RunTextEntry(e.name, e.value, e.iLine);
   }

@@ -150,6 +150,9 @@ class EventSystem : public System {
   void ProcessFocusedTextEntries();
   void ProcessScriptEvents();
   InputField* FocusedField() const;
+  /// The field a `text` entry for `field` sets: the first editable input field of that name;
+  /// `named` tells whether any input field has the name.
+  InputField* TextEntryField(std::string_view field, bool* named) const;
   void UpdateStates();
   Selectable* TopHandlerAt(Vec2 screenPixels) const;
   /// Fills `out` with CanvasesInDrawOrder's answer.
