@@ -232,6 +232,31 @@ TEST_F(LocalizationFixture, ASceneLabelIsLocalizedToo) {
   EXPECT_EQ(label->text, "Shop");
 }
 
+// A string file can ask for far more text than it holds; what a format makes stops at the cap,
+// on a whole character, and the warning names the string.
+TEST(FormatCompositeLimit, TheFormattedTextStopsAtTheCapWithAWarningNamingTheString) {
+  std::string wide;
+  for (int i = 0; i < 300; ++i) wide += "{0,1000000}";
+  const std::string korean = "{0}" + std::string(kMaxFormattedBytes, 'a').substr(0, kMaxFormattedBytes - 2) + "한";
+  const struct {
+    const char* name;
+    std::string format;
+    std::size_t size;  // of the text made
+    bool bCut;
+  } cases[] = {
+      {"padding far past the cap", wide, kMaxFormattedBytes, true},
+      {"a character that does not fit whole is left out", korean, kMaxFormattedBytes - 1, true},
+      {"a text of exactly the cap", "{0}" + std::string(kMaxFormattedBytes - 1, 'a'), kMaxFormattedBytes, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::LogCapture log;
+    const std::string text = FormatComposite(c.format, {"3"}, "string 7");
+    EXPECT_EQ(text.size(), c.size);
+    EXPECT_EQ(log.Contains(eng::LogLevel::Warning, "string 7: the formatted text is cut"), c.bCut);
+  }
+}
+
 struct FormatCase {
   const char* format;
   const char* text;
