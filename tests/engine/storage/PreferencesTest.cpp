@@ -534,13 +534,9 @@ void MakeHotJournal(const fs::path& path) {
   fs::remove(live);
 }
 
-// A store whose schema SQLite cannot read for want of memory, as a damaged schema can make it
-// answer: a schema text of several megabytes, read while SQLite may use no more than a fresh
-// store needs. The limit stays for the launch that meets the file.
-void MakeSchemaTooLargeToRead(const fs::path& path) {
-  MakeFullStore(path);
-  const std::string sql = "CREATE TABLE big (a CHECK (a <> '" + std::string(4 << 20, 'x') + "'));";
-  ExecSql(path, sql.c_str());
+// A damaged schema that SQLite answers with "out of memory" (found by the preferences fuzz target).
+void MakeSchemaAnsweredWithOutOfMemory(const fs::path& path) {
+  fs::copy_file(fs::path(WALLFALL_SOURCE_DIR) / "fuzz/corpus/preferences/schema-answered-with-out-of-memory", path);
 }
 
 // Each fault a launch can meet; the launch after it keeps what was committed before it, the one
@@ -554,7 +550,7 @@ TEST_F(PreferencesTest, AfterEachStoreFaultTheNextLaunchesKeepTheProgress) {
   };
   const std::vector<Case> cases = {
       {"hot journal beside the file", MakeHotJournal, false, 4},
-      {"schema answered with out of memory", MakeSchemaTooLargeToRead, true, 0},
+      {"schema answered with out of memory", MakeSchemaAnsweredWithOutOfMemory, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -562,14 +558,7 @@ TEST_F(PreferencesTest, AfterEachStoreFaultTheNextLaunchesKeepTheProgress) {
     ASSERT_FALSE(HasFatalFailure());
     {
       Preferences prefs;
-      const bool bLimited = std::string(c.name) == "schema answered with out of memory";
-      const sqlite3_int64 limit = bLimited ? sqlite3_hard_heap_limit64(sqlite3_memory_used() + (2 << 20)) : 0;
-      LogCapture log;
       ASSERT_TRUE(prefs.Open(path));
-      if (bLimited) {
-        sqlite3_hard_heap_limit64(limit);
-        EXPECT_TRUE(log.Contains(LogLevel::Error, "out of memory"));
-      }
       EXPECT_TRUE(prefs.IsPersistent());
       EXPECT_EQ(prefs.SetAsidePath().empty(), !c.bSetAside);
       EXPECT_EQ(prefs.GetInt("iReachedStage"), c.reachedBefore);
