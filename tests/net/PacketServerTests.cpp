@@ -167,6 +167,9 @@ std::size_t OpenDescriptors() {
 
 TEST_F(PacketServerFixture, AfterRunningOutOfDescriptorsTheServerAcceptsAgain) {
   StartServer();
+  // The undefined-behaviour sanitizer needs a free descriptor to check a virtual call the first
+  // time it meets the call's type: a first client is served while there are some.
+  ExpectEcho("before the descriptors ran out");
   rlimit before{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
   // Clients made first; then the limit is lowered and every descriptor under it taken, so that
@@ -188,19 +191,19 @@ TEST_F(PacketServerFixture, AfterRunningOutOfDescriptorsTheServerAcceptsAgain) {
   ASSERT_TRUE(bAcceptFailed);
   // The connections that waited are taken and end; a new client is served.
   ExpectEcho("after the descriptors came back");
-  EXPECT_TRUE(wftest::Eventually([&] { return server->GetStats().iClients >= 9 && server->GetStats().iSessions == 0; }));
+  EXPECT_TRUE(wftest::Eventually([&] { return server->GetStats().iClients >= 10 && server->GetStats().iSessions == 0; }));
 }
 
 TEST_F(PacketServerFixture, ASessionWithNothingReadOrWrittenIsClosedAfterTheIdleTime) {
-  options.fIdleSeconds = 0.3;
+  options.fIdleSeconds = 0.5;
   StartServer();
   Client silent;
   ASSERT_TRUE(silent.Connect(server->Port()));
-  // A client that talks every 0.1 s stays.
+  // A client that talks every 0.1 s stays, three times the idle time and more.
   Client talking;
   ASSERT_TRUE(talking.Connect(server->Port()));
   const Bytes packet = TextPacket("ping");
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 16; ++i) {
     ASSERT_TRUE(talking.SendAll(packet));
     EXPECT_EQ(talking.Read(packet.size(), kTimeout), packet) << "echo " << i;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
