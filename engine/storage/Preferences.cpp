@@ -331,12 +331,12 @@ Preferences::OpenFault Preferences::RecoverFile(const std::filesystem::path& pat
   const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   if (db && sqlite3_close(db) != SQLITE_OK) sqlite3_close_v2(db);
   if (rc != SQLITE_OK) {
-    reason = fmt::format("a journal left beside it by a crash cannot be rolled back ({})", message);
+    reason = fmt::format("a writer cannot read it to roll back what a crash left beside it ({})", message);
     return IsBusy(rc) ? OpenFault::Busy : OpenFault::Damaged;
   }
-  Log::Warning(fmt::format("Preferences: \"{}\" was left by a crash in the middle of a write; what the write had "
-                           "not committed is rolled back",
-                           path.string()));
+  Log::Warning(
+      fmt::format("Preferences: \"{}\" was left by a crash in the middle of a write; it is back at its last commit",
+                  path.string()));
   return OpenFault::None;
 }
 

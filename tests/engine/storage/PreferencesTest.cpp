@@ -547,18 +547,24 @@ TEST_F(PreferencesTest, AfterEachStoreFaultTheNextLaunchesKeepTheProgress) {
     std::function<void(const fs::path&)> make;
     bool bSetAside;
     int reachedBefore;  // the committed stage the fault leaves, 0 when none
+    LogLevel level;     // of the line that names the file and says what happened
+    const char* logged;
   };
   const std::vector<Case> cases = {
-      {"hot journal beside the file", MakeHotJournal, false, 4},
-      {"schema answered with out of memory", MakeSchemaAnsweredWithOutOfMemory, true, 0},
+      {"hot journal beside the file", MakeHotJournal, false, 4, LogLevel::Warning, "it is back at its last commit"},
+      {"schema answered with out of memory", MakeSchemaAnsweredWithOutOfMemory, true, 0, LogLevel::Error,
+       "out of memory; it is set aside"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path path = MakeInFolder(c.name, "prefs.db", c.make);
     ASSERT_FALSE(HasFatalFailure());
     {
+      LogCapture log;
       Preferences prefs;
       ASSERT_TRUE(prefs.Open(path));
+      EXPECT_TRUE(log.Contains(c.level, c.logged));
+      EXPECT_TRUE(log.Contains(c.level, path.string()));
       EXPECT_TRUE(prefs.IsPersistent());
       EXPECT_EQ(prefs.SetAsidePath().empty(), !c.bSetAside);
       EXPECT_EQ(prefs.GetInt("iReachedStage"), c.reachedBefore);
