@@ -470,23 +470,23 @@ TEST_F(PreferencesTest, LogLeftByACrashGoesAsideWithTheDamagedFileUnchanged) {
 TEST_F(PreferencesTest, AStoreThatCannotBeSetAsideOrMadeRunsInMemoryAndChangesNothing) {
   struct Case {
     const char* name;
-    std::string file;
+    std::string file;    // made by `make` in the case's folder
+    std::string opened;  // the store's path in that folder
     std::function<void(const fs::path&)> make;
   };
+  const std::string longName = std::string(240, 'p') + ".db";
   const std::vector<Case> cases = {
       // A name this long leaves no room for the set-aside suffix: the rename fails, as it does
       // in a read-only folder (which cannot be made here, where the tests may run as root).
-      {"set-aside rename fails", std::string(240, 'p') + ".db",
-       [](const fs::path& p) { WriteBytes(p, NotADatabase()); }},
+      {"set-aside rename fails", longName, longName, [](const fs::path& p) { WriteBytes(p, NotADatabase()); }},
       // A file where its folder should be: no store can be made there.
-      {"folder cannot be made", "prefs.db",
-       [](const fs::path& p) { WriteBytes(p.parent_path() / "user", "a file, not a folder"); }},
+      {"folder cannot be made", "user", "user/prefs.db",
+       [](const fs::path& p) { WriteBytes(p, "a file, not a folder"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path made = MakeInFolder(c.name, c.file, c.make);
-    const fs::path path = std::string(c.name) == "folder cannot be made" ? made.parent_path() / "user" / c.file : made;
-    const std::vector<std::string> entries = FolderEntries(made.parent_path());
+    const fs::path path = made.parent_path() / c.opened;
     const std::string before = ReadBytes(made);
     {
       LogCapture log;
@@ -502,7 +502,7 @@ TEST_F(PreferencesTest, AStoreThatCannotBeSetAsideOrMadeRunsInMemoryAndChangesNo
     }
     EXPECT_EQ(ReadBytes(made), before);
     // No log, lock or set-aside files left beside it either.
-    EXPECT_EQ(FolderEntries(made.parent_path()), entries);
+    EXPECT_EQ(FolderEntries(made.parent_path()), std::vector<std::string>{c.file});
   }
 }
 
