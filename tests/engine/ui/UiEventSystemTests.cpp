@@ -253,11 +253,12 @@ TEST_F(UiPointerTest, InputFieldTakesTypedTextWhileFocused) {
   events.QueueEditKey(EditKey::Cancel);
   Frame();
   EXPECT_EQ(field->Text(), "-12");
+  // Focused again, its text is selected: what is typed replaces it.
   Frame({InputEvent::Press({300, 300}), InputEvent::Release({300, 300})});
   events.QueueTypedText("7");
   Frame({InputEvent::Press({700, 50})});
   EXPECT_FALSE(field->IsFocused());
-  EXPECT_EQ(ended, (std::vector<std::string>{"-12", "-12", "-127"}));
+  EXPECT_EQ(ended, (std::vector<std::string>{"-12", "-12", "7"}));
   EXPECT_EQ(textInput, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
