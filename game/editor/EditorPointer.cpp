@@ -8,6 +8,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
@@ -24,33 +25,41 @@ float Distance(eng::Vec2 a, eng::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.
 
 bool ShiftHeld(const eng::Input& input) { return input.KeyHeld("LeftShift") || input.KeyHeld("RightShift"); }
 
-/// The screen rectangle of what `root` and its descendants draw, and the nearest depth; none
-/// when nothing of it is drawn in front of the camera.
-struct ScreenBox {
-  float x0 = std::numeric_limits<float>::max(), y0 = std::numeric_limits<float>::max();
-  float x1 = std::numeric_limits<float>::lowest(), y1 = std::numeric_limits<float>::lowest();
-  float depth = std::numeric_limits<float>::max();
-  bool any = false;
-  bool Contains(eng::Vec2 p) const { return any && p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
-};
+// Below this opacity a sub-mesh is a faint marking (a hand trap's reach), not what a designer
+// takes for the obstacle.
+constexpr float kPickOpacity = 0.3f;
 
-void AddDrawn(const eng::Camera& camera, eng::Object& root, ScreenBox& box) {
+/// Twice the signed area of the screen triangle (a, b, c).
+float Cross(eng::Vec3 a, eng::Vec3 b, eng::Vec3 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+/// The nearest depth at which a triangle that `root` or its descendants draw covers screen
+/// point `p`; none when none does.
+std::optional<float> DrawnDepthAt(const eng::Camera& camera, eng::Object& root, eng::Vec2 p) {
+  std::optional<float> nearest;
+  const eng::Vec3 q{p.x, p.y, 0};
   for (eng::MeshRenderer* renderer : root.GetComponentsInChildren<eng::MeshRenderer>(false)) {
-    if (!renderer->IsActiveAndEnabled() || !renderer->SharedMesh()) continue;
-    const auto [lo, hi] = renderer->SharedMesh()->Bounds();
+    const eng::MeshPtr& mesh = renderer->SharedMesh();
+    if (!renderer->IsActiveAndEnabled() || !mesh) continue;
     const eng::Mat4 toWorld = renderer->GetObject().LocalToWorldMatrix();
-    for (int corner = 0; corner < 8; ++corner) {
-      const eng::Vec3 local{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
-      const eng::Vec3 p = camera.WorldToScreenPoint(toWorld.MultiplyPoint(local));
-      if (!(p.z > 0)) continue;  // behind the camera
-      box.any = true;
-      box.x0 = std::min(box.x0, p.x);
-      box.x1 = std::max(box.x1, p.x);
-      box.y0 = std::min(box.y0, p.y);
-      box.y1 = std::max(box.y1, p.y);
-      box.depth = std::min(box.depth, p.z);
+    std::vector<eng::Vec3> screen(mesh->vertices.size());
+    for (std::size_t v = 0; v < screen.size(); ++v) screen[v] = camera.WorldToScreenPoint(toWorld.MultiplyPoint(mesh->vertices[v]));
+    for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
+      const eng::MaterialPtr material = renderer->MaterialFor(sub);
+      if (material && material->color.a < kPickOpacity) continue;
+      const std::vector<std::uint32_t>& tris = mesh->GetTriangles(sub);
+      for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+        if (tris[t] >= screen.size() || tris[t + 1] >= screen.size() || tris[t + 2] >= screen.size()) continue;
+        const eng::Vec3 a = screen[tris[t]], b = screen[tris[t + 1]], c = screen[tris[t + 2]];
+        if (!(a.z > 0 && b.z > 0 && c.z > 0)) continue;  // behind the camera
+        const float d1 = Cross(a, b, q), d2 = Cross(b, c, q), d3 = Cross(c, a, q);
+        const bool negative = d1 < 0 || d2 < 0 || d3 < 0, positive = d1 > 0 || d2 > 0 || d3 > 0;
+        if (negative && positive) continue;
+        const float depth = std::min({a.z, b.z, c.z});
+        if (!nearest || depth < *nearest) nearest = depth;
+      }
     }
   }
+  return nearest;
 }
 
 }  // namespace
@@ -182,7 +191,7 @@ void Maptools::HandlePointer() {
     } else if (ShiftHeld(input)) {
       bBoxing = true;  // a box drawn with Shift held picks what it holds
       vBoxFrom = pointer;
-    } else if (target && target->CompareTag("MOVELAYER")) {
+    } else {
       objSelected.Reset();
       bEmptyPress = true;  // a tap on the bare wall lets go of what is picked; a pan does not
     }
@@ -231,19 +240,22 @@ eng::Object* Maptools::DrawnObstacleAt(eng::Vec2 screen) const {
   if (!camera || !lists.instances) return nullptr;
   eng::Object* best = nullptr;
   float bestDepth = std::numeric_limits<float>::max();
+  const auto consider = [&](eng::Object* obstacle, eng::Object& drawn) {
+    const std::optional<float> depth = DrawnDepthAt(*camera, drawn, screen);
+    if (depth && *depth < bestDepth) {
+      best = obstacle;
+      bestDepth = *depth;
+    }
+  };
   for (const auto& ref : *lists.instances) {
     eng::Object* o = ref.Get();
     if (!o || !o->ActiveInHierarchy()) continue;
-    ScreenBox box;
-    AddDrawn(*camera, *o, box);
+    consider(o, *o);
+    // A star's column belongs to it.
     if (Obstacle* obstacle = o->GetComponent<Obstacle>()) {
       for (const auto& star : obstacle->dummyStars) {
-        if (eng::Object* s = star.Get(); s && s->ActiveInHierarchy()) AddDrawn(*camera, *s, box);
+        if (eng::Object* s = star.Get(); s && s->ActiveInHierarchy()) consider(o, *s);
       }
-    }
-    if (box.Contains(screen) && box.depth < bestDepth) {
-      best = o;
-      bestDepth = box.depth;
     }
   }
   return best;
