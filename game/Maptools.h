@@ -244,6 +244,9 @@ class Maptools : public eng::Component {
   /// Draws the snapping grid and the Shift box, and the ruler's marks.
   void UpdateOverlay();
   void UpdateRuler();
+  /// The fog as the editor's view from afar needs it (`editorView`), or the scene's own.
+  void KeepWallOutOfFog(bool editorView);
+  float fFogDensity = -1;  // the scene's own fog, once read
   /// A press on the height ruler brings the view to that height; true when it was one.
   bool HandleRulerTap();
   /// The surface point under screen point `screen` (the move layer), if any.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -181,7 +182,21 @@ void Maptools::UpdateRuler() {
   }
 }
 
+void Maptools::KeepWallOutOfFog(bool editorView) {
+  eng::RenderSystem* render = eng::RenderSystem::Of(GetWorld());
+  if (!render) return;
+  eng::RenderSettings& settings = render->Settings();
+  if (fFogDensity < 0) fFogDensity = settings.fFogDensity;
+  const eng::Object* view = maptoolCamera.Get();
+  // Seen from afar (FIT, a zoom out), the wall keeps the haze it has from the editor's first
+  // place; the play view gets the scene's own fog back.
+  const float distance = view ? -1 - view->Position().z : 0;
+  constexpr float kFirstDistance = 69;
+  settings.fFogDensity = editorView && distance > kFirstDistance ? fFogDensity * kFirstDistance / distance : fFogDensity;
+}
+
 void Maptools::UpdateOverlay() {
+  KeepWallOutOfFog(true);
   UpdateRuler();
   eng::Object* overlay = objOverlay.Get();
   const eng::Camera* camera = CameraOf(maptoolCamera);

@@ -355,20 +355,30 @@ eng::Vec2 Maptools::FreePlace(const Item& record, double x, double y) const {
     return eng::Vec2{static_cast<float>(std::clamp(px, -lane, std::max(-lane, lane - travel))),
                      static_cast<float>(std::clamp(py, std::min(drop, top), std::max(top, 0.0)))};
   };
-  // Two obstacles closer than this, in x and in y, stand on each other.
-  constexpr double kApartX = 4, kApartY = 6;
+  // Two obstacles stand on each other when what they draw overlaps across the wall and they are
+  // closer than this in height. A branch's wood reaches far to both sides of its origin.
+  constexpr double kApartY = 6;
+  const auto reach = [](const Item& r) {
+    switch (r.iObstacleType) {
+      case OBSTACLETYPE::WOOD: return 7.0;
+      case OBSTACLETYPE::HAND: return 3.0;
+      default: return 2.0;
+    }
+  };
   const auto taken = [&](eng::Vec2 p) {
     if (!lists.records) return false;
     for (const Item& other : *lists.records) {
       const double otherTravel = other.iObstacleType == OBSTACLETYPE::SAW ? std::max(other.fSawWidth, 0.0) : 0.0;
-      const bool xOverlap = p.x - kApartX < other.posX + otherTravel && other.posX - kApartX < p.x + travel;
+      const bool xOverlap = p.x - reach(record) < other.posX + otherTravel + reach(other) &&
+                            other.posX - reach(other) < p.x + travel + reach(record);
       const double otherDrop = other.posY - StageBounds::LowestY(other);
       const bool yOverlap = p.y - drop - kApartY < other.posY && other.posY - otherDrop - kApartY < p.y;
       if (xOverlap && yOverlap) return true;
     }
     return false;
   };
-  // The nearest free height, above or below the one asked for.
+  // The nearest free height on the wall, above or below the one asked for.
+  y = onWall(x, y).y;
   for (int step = 0; step < 400; ++step) {
     const double dy = (step % 2 ? 1.0 : -1.0) * kApartY * ((step + 1) / 2);
     const eng::Vec2 p = onWall(x, Snapped(y + dy));
@@ -508,6 +518,7 @@ void Maptools::BtnPlay() {
   GameManager* gm = GameManager::Ins();
   eng::Object* editCamera = maptoolCamera.Get();
   if (editCamera && editCamera->ActiveSelf()) {
+    KeepWallOutOfFog(false);
     SetActive(playCamera, true);
     SetActive(maptoolCamera, false);
     objSelected.Reset();

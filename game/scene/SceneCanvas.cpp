@@ -534,8 +534,8 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
   tools.fViewBottom = viewBottom / 1334;
   tools.fViewTop = viewTop / 1334;
   const auto side = [&](const char* handler, const char* text, int k) {
-    const Box box{{0, 1}, {8, -(kSafe + topRow(7) + 8 + 54 * static_cast<float>(k))}, {104, kEditorRow}, {0, 1}};
-    eng::Button* b = SceneUi::Button(world, canvas, handler, box, text, 22, plain, P::kUiText, handler);
+    const Box box{{0, 1}, {8, -(kSafe + topRow(7) + 8 + 54 * static_cast<float>(k))}, {132, kEditorRow}, {0, 1}};
+    eng::Button* b = SceneUi::Button(world, canvas, handler, box, text, 20, plain, P::kUiText, handler);
     b->GetObject().AddComponent<ButtonSoundHelper>();
   };
   side("BtnFit", "FIT", 0);

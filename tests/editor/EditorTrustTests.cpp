@@ -277,8 +277,9 @@ TEST_F(TrustTest, ThePanelSaysWhatIsArmedPickedAndSaved) {
   // A new obstacle is made where the view is, within the wall, and the view follows it.
   EditCamera().GetObject().SetPosition({0, 500, -60});
   Tools().BtnCreateObstacle(OBSTACLETYPE::HAND);
-  EXPECT_EQ(Data().ltStage[0].back().posY, 100.0);
-  EXPECT_NEAR(Tools().ViewCentreHeight(), 100.0, 0.01);
+  // The wall top is taken by the saw, 95 by the branch, 90 by the hand: the nearest free height.
+  EXPECT_EQ(Data().ltStage[0].back().posY, 82.0);
+  EXPECT_NEAR(Tools().ViewCentreHeight(), 82.0, 0.01);
 
   Tools().stageCheck = nullptr;
   Tools().BtnCheck();
