@@ -18,6 +18,7 @@
 #include "game/Item.h"
 
 namespace eng {
+class Camera;
 class InputField;
 class Label;
 }  // namespace eng
@@ -281,7 +282,9 @@ class Maptools : public eng::Component {
   bool bUnsaved = false;                // an edit is not in the files (a save was refused or failed)
   bool bStampTaken = false;
   int iDiskCheckFrame = 0;
-  std::vector<eng::Ref<eng::Object>> ltGridLines, ltRulerMarks;
+  std::vector<eng::Ref<eng::Object>> ltGridLines, ltRulerMarks, ltPickMarks, ltHeightLabels;
+  /// Frames the picked obstacles and labels the heights along the lane's left edge.
+  void UpdateMarks(const eng::Camera& camera, eng::Object& overlay, float scale);
   eng::Ref<eng::Object> objRulerView;  // the band of the ruler that the view shows
   double fRulerTop = -1;               // the wall height the ruler's marks were made for
   bool bFieldsHooked = false;

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Maptools.h"
 #include "game/RepeatMove.h"
@@ -48,6 +49,7 @@ void PlaceOnScreen(eng::Object& element, float scale, float x0, float y0, float 
 
 constexpr eng::Color kGridColor{1, 1, 1, 0.22f};
 constexpr eng::Color kBoxColor{1, 0.85f, 0.2f, 0.25f};
+constexpr eng::Color kPickColor{1, 0.85f, 0.2f, 0.45f};
 constexpr int kMaxGridLines = 80;
 
 }  // namespace
@@ -256,6 +258,63 @@ void Maptools::UpdateOverlay() {
     if (!o) continue;
     if (k >= used) o->SetActive(false);
     if (auto* image = o->GetComponent<eng::Image>(); image && !(bBoxing && k + 1 == used)) image->color = kGridColor;
+  }
+  UpdateMarks(*camera, *overlay, scale);
+}
+
+void Maptools::UpdateMarks(const eng::Camera& camera, eng::Object& overlay, float scale) {
+  eng::World& world = GetWorld();
+  // A frame around each picked obstacle's origin.
+  std::size_t marks = 0;
+  for (eng::Object* o : PickedObjects()) {
+    const eng::Vec3 p = camera.WorldToScreenPoint(o->Position());
+    if (!(p.z > 0)) continue;
+    if (ltPickMarks.size() <= marks) {
+      eng::Image* image = SceneUi::Panel(world, &overlay, "PickMark", SceneUi::kFill, kPickColor);
+      image->raycastTarget = false;
+      ltPickMarks.emplace_back(&image->GetObject());
+    }
+    eng::Object* mark = ltPickMarks[marks++].Get();
+    if (!mark) continue;
+    mark->SetActive(true);
+    constexpr float kHalf = 22;  // pixels
+    PlaceOnScreen(*mark, scale, p.x - kHalf, p.y - kHalf, p.x + kHalf, p.y + kHalf);
+  }
+  for (std::size_t k = marks; k < ltPickMarks.size(); ++k) {
+    if (eng::Object* mark = ltPickMarks[k].Get()) mark->SetActive(false);
+  }
+
+  // Heights along the lane's left edge, as far apart as keeps them readable.
+  const double lane = LaneX(), top = WallTop();
+  const double centre = ViewCentreHeight(), half = ViewHalfHeight();
+  const float perUnit = std::abs(camera.WorldToScreenPoint({0, 1, -1}).y - camera.WorldToScreenPoint({0, 0, -1}).y);
+  double step = 5;
+  for (double s : {5.0, 10.0, 25.0, 50.0, 100.0, 250.0}) {
+    step = s;
+    if (perUnit * s >= 48) break;
+  }
+  std::size_t labels = 0;
+  if (half > 0 && perUnit > 0) {
+    for (double h = std::ceil(std::max(0.0, centre - half) / step) * step; h <= std::min(top, centre + half);
+         h += step) {
+      const eng::Vec3 p = camera.WorldToScreenPoint({static_cast<float>(-lane), static_cast<float>(h), -1});
+      if (!(p.z > 0)) continue;
+      if (ltHeightLabels.size() <= labels) {
+        eng::Object* mark = SceneUi::Element(world, &overlay, "HeightMark", SceneUi::kFill);
+        SceneUi::Panel(world, mark, "Tick", {{1, 0.5f}, {0, 0}, {10, 2}, {1, 0.5f}}, {1, 1, 1, 0.8f})->raycastTarget = false;
+        SceneUi::Text(world, mark, "Height", {{0, 0.5f}, {0, 0}, {60, 22}, {0, 0.5f}}, "", 18, {1, 1, 1, 0.9f},
+                      eng::TextAnchor::MiddleRight, true);
+        ltHeightLabels.emplace_back(mark);
+      }
+      eng::Object* mark = ltHeightLabels[labels++].Get();
+      if (!mark) continue;
+      mark->SetActive(true);
+      PlaceOnScreen(*mark, scale, p.x - 74 * scale, p.y - 11 * scale, p.x, p.y + 11 * scale);
+      if (auto* label = mark->GetComponentInChildren<eng::Label>()) label->text = Short(h);
+    }
+  }
+  for (std::size_t k = labels; k < ltHeightLabels.size(); ++k) {
+    if (eng::Object* mark = ltHeightLabels[k].Get()) mark->SetActive(false);
   }
 }
 

@@ -67,7 +67,9 @@ TEST_F(NavigationTest, ATapOnTheRulerGoesToThatHeightAndItsMarksAreLabelled) {
 TEST_F(NavigationTest, TheGridIsDrawnWhileSnappingAndThePointerSaysWhereItIs) {
   const auto drawnLines = [&] {
     int n = 0;
-    for (eng::Image* image : Tools().objOverlay->GetComponentsInChildren<eng::Image>(false)) n += image->IsActiveAndEnabled();
+    for (eng::Image* image : Tools().objOverlay->GetComponentsInChildren<eng::Image>(false)) {
+      n += image->IsActiveAndEnabled() && image->GetObject().Name() == "GridLine";
+    }
     return n;
   };
   world->Step();
@@ -78,6 +80,16 @@ TEST_F(NavigationTest, TheGridIsDrawnWhileSnappingAndThePointerSaysWhereItIs) {
   EXPECT_GE(drawnLines(), 11) << "x -10 to 10 every 2, and the heights";
   Move(ScreenOf(3, 130));
   EXPECT_EQ(Tools().txtPointer->text, "pointer (3.0, 130.0)");
+  // Heights are labelled along the lane's left edge, and what is picked is framed.
+  std::vector<std::string> heights;
+  for (eng::Label* label : Tools().objOverlay->GetComponentsInChildren<eng::Label>(false)) heights.push_back(label->text);
+  EXPECT_NE(std::find(heights.begin(), heights.end(), "130"), heights.end());
+  Tap(ScreenOf(Record(kBranch).posX, Record(kBranch).posY));
+  int frames = 0;
+  for (eng::Image* image : Tools().objOverlay->GetComponentsInChildren<eng::Image>(false)) {
+    frames += image->GetObject().Name() == "PickMark";
+  }
+  EXPECT_EQ(frames, 1);
 }
 
 TEST_F(NavigationTest, TheZoomsFieldOfViewStaysWhereTheWallIsSeen) {
