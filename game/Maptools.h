@@ -267,7 +267,7 @@ class Maptools : public eng::Component {
   bool bDragged = false;  // the picked obstacle was dragged since the press
   eng::Vec3 vDraggedTo{};  // where the drag put it last
   eng::Vec2 vPressScreen{};  // where the press went down
-  eng::Vec3 vGrabOffset{};   // the obstacle's origin from the surface point under the press
+  eng::Vec3 vPressSurface{};  // the wall point under the press: a drag moves by the pointer's travel from it
   struct DragStart {
     eng::Ref<eng::Object> object;
     double fX = 0, fY = 0;      // the record's place at the press

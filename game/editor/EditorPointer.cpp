@@ -181,7 +181,11 @@ void Maptools::HandlePointer() {
           const Item& r = (*lists.records)[static_cast<std::size_t>(obstacle->iIndex)];
           ltDragStarts.push_back({o, r.posX, r.posY, r.posX, r.posY});
         }
-        vGrabOffset = surface ? *surface : eng::Vec3{};
+        if (surface) {
+          vPressSurface = *surface;
+        } else {
+          ltDragStarts.clear();  // no wall under the press: nothing to drag along
+        }
         ShowPicked();
       }
       if (ran) {
@@ -264,7 +268,7 @@ eng::Object* Maptools::DrawnObstacleAt(eng::Vec2 screen) const {
 void Maptools::DragPicked(eng::Vec3 surfacePoint) {
   const StageLists lists = ListsOf(CurrentStage());
   if (!lists.records || ltDragStarts.empty()) return;
-  double dx = surfacePoint.x - vGrabOffset.x, dy = surfacePoint.y - vGrabOffset.y;
+  double dx = surfacePoint.x - vPressSurface.x, dy = surfacePoint.y - vPressSurface.y;
   // The obstacle under the press goes on the grid; the others keep their places beside it.
   const DragStart* lead = &ltDragStarts.front();
   for (const DragStart& d : ltDragStarts) {

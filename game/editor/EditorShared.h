@@ -20,6 +20,7 @@
 
 namespace editor_shared {
 
+/// Sets the label's text, when there is a label.
 inline void Show(const eng::Ref<eng::Label>& label, const std::string& text) {
   if (eng::Label* l = label.Get()) l->text = text;
 }
