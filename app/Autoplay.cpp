@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -26,6 +27,156 @@ constexpr int kFramesBeforeTap = 30;     // a person looks before tapping
 constexpr int kFramesOnResult = 45;
 
 bool Active(const eng::Ref<eng::Object>& o) { return o && o->ActiveInHierarchy(); }
+
+}  // namespace
+
+namespace {
+
+constexpr int kLaneCount = static_cast<int>(2 * kLaneHalfWidth / kLaneStep) + 1;
+
+/// What steering to each candidate lane costs: the distance from the character, plus a cost
+/// for each hazard and a (negative) one for each star in the way. The lowest cost wins.
+class LaneCosts {
+ public:
+  /// The lanes with the cost of steering there from `x` alone.
+  explicit LaneCosts(float x) {
+    for (int i = 0; i < kLaneCount; ++i) {
+      lanes_[static_cast<std::size_t>(i)] = Lane(i);
+      cost_[static_cast<std::size_t>(i)] = 0.02f * std::fabs(Lane(i) - x);
+    }
+  }
+  /// Adds `amount` to the lanes from `lo` to `hi`, both included (none when either bound is not
+  /// a number).
+  void Penalise(float lo, float hi, float amount) {
+    // The lanes in range are a run of the ascending lane list.
+    const auto from = std::partition_point(lanes_.begin(), lanes_.end(), [lo](float c) { return !(c >= lo); });
+    const auto to = std::partition_point(from, lanes_.end(), [hi](float c) { return c <= hi; });
+    for (auto it = from; it < to; ++it) cost_[static_cast<std::size_t>(it - lanes_.begin())] += amount;
+  }
+  /// The cheapest lane (the leftmost of equal ones).
+  float Cheapest() const {
+    int best = 0;
+    for (int i = 1; i < kLaneCount; ++i) {
+      if (cost_[static_cast<std::size_t>(i)] < cost_[static_cast<std::size_t>(best)]) best = i;
+    }
+    return Lane(best);
+  }
+
+ private:
+  static float Lane(int i) { return -kLaneHalfWidth + kLaneStep * static_cast<float>(i); }
+
+  std::array<float, kLaneCount> lanes_{};
+  std::array<float, kLaneCount> cost_{};
+};
+
+/// Where the character is and what it can take, as every hazard's cost sees it.
+struct LaneView {
+  float y = 0;          // the character's height
+  float fallSpeed = 0;  // units a second downwards
+  float margin = 0;     // the character's half width and some room, either side of a box
+  bool bPowerMax = false;  // a full gauge smashes through branches and saws
+};
+
+/// An obstacle close enough in height to matter.
+struct Sighting {
+  eng::Object* o = nullptr;
+  const Obstacle* obstacle = nullptr;
+  eng::Vec3 lo{}, hi{};  // its collider's box
+  float weight = 0;      // nearer counts more
+  float t = 0;           // game seconds until the character is at its height
+};
+
+/// `o` seen from `view`: none when it is inactive, has no collider or obstacle, or lies more than
+/// `lookAhead` below the character or more than 4 above.
+std::optional<Sighting> Sight(eng::Object* o, const LaneView& view, float lookAhead) {
+  if (!o || !o->ActiveInHierarchy()) return std::nullopt;
+  // The height first: most obstacles are out of sight, and their kind is not needed then.
+  const auto* collider = o->GetComponent<eng::Collider>();
+  if (!collider) return std::nullopt;
+  const auto [lo, hi] = collider->Bounds();
+  const float dy = view.y - (lo.y + hi.y) * 0.5f;  // positive: below the character
+  if (dy < -4 || dy > lookAhead) return std::nullopt;
+  const Obstacle* obstacle = o->GetComponent<Obstacle>();
+  if (!obstacle) return std::nullopt;
+  const float ahead = std::max(dy, 0.0f);
+  return Sighting{o, obstacle, lo, hi, 1.0f / (1.0f + ahead / 15.0f), ahead / view.fallSpeed};
+}
+
+/// A saw: the lanes its blade covers while the character passes its height, with a sliding saw's
+/// whole sweep over that time.
+void AddSawCost(LaneCosts& costs, const Sighting& s, const LaneView& view) {
+  if (view.bPowerMax || !s.obstacle->bColl) return;
+  const auto* move = s.o->GetComponent<RepeatMove>();
+  const float half = (s.hi.x - s.lo.x) * 0.5f;
+  // The blade's box may sit off the saw's origin.
+  const float offset = (s.lo.x + s.hi.x) * 0.5f - s.o->Position().x;
+  float minX = s.lo.x, maxX = s.hi.x;
+  if (move && move->fdist > 0) {
+    for (float dt = -0.35f; dt <= 0.35f; dt += 0.05f) {
+      const float at = offset + move->firstX +
+                       eng::PingPong(move->fspeed * (move->fTime + std::max(0.0f, s.t + dt)), move->fdist);
+      minX = std::min(minX, at - half);
+      maxX = std::max(maxX, at + half);
+    }
+  }
+  costs.Penalise(minX - view.margin, maxX + view.margin, 100 * s.weight);
+}
+
+/// A branch: the lanes of its box.
+void AddBranchCost(LaneCosts& costs, const Sighting& s, const LaneView& view) {
+  if (view.bPowerMax || !s.obstacle->bColl) return;
+  costs.Penalise(s.lo.x - view.margin, s.hi.x + view.margin, 60 * s.weight);
+}
+
+/// A star or special star: a reward in the lanes that pick it up.
+void AddStarCost(LaneCosts& costs, const Sighting& s) {
+  const float cx = (s.lo.x + s.hi.x) * 0.5f;
+  costs.Penalise(cx - 1.2f, cx + 1.2f, (s.obstacle->iType == OBSTACLETYPE::STAR ? -6.0f : -10.0f) * s.weight);
+}
+
+/// The cost of `o` by its kind. A hand trap costs nothing here: it is a trigger across the lane,
+/// and its warning is what matters (see the hand's own cost).
+void AddObstacleCost(LaneCosts& costs, eng::Object* o, const LaneView& view, float lookAhead) {
+  const std::optional<Sighting> s = Sight(o, view, lookAhead);
+  if (!s) return;
+  switch (s->obstacle->iType) {
+    case OBSTACLETYPE::SAW:
+      AddSawCost(costs, *s, view);
+      return;
+    case OBSTACLETYPE::WOOD:
+      AddBranchCost(costs, *s, view);
+      return;
+    case OBSTACLETYPE::STAR:
+    case OBSTACLETYPE::SPEICALSTAR:
+      AddStarCost(costs, *s);
+      return;
+    default:
+      return;
+  }
+}
+
+/// The warned hand attack, on side `side` (0 left, 1 right) from `from` on: be off that side when
+/// the hands come down, and lean away from it until then.
+void AddHandCost(LaneCosts& costs, int side, double from, double now) {
+  const float amount = now >= from ? 300.0f : 30.0f;
+  if (side == 1) {
+    costs.Penalise(-2.0f, kLaneHalfWidth, amount);
+  } else {
+    costs.Penalise(-kLaneHalfWidth, 2.0f, amount);
+  }
+}
+
+/// The character's half width plus the room the bot keeps beside a hazard's box.
+float SteeringMargin(const GameManager& gm) {
+  float halfWidth = 1.0f;
+  if (eng::Object* player = gm.player.Get()) {
+    if (const auto* c = player->GetComponent<eng::Collider>()) {
+      const auto [lo, hi] = c->Bounds();
+      halfWidth = std::max(0.5f, (hi.x - lo.x) * 0.5f);
+    }
+  }
+  return halfWidth + 0.6f;
+}
 
 }  // namespace
 
@@ -132,16 +283,10 @@ void Autoplay::Chop(eng::Input& input) {
   }
 }
 
-void Autoplay::Steer(eng::World& world, eng::Input& input) {
+void Autoplay::WatchHandTraps(eng::World& world) {
   GameManager* gm = GameManager::Ins();
-  eng::Object* player = gm->player.Get();
-  if (!player) return;
-  const eng::Vec3 p = player->Position();
-  const auto* body = player->GetComponent<eng::Rigidbody>();
-  const float fallSpeed = body ? std::max(8.0f, -body->Velocity().y) : 20.0f;
-
-  // A hand trap set off since the last frame: the slap comes on the side the character was on.
   DataMgr* data = DataMgr::Ins();
+  // A hand trap set off since the last frame: the slap comes on the side the character was on.
   const int stage = gm->EffectiveStage();
   if (stage >= 0 && stage < static_cast<int>(data->stageObstacles.size())) {
     const auto& instances = data->stageObstacles[static_cast<std::size_t>(stage)];
@@ -158,6 +303,17 @@ void Autoplay::Steer(eng::World& world, eng::Input& input) {
       fHandUntil = world.Time() + 2.0;
     }
   }
+}
+
+void Autoplay::Steer(eng::World& world, eng::Input& input) {
+  GameManager* gm = GameManager::Ins();
+  eng::Object* player = gm->player.Get();
+  if (!player) return;
+  const eng::Vec3 p = player->Position();
+  const auto* body = player->GetComponent<eng::Rigidbody>();
+  const float fallSpeed = body ? std::max(8.0f, -body->Velocity().y) : 20.0f;
+
+  WatchHandTraps(world);
   if (bHandWarned && world.Time() > fHandUntil) bHandWarned = false;
 
   const float target = PickLane(world, p.x, p.y, fallSpeed);
@@ -176,94 +332,17 @@ void Autoplay::Steer(eng::World& world, eng::Input& input) {
 float Autoplay::PickLane(eng::World& world, float x, float y, float fallSpeed) {
   GameManager* gm = GameManager::Ins();
   DataMgr* data = DataMgr::Ins();
-  constexpr int count = static_cast<int>(2 * kLaneHalfWidth / kLaneStep) + 1;
-  std::array<float, count> cost{};
-  auto lane = [](int i) { return -kLaneHalfWidth + kLaneStep * static_cast<float>(i); };
-  for (int i = 0; i < count; ++i) cost[static_cast<std::size_t>(i)] = 0.02f * std::fabs(lane(i) - x);
-
-  float halfWidth = 1.0f;
-  if (eng::Object* player = gm->player.Get()) {
-    if (const auto* c = player->GetComponent<eng::Collider>()) {
-      const auto [lo, hi] = c->Bounds();
-      halfWidth = std::max(0.5f, (hi.x - lo.x) * 0.5f);
-    }
-  }
-  const float margin = halfWidth + 0.6f;
-  std::array<float, count> lanes{};
-  for (int i = 0; i < count; ++i) lanes[static_cast<std::size_t>(i)] = lane(i);
-  auto penalise = [&](float lo, float hi, float amount) {
-    // The lanes from lo to hi, both included, are a run of the ascending lane list (none when
-    // either bound is not a number).
-    const auto from = std::partition_point(lanes.begin(), lanes.end(), [lo](float c) { return !(c >= lo); });
-    const auto to = std::partition_point(from, lanes.end(), [hi](float c) { return c <= hi; });
-    for (auto it = from; it < to; ++it) cost[static_cast<std::size_t>(it - lanes.begin())] += amount;
-  };
-
-  auto consider = [&](eng::Object* o) {
-    if (!o || !o->ActiveInHierarchy()) return;
-    // The height first: most obstacles are out of sight, and their kind is not needed then.
-    const auto* collider = o->GetComponent<eng::Collider>();
-    if (!collider) return;
-    const auto [lo, hi] = collider->Bounds();
-    const float dy = y - (lo.y + hi.y) * 0.5f;  // positive: below the character
-    if (dy < -4 || dy > kLookAhead) return;
-    const Obstacle* obstacle = o->GetComponent<Obstacle>();
-    if (!obstacle) return;
-    const float ahead = std::max(dy, 0.0f);
-    const float weight = 1.0f / (1.0f + ahead / 15.0f);
-    const float t = ahead / fallSpeed;
-    switch (obstacle->iType) {
-      case OBSTACLETYPE::SAW: {
-        if (gm->bPowerMax || !obstacle->bColl) return;
-        const auto* move = o->GetComponent<RepeatMove>();
-        const float half = (hi.x - lo.x) * 0.5f;
-        // The blade's box may sit off the saw's origin.
-        const float offset = (lo.x + hi.x) * 0.5f - o->Position().x;
-        float minX = lo.x, maxX = hi.x;
-        if (move && move->fdist > 0) {
-          // Where the blade will be while the character passes its height.
-          for (float dt = -0.35f; dt <= 0.35f; dt += 0.05f) {
-            const float at = offset + move->firstX +
-                             eng::PingPong(move->fspeed * (move->fTime + std::max(0.0f, t + dt)), move->fdist);
-            minX = std::min(minX, at - half);
-            maxX = std::max(maxX, at + half);
-          }
-        }
-        penalise(minX - margin, maxX + margin, 100 * weight);
-        return;
-      }
-      case OBSTACLETYPE::WOOD:
-        if (gm->bPowerMax || !obstacle->bColl) return;
-        penalise(lo.x - margin, hi.x + margin, 60 * weight);
-        return;
-      case OBSTACLETYPE::STAR:
-      case OBSTACLETYPE::SPEICALSTAR: {
-        const float cx = (lo.x + hi.x) * 0.5f;
-        penalise(cx - 1.2f, cx + 1.2f, (obstacle->iType == OBSTACLETYPE::STAR ? -6.0f : -10.0f) * weight);
-        return;
-      }
-      default:
-        return;  // a hand trap is a trigger across the lane: its warning is what matters
-    }
-  };
-
+  LaneCosts costs(x);
+  const LaneView view{y, fallSpeed, SteeringMargin(*gm), gm->bPowerMax};
+  // The costs are added in this order (the stage's obstacles, the stars, the hands): sums of
+  // floats depend on it, and so does the lane picked when two come out equal.
   const int stage = gm->EffectiveStage();
   if (stage >= 0 && stage < static_cast<int>(data->stageObstacles.size())) {
-    for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) consider(ref.Get());
-  }
-  for (auto& star : gm->stars) consider(star.Get());
-  if (bHandWarned) {
-    // Be off the warned side when the hands come down; lean away from it until then.
-    const float amount = world.Time() >= fHandFrom ? 300.0f : 30.0f;
-    if (iHandSide == 1) {
-      penalise(-2.0f, kLaneHalfWidth, amount);
-    } else {
-      penalise(-kLaneHalfWidth, 2.0f, amount);
+    for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) {
+      AddObstacleCost(costs, ref.Get(), view, kLookAhead);
     }
   }
-  int best = 0;
-  for (int i = 1; i < count; ++i) {
-    if (cost[static_cast<std::size_t>(i)] < cost[static_cast<std::size_t>(best)]) best = i;
-  }
-  return lane(best);
+  for (auto& star : gm->stars) AddObstacleCost(costs, star.Get(), view, kLookAhead);
+  if (bHandWarned) AddHandCost(costs, iHandSide, fHandFrom, world.Time());
+  return costs.Cheapest();
 }

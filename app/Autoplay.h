@@ -49,6 +49,8 @@ class Autoplay {
   enum class Phase { WaitTap, Falling, Chop, Result };
 
   void Steer(eng::World& world, eng::Input& input);
+  /// Notes a hand trap set off since the last frame: the side and time of the coming slap.
+  void WatchHandTraps(eng::World& world);
   void Chop(eng::Input& input);
   float PickLane(eng::World& world, float x, float y, float fallSpeed);
   void FinishStage(eng::World& world, bool won);
