@@ -21,10 +21,15 @@ namespace {
 constexpr float kLaneHalfWidth = 9.0f;   // candidates stay inside the steering limit
 constexpr float kLaneStep = 0.5f;
 constexpr float kLookAhead = 60.0f;      // world units below the character that matter
-constexpr float kMaxStep = 0.5f;         // most units a frame the bot steers
+constexpr float kMaxStep = 0.5f;         // most units the bot steers in 1/60 s
+constexpr float kSteerGain = 0.3f;       // share of the way to the lane the bot steers in 1/60 s
 constexpr eng::Vec2 kPressPoint{375, 500};
-constexpr int kFramesBeforeTap = 30;     // a person looks before tapping
-constexpr int kFramesOnResult = 45;
+constexpr double kSecondsBeforeTap = 0.5;   // a person looks before tapping
+constexpr double kSecondsOnResult = 0.75;
+constexpr double kFirstTapSeconds = 6.0 / 60.0;  // from the landing to the first chop press
+// Game times are sums of frame times: a time due within this much counts as reached, so that a
+// wait of 30 frames of 1/60 s is the same 30 frames whatever the rounding of those sums.
+constexpr double kTimeTolerance = 1e-4;
 
 bool Active(const eng::Ref<eng::Object>& o) { return o && o->ActiveInHierarchy(); }
 
@@ -199,10 +204,8 @@ void Autoplay::Feed(eng::World& world, eng::Input& input) {
   DataMgr* data = DataMgr::Ins();
   GameManager* gm = GameManager::Ins();
   if (!data || !gm) return;
-  if (iWait > 0) {
-    --iWait;
-    return;
-  }
+  // The bot lets a wait's last frame pass too: it decides at the first frame after the wait.
+  if (world.Time() <= fWaitUntil + kTimeTolerance) return;
   const bool resultShown = Active(gm->panelResult) && (Active(gm->panelCompleted) || Active(gm->panelFailure));
   // A result screen ends the stage, during the fall (a saw, the hands) or the chop.
   if (resultShown && (phase_ == Phase::Falling || phase_ == Phase::Chop)) {
@@ -229,18 +232,18 @@ void Autoplay::Feed(eng::World& world, eng::Input& input) {
         Release(input);
         eng::Log::Info(fmt::format("autoplay: landed after {:.1f} s", world.Time() - fStageStart));
         phase_ = Phase::Chop;
-        iTapFrame = 0;
+        fTapAt = world.Time() + kFirstTapSeconds;
         return;
       }
       if (data->iGameState == GAMESTATE::PLAY) Steer(world, input);
       return;
     case Phase::Chop:
-      if (data->iGameState == GAMESTATE::LANDING && !gm->bCountDownEnd) Chop(input);
+      if (data->iGameState == GAMESTATE::LANDING && !gm->bCountDownEnd) Chop(world, input);
       return;
     case Phase::Result:
       input.QueueUiAction(current_.bWon ? "BtnShowOffResult" : "BtnRetry");
       phase_ = Phase::WaitTap;
-      iWait = kFramesBeforeTap;
+      fWaitUntil = world.Time() + kSecondsBeforeTap;
       return;
   }
 }
@@ -267,19 +270,19 @@ void Autoplay::FinishStage(eng::World& world, bool won) {
   ++iStagesDone;
   if (onStageEnd) onStageEnd(current_);
   phase_ = Phase::Result;
-  iWait = kFramesOnResult;
+  fWaitUntil = world.Time() + kSecondsOnResult;
 }
 
-void Autoplay::Chop(eng::Input& input) {
-  const int interval = 60 / kTapsPerSecond;
+void Autoplay::Chop(eng::World& world, eng::Input& input) {
+  // A press is held for one frame; the release is what counts as a tap.
   if (bHeld) {
-    input.QueuePointerRelease(kPressPoint);  // the release is what counts as a tap
+    input.QueuePointerRelease(kPressPoint);
     bHeld = false;
     ++iTaps;
-  } else if (++iTapFrame >= interval - 1) {
+  } else if (world.Time() + kTimeTolerance >= fTapAt) {
     input.QueuePointerPress(kPressPoint);
     bHeld = true;
-    iTapFrame = 0;
+    fTapAt = world.Time() + kTapSeconds;
   }
 }
 
@@ -317,7 +320,12 @@ void Autoplay::Steer(eng::World& world, eng::Input& input) {
   if (bHandWarned && world.Time() > fHandUntil) bHandWarned = false;
 
   const float target = PickLane(world, p.x, p.y, fallSpeed);
-  const float move = std::clamp((target - p.x) * 0.3f, -kMaxStep, kMaxStep);
+  // The game moves the character by the pointer's offset x fSensity per 1/60 s of the frame (a
+  // joystick): the offset is what the bot would steer in 1/60 s, for a frame of any length. Over
+  // the frame the character goes the share of the way that kSteerGain a 1/60 s would give.
+  const float frames = world.DeltaTime() / GameManager::kSteerFrameTime;
+  const float gain = 1.0f - std::pow(1.0f - kSteerGain, frames);  // kSteerGain itself at 60 Hz
+  const float move = std::clamp((target - p.x) * gain / frames, -kMaxStep, kMaxStep);
   if (!bHeld) {
     input.QueuePointerPress(kPressPoint);
     vPress = kPressPoint;

@@ -32,8 +32,9 @@ struct AutoplayResult {
 /// The bot. Feed() runs before every frame's input is latched.
 class Autoplay {
  public:
-  /// Most chop taps a second (a fast human).
-  static constexpr int kTapsPerSecond = 8;
+  /// Game seconds from one chop tap's press to the next: 8.6 taps a second, a fast human. A
+  /// frame longer than the time a press is held makes the taps slower: each press lasts a frame.
+  static constexpr double kTapSeconds = 7.0 / 60.0;
 
   /// Called with each finished stage.
   std::function<void(const AutoplayResult&)> onStageEnd;
@@ -51,16 +52,16 @@ class Autoplay {
   void Steer(eng::World& world, eng::Input& input);
   /// Notes a hand trap set off since the last frame: the side and time of the coming slap.
   void WatchHandTraps(eng::World& world);
-  void Chop(eng::Input& input);
+  void Chop(eng::World& world, eng::Input& input);
   float PickLane(eng::World& world, float x, float y, float fallSpeed);
   void FinishStage(eng::World& world, bool won);
   void Release(eng::Input& input);
 
   Phase phase_ = Phase::WaitTap;
-  int iWait = 0;              // frames to wait before the next decision
+  double fWaitUntil = -1;     // game time the bot waits for before its next decision
   bool bHeld = false;         // the pointer is down
   eng::Vec2 vPress{};         // where the pointer went down
-  int iTapFrame = 0;          // frames since the last chop tap
+  double fTapAt = 0;          // game time of the next chop tap's press
   int iTaps = 0;
   int iStagesDone = 0;
   double fStageStart = 0;

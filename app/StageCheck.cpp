@@ -21,8 +21,8 @@ namespace {
 // A run that has not reached a result in this much game time counts as a failure: the bot
 // cannot finish the stage (a stage that never ends is not beatable either).
 constexpr double kStuckSeconds = 240;
-// Frames before the first tap (the scene's first frames, the bot's look at the screen).
-constexpr int kFramesToStart = 600;
+// Game time before the first tap (the scene's first frames, the bot's look at the screen).
+constexpr double kSecondsToStart = 10;
 
 /// Puts `stage` of `data` into the nested world's DataMgr as its only stage, before the first
 /// frame builds stage 0.
@@ -61,7 +61,7 @@ std::string StageCheckOutcome::Line() const {
   return line;
 }
 
-StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_t seed) {
+StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_t seed, const StageCheckPlay& play) {
   StageCheckOutcome outcome;
   outcome.iStage = stage;
   outcome.seed = seed;
@@ -91,14 +91,14 @@ StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_
   }
   UseOnlyStage(*DataMgr::Ins(), data, stage);
 
-  for (int frame = 0; !result; ++frame) {
+  while (!result) {
     const double seconds = bot.StageSeconds(*world);
-    if (seconds > kStuckSeconds || (seconds == 0 && frame > kFramesToStart)) {
+    if (seconds > kStuckSeconds || (seconds == 0 && world->Time() > kSecondsToStart)) {
       outcome.reason = "stuck";
       outcome.fGameSeconds = seconds;
       return outcome;
     }
-    world->Step();
+    world->Step(play.fFrameTime);
   }
   outcome.bWon = result->bWon;
   outcome.reason = result->reason;

@@ -39,11 +39,17 @@ struct StageCheckOutcome {
   std::string Line() const;
 };
 
+/// How a check run plays: the frame time of its world.
+struct StageCheckPlay {
+  float fFrameTime = 1.0f / 60.0f;  // = 1/60  // game seconds a frame, as a headless run
+};
+
 /// Plays stage `stage` of `data` once with the bot, seeded with `seed`, in a world made for the
 /// purpose and destroyed before the call returns. A world that already runs (the editor's) is
 /// neither seen nor changed: not its scene, its managers, the stage files or the saved progress.
 /// Takes well under a second of real time for a shipped stage.
-StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_t seed);
+StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_t seed,
+                             const StageCheckPlay& play = {});
 
 /// CheckStage with the seeds 1 to `seeds`, in that order.
 std::vector<StageCheckOutcome> CheckStageSeeds(const StageCheckData& data, int stage, int seeds);

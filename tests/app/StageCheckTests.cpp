@@ -59,6 +59,18 @@ TEST_F(StageCheckFixture, EveryShippedStageIsWonBySomeSeed) {
   }
 }
 
+// The bot keeps its timing (chop taps, steering) by game time: a slow window, where a frame
+// lasts 1/15 s, is played as well as a headless run.
+TEST_F(StageCheckFixture, TheBotWinsEveryShippedStageAtAnyFrameRate) {
+  const StageCheckData data = Shipped();
+  for (const float fps : {15.0f, 30.0f, 60.0f}) {
+    for (int stage = 0; stage < static_cast<int>(data.ltStage.size()); ++stage) {
+      const StageCheckOutcome o = CheckStage(data, stage, 1, StageCheckPlay{1.0f / fps});
+      EXPECT_TRUE(o.bWon) << fps << " frames a second: " << o.Line();
+    }
+  }
+}
+
 TEST_F(StageCheckFixture, ASawWallAcrossTheLaneFailsEverySeedAtItsHeight) {
   StageCheckData data = Shipped();
   std::vector<Item> wall;
