@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -20,9 +21,10 @@ namespace {
 
 constexpr float kLaneHalfWidth = 9.0f;   // candidates stay inside the steering limit
 constexpr float kLaneStep = 0.5f;
-constexpr float kLookAhead = 60.0f;      // world units below the character that matter
 constexpr float kMaxStep = 0.5f;         // most units the bot steers in 1/60 s
 constexpr float kSteerGain = 0.3f;       // share of the way to the lane the bot steers in 1/60 s
+constexpr float kSawWindow = 0.35f;      // seconds either side of passing a sliding saw that count
+constexpr float kCommitment = 1.0f;      // a skill level's cost a unit away from its last aim
 constexpr eng::Vec2 kPressPoint{375, 500};
 constexpr double kSecondsBeforeTap = 0.5;   // a person looks before tapping
 constexpr double kSecondsOnResult = 0.75;
@@ -33,9 +35,12 @@ constexpr double kTimeTolerance = 1e-4;
 
 bool Active(const eng::Ref<eng::Object>& o) { return o && o->ActiveInHierarchy(); }
 
-}  // namespace
-
-namespace {
+/// A standard normal number (Box-Muller) from `random`.
+float Gaussian(eng::Random& random) {
+  const float u = std::max(random.Value(), 1e-6f);
+  const float v = random.Value();
+  return std::sqrt(-2.0f * std::log(u)) * std::cos(6.2831853f * v);
+}
 
 constexpr int kLaneCount = static_cast<int>(2 * kLaneHalfWidth / kLaneStep) + 1;
 
@@ -53,10 +58,37 @@ class LaneCosts {
   /// Adds `amount` to the lanes from `lo` to `hi`, both included (none when either bound is not
   /// a number).
   void Penalise(float lo, float hi, float amount) {
-    // The lanes in range are a run of the ascending lane list.
-    const auto from = std::partition_point(lanes_.begin(), lanes_.end(), [lo](float c) { return !(c >= lo); });
-    const auto to = std::partition_point(from, lanes_.end(), [hi](float c) { return c <= hi; });
-    for (auto it = from; it < to; ++it) cost_[static_cast<std::size_t>(it - lanes_.begin())] += amount;
+    const auto [from, to] = Range(lo, hi);
+    for (std::size_t i = from; i < to; ++i) cost_[i] += amount;
+  }
+  /// Adds `perUnit` for each unit a lane lies from `from`.
+  void AddDistance(float from, float perUnit) {
+    for (int i = 0; i < kLaneCount; ++i) cost_[static_cast<std::size_t>(i)] += perUnit * std::fabs(Lane(i) - from);
+  }
+  /// Penalise for a hazard: its cost also counts for steering across it (see AddCrossings).
+  void PenaliseHazard(float lo, float hi, float amount) {
+    const auto [from, to] = Range(lo, hi);
+    for (std::size_t i = from; i < to; ++i) {
+      cost_[i] += amount;
+      hazard_[i] += amount;
+    }
+  }
+  /// Adds to each lane the worst hazard between it and the character's lane at `x`, above the
+  /// hazard the character is in already: a lane reached only through a saw's sweep costs what
+  /// the sweep does, while leaving a sweep the character is in costs nothing more.
+  void AddCrossings(float x) {
+    const int at = std::clamp(static_cast<int>(std::lround((x + kLaneHalfWidth) / kLaneStep)), 0, kLaneCount - 1);
+    const float here = hazard_[static_cast<std::size_t>(at)];
+    float worst = here;
+    for (int i = at + 1; i < kLaneCount; ++i) {
+      cost_[static_cast<std::size_t>(i)] += worst - here;
+      worst = std::max(worst, hazard_[static_cast<std::size_t>(i)]);
+    }
+    worst = here;
+    for (int i = at - 1; i >= 0; --i) {
+      cost_[static_cast<std::size_t>(i)] += worst - here;
+      worst = std::max(worst, hazard_[static_cast<std::size_t>(i)]);
+    }
   }
   /// The cheapest lane (the leftmost of equal ones).
   float Cheapest() const {
@@ -69,9 +101,16 @@ class LaneCosts {
 
  private:
   static float Lane(int i) { return -kLaneHalfWidth + kLaneStep * static_cast<float>(i); }
+  /// The indices [first, last) of the lanes from `lo` to `hi`: a run of the ascending lane list.
+  std::pair<std::size_t, std::size_t> Range(float lo, float hi) const {
+    const auto from = std::partition_point(lanes_.begin(), lanes_.end(), [lo](float c) { return !(c >= lo); });
+    const auto to = std::partition_point(from, lanes_.end(), [hi](float c) { return c <= hi; });
+    return {static_cast<std::size_t>(from - lanes_.begin()), static_cast<std::size_t>(to - lanes_.begin())};
+  }
 
   std::array<float, kLaneCount> lanes_{};
   std::array<float, kLaneCount> cost_{};
+  std::array<float, kLaneCount> hazard_{};  // the saws' and branches' part of cost_
 };
 
 /// Where the character is and what it can take, as every hazard's cost sees it.
@@ -80,6 +119,7 @@ struct LaneView {
   float fallSpeed = 0;  // units a second downwards
   float margin = 0;     // the character's half width and some room, either side of a box
   bool bPowerMax = false;  // a full gauge smashes through branches and saws
+  float lead = 0;       // seconds from now to the moment the view is of (a skill level's reaction)
 };
 
 /// An obstacle close enough in height to matter.
@@ -104,7 +144,9 @@ std::optional<Sighting> Sight(eng::Object* o, const LaneView& view, float lookAh
   const Obstacle* obstacle = o->GetComponent<Obstacle>();
   if (!obstacle) return std::nullopt;
   const float ahead = std::max(dy, 0.0f);
-  return Sighting{o, obstacle, lo, hi, 1.0f / (1.0f + ahead / 15.0f), ahead / view.fallSpeed};
+  Sighting s{o, obstacle, lo, hi, 1.0f / (1.0f + ahead / 15.0f), ahead / view.fallSpeed};
+  if (view.lead > 0) s.t += view.lead;  // a saw moves on while the reaction lasts
+  return s;
 }
 
 /// A saw: the lanes its blade covers while the character passes its height, with a sliding saw's
@@ -117,20 +159,20 @@ void AddSawCost(LaneCosts& costs, const Sighting& s, const LaneView& view) {
   const float offset = (s.lo.x + s.hi.x) * 0.5f - s.o->Position().x;
   float minX = s.lo.x, maxX = s.hi.x;
   if (move && move->fdist > 0) {
-    for (float dt = -0.35f; dt <= 0.35f; dt += 0.05f) {
+    for (float dt = -kSawWindow; dt <= kSawWindow; dt += 0.05f) {
       const float at = offset + move->firstX +
                        eng::PingPong(move->fspeed * (move->fTime + std::max(0.0f, s.t + dt)), move->fdist);
       minX = std::min(minX, at - half);
       maxX = std::max(maxX, at + half);
     }
   }
-  costs.Penalise(minX - view.margin, maxX + view.margin, 100 * s.weight);
+  costs.PenaliseHazard(minX - view.margin, maxX + view.margin, 100 * s.weight);
 }
 
 /// A branch: the lanes of its box.
 void AddBranchCost(LaneCosts& costs, const Sighting& s, const LaneView& view) {
   if (view.bPowerMax || !s.obstacle->bColl) return;
-  costs.Penalise(s.lo.x - view.margin, s.hi.x + view.margin, 60 * s.weight);
+  costs.PenaliseHazard(s.lo.x - view.margin, s.hi.x + view.margin, 60 * s.weight);
 }
 
 /// A star or special star: a reward in the lanes that pick it up.
@@ -185,6 +227,35 @@ float SteeringMargin(const GameManager& gm) {
 
 }  // namespace
 
+AutoplaySkill AutoplaySkill::Level(int level) {
+  // From a beginner to an expert: reaction times of people tapping at a phone (0.4 s for a
+  // beginner, 0.12 s for an expert), a fresh look every quarter to twentieth of a second, a miss
+  // of about a unit (half the character's width) down to a tenth of one, sight of two thirds of a
+  // second of the fall up to two seconds, and 5.5 to 8.6 chop taps a second.
+  struct Row {
+    double reaction, look;
+    float noise, lookAhead;
+    double tapsPerSecond;
+  };
+  static constexpr std::array<Row, kLevels> kRows{{
+      {0.40, 0.25, 1.2f, 20.0f, 5.5},
+      {0.35, 0.18, 0.8f, 28.0f, 6.2},
+      {0.28, 0.12, 0.5f, 36.0f, 7.0},
+      {0.20, 0.08, 0.25f, 48.0f, 7.8},
+      {0.12, 0.05, 0.1f, 60.0f, 60.0 / 7.0},
+  }};
+  const Row& r = kRows[static_cast<std::size_t>(std::clamp(level, 1, kLevels) - 1)];
+  AutoplaySkill skill;
+  skill.fReactionSeconds = r.reaction;
+  skill.fLookSeconds = r.look;
+  skill.fAimNoise = r.noise;
+  skill.fLookAhead = r.lookAhead;
+  skill.fTapSeconds = 1.0 / r.tapsPerSecond;
+  return skill;
+}
+
+Autoplay::Autoplay(const AutoplaySkill& skill, std::uint32_t seed) : skill_(skill), random_(seed) {}
+
 std::string AutoplayResult::Line() const {
   return fmt::format("stage {} {} {} reason={} stars={} axe={} taps={} game_seconds={:.2f}", iShownStage,
                      iEffectiveStage, bWon ? "WIN" : "FAIL", reason, iStars, iAxe, iTaps, fGameSeconds);
@@ -223,6 +294,8 @@ void Autoplay::Feed(eng::World& world, eng::Input& input) {
       iTaps = 0;
       bHandWarned = false;
       ltHandSeen.clear();
+      ltAims.clear();
+      fLookAt = 0;
       current_ = {};
       current_.iShownStage = gm->iCurStage + 1;
       current_.iEffectiveStage = gm->EffectiveStage();
@@ -233,6 +306,7 @@ void Autoplay::Feed(eng::World& world, eng::Input& input) {
         eng::Log::Info(fmt::format("autoplay: landed after {:.1f} s", world.Time() - fStageStart));
         phase_ = Phase::Chop;
         fTapAt = world.Time() + kFirstTapSeconds;
+        ltAims.clear();
         return;
       }
       if (data->iGameState == GAMESTATE::PLAY) Steer(world, input);
@@ -282,7 +356,7 @@ void Autoplay::Chop(eng::World& world, eng::Input& input) {
   } else if (world.Time() + kTimeTolerance >= fTapAt) {
     input.QueuePointerPress(kPressPoint);
     bHeld = true;
-    fTapAt = world.Time() + kTapSeconds;
+    fTapAt = world.Time() + TapSeconds();
   }
 }
 
@@ -319,7 +393,8 @@ void Autoplay::Steer(eng::World& world, eng::Input& input) {
   WatchHandTraps(world);
   if (bHandWarned && world.Time() > fHandUntil) bHandWarned = false;
 
-  const float target = PickLane(world, p.x, p.y, fallSpeed);
+  const float target =
+      skill_.Exact() ? PickLane(world, p.x, p.y, fallSpeed) : ReactedLane(world, p.x, p.y, fallSpeed);
   // The game moves the character by the pointer's offset x fSensity per 1/60 s of the frame (a
   // joystick): the offset is what the bot would steer in 1/60 s, for a frame of any length. Over
   // the frame the character goes the share of the way that kSteerGain a 1/60 s would give.
@@ -341,16 +416,46 @@ float Autoplay::PickLane(eng::World& world, float x, float y, float fallSpeed) {
   GameManager* gm = GameManager::Ins();
   DataMgr* data = DataMgr::Ins();
   LaneCosts costs(x);
-  const LaneView view{y, fallSpeed, SteeringMargin(*gm), gm->bPowerMax};
+  // A skill level steers a reaction time after it looks: it picks the lane for the moment its
+  // steering follows, from where the character will be then.
+  const float lead = static_cast<float>(skill_.fReactionSeconds);
+  const LaneView view{y - fallSpeed * lead, fallSpeed, SteeringMargin(*gm), gm->bPowerMax, lead};
   // The costs are added in this order (the stage's obstacles, the stars, the hands): sums of
   // floats depend on it, and so does the lane picked when two come out equal.
   const int stage = gm->EffectiveStage();
   if (stage >= 0 && stage < static_cast<int>(data->stageObstacles.size())) {
     for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) {
-      AddObstacleCost(costs, ref.Get(), view, kLookAhead);
+      AddObstacleCost(costs, ref.Get(), view, skill_.fLookAhead);
     }
   }
-  for (auto& star : gm->stars) AddObstacleCost(costs, star.Get(), view, kLookAhead);
-  if (bHandWarned) AddHandCost(costs, iHandSide, fHandFrom, world.Time());
+  for (auto& star : gm->stars) AddObstacleCost(costs, star.Get(), view, skill_.fLookAhead);
+  // The view is of a reaction time from now: so is the hands' attack (over by then, perhaps).
+  const double seen = world.Time() + skill_.fReactionSeconds;
+  if (bHandWarned && seen <= fHandUntil) AddHandCost(costs, iHandSide, fHandFrom, seen);
+  // A person steers round a hazard, never through it to a better lane beyond, and keeps to the
+  // side they chose unless another is much better.
+  if (!skill_.Exact()) {
+    costs.AddCrossings(x);
+    if (!ltAims.empty()) costs.AddDistance(ltAims.back().fLane, kCommitment);
+  }
   return costs.Cheapest();
+}
+
+float Autoplay::ReactedLane(eng::World& world, float x, float y, float fallSpeed) {
+  const double now = world.Time();
+  if (now + kTimeTolerance >= fLookAt) {
+    const float lane = PickLane(world, x, y, fallSpeed) + skill_.fAimNoise * Gaussian(random_);
+    const double reaction = skill_.fReactionSeconds * random_.Range(0.75f, 1.25f);
+    // A quicker reaction to a later look overtakes the looks still pending.
+    while (!ltAims.empty() && ltAims.back().fFrom >= now + reaction) ltAims.pop_back();
+    ltAims.push_back({now + reaction, std::clamp(lane, -kLaneHalfWidth, kLaneHalfWidth)});
+    fLookAt = now + skill_.fLookSeconds * random_.Range(0.7f, 1.3f);
+  }
+  while (ltAims.size() > 1 && ltAims[1].fFrom <= now) ltAims.pop_front();
+  return !ltAims.empty() && ltAims.front().fFrom <= now ? ltAims.front().fLane : x;
+}
+
+double Autoplay::TapSeconds() {
+  if (skill_.Exact()) return skill_.fTapSeconds;
+  return skill_.fTapSeconds * random_.Range(0.8f, 1.2f);
 }
