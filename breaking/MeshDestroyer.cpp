@@ -1,3 +1,10 @@
+// [SECTION] index (each section starts at the name on the right):
+//   growing a box in order, writing triangles            BoxGrower
+//   cutting one half: edges, cap fan, clipping           CutEdge
+//   breaking: the first part, the break, the passes      MeshDestroyer::OnFirstFrame
+//   cutting in two: the sides, the half and its steps    MeshDestroyer::GenerateMesh
+//   the plain cap edge                                   MeshDestroyer::AddEdge
+
 #include "breaking/MeshDestroyer.h"
 
 #include <algorithm>

@@ -1,3 +1,10 @@
+// [SECTION] index (each section starts at the name on the right):
+//   checks and the plain cut to compare with             ExpectNoSharedVertices
+//   the cut equals the plain cut over two cascades       CutMatchesPlainCut
+//   a cube cut by planes: closed halves, volumes         CubeCut
+//   single cuts: clipping, winding, planes, sub-meshes   CubeHalfHoldsWholeClippedAndCapTriangles
+//   the cap's edges                                      EdgeCase
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

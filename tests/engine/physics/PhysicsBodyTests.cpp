@@ -1,3 +1,12 @@
+// [SECTION] index (each section starts at the name on the right):
+//   falling, kinematic moves, teleports                  FallsUnderGravityAndWritesItsWorldPoseBack
+//   frozen axes                                          ConstraintCase
+//   forces and explosions                                ForceModesScaleWithMassAsDocumented
+//   colliders: moved, scaled, convex, switched back      StaticColliderMovedByItsTransformIsHitAtItsNewPlace
+//   static bounds after every kind of change             BoundsCase
+//   sleeping                                             SleepCase
+//   degenerate shapes, children's colliders, replays     DegenerateShapesFallAndLandWithoutFault
+
 #include <gtest/gtest.h>
 
 #include <cmath>
