@@ -25,10 +25,10 @@ float AxeGaugeAfterHit(float gauge, float damage) {
   return next <= 0 ? 0.0f : next;
 }
 
-StarPickup PickUp(int obstacleType, float fGetStarAxeMount, float fGetSpecialStarAxeMount) {
+StarPickup PickUp(int obstacleType, float starMount, float specialStarMount) {
   switch (obstacleType) {
-    case OBSTACLETYPE::STAR: return {1, fGetStarAxeMount, true};
-    case OBSTACLETYPE::SPEICALSTAR: return {1, fGetSpecialStarAxeMount, false};
+    case OBSTACLETYPE::STAR: return {1, starMount, true};
+    case OBSTACLETYPE::SPEICALSTAR: return {1, specialStarMount, false};
     default: return {};
   }
 }

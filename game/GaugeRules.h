@@ -27,9 +27,10 @@ struct StarPickup {
   bool bRestartEffect = false;  // the pick-up effect starts again
 };
 
-/// A star or a special star each count one star and add their own share of the gauge; only an
-/// ordinary star restarts the pick-up effect. Any other obstacle type gives nothing.
-StarPickup PickUp(int obstacleType, float fGetStarAxeMount, float fGetSpecialStarAxeMount);
+/// A star or a special star each count one star and add their own share of the gauge
+/// (`starMount`, `specialStarMount`); only an ordinary star restarts the pick-up effect. Any
+/// other obstacle type gives nothing.
+StarPickup PickUp(int obstacleType, float starMount, float specialStarMount);
 
 /// The attack power of axe `axeIndex` (an index outside 0 to 3 takes the nearer end).
 int AxePower(const std::array<std::int32_t, 4>& powers, int axeIndex);
