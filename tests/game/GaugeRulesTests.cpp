@@ -112,6 +112,9 @@ TEST(GaugeRules, TheTreeFallsAfterTheTapsItsPowerNeedsInSinglePrecision) {
   const ChopCase cases[] = {
       {3, 33, 34}, {4, 25, 25}, {6, 16, 17}, {10, 10, 10},  // the shipped axes
       {25, 4, 4},  {30, 3, 4},  {100, 1, 1}, {150, 0, 1},   {0, 0, 0},
+      // The gauge times the points, less the power, in hundredths: these end just below 0,
+      // where taking power / 100 off the gauge would leave a sliver and need one tap more.
+      {1, 100, 100}, {2, 50, 50}, {20, 5, 5},
   };
   for (const ChopCase& c : cases) {
     SCOPED_TRACE(c.power);
