@@ -31,7 +31,7 @@ dir="${WALLFALL_FUZZ_BUILD_DIR:-$here/build-fuzz}"
 jobs="${WALLFALL_JOBS:-$(nproc)}"
 
 cmake -S "$here" -B "$dir" -G Ninja -DWALLFALL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DWALLFALL_WERROR="${WALLFALL_WERROR:-OFF}" >/dev/null
 cmake --build "$dir" -j "$jobs" --target wallfall_fuzz
 
 # The largest input per target. The JSON readers stay below the depths at which the JSON

@@ -93,7 +93,7 @@ const EventSyntax* FindSyntax(std::string_view name) {
 
 class Parser {
  public:
-  explicit Parser(std::string* error) : error(error) {}
+  explicit Parser(std::string* errorOut) : error(errorOut) {}
 
   std::map<int, std::vector<InputEvent>> events;
   std::map<int, std::vector<std::string>> taps;

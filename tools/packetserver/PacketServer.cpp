@@ -45,10 +45,10 @@ bool ReadBurst(std::string_view text, std::uint64_t& count, std::size_t& size) {
 // time from its outbox. Lives as long as an operation of it is outstanding.
 class PacketServer::Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(PacketServer& server, asio::ip::tcp::socket socket, std::uint32_t seed)
-      : server(server), socket(std::move(socket)), idleTimer(this->socket.get_executor()), rng(seed) {
+  Session(PacketServer& owner, asio::ip::tcp::socket accepted, std::uint32_t seed)
+      : server(owner), socket(std::move(accepted)), idleTimer(socket.get_executor()), rng(seed) {
     std::error_code ignored;
-    const auto endpoint = this->socket.remote_endpoint(ignored);
+    const auto endpoint = socket.remote_endpoint(ignored);
     remote = fmt::format("{}:{}", endpoint.address().to_string(), endpoint.port());
     ++server.iSessions;
   }
@@ -222,7 +222,7 @@ class PacketServer::Session : public std::enable_shared_from_this<Session> {
   std::size_t iBurstSize = 0;
 };
 
-PacketServer::PacketServer(Options options) : options(std::move(options)), iNextSeed(this->options.seed) {}
+PacketServer::PacketServer(Options settings) : options(std::move(settings)), iNextSeed(options.seed) {}
 
 PacketServer::~PacketServer() { Stop(); }
 

@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
   asio::steady_timer timer(signals);
   if (seconds > 0) {
     timer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)));
-    timer.async_wait([&set](const std::error_code& error) {
-      if (!error) set.cancel();
+    timer.async_wait([&set](const std::error_code& waitError) {
+      if (!waitError) set.cancel();
     });
   }
   signals.run_one();

@@ -1,16 +1,16 @@
-#include "app/PoolDemo.h"
+#include "app/PoolDemoScene.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/demo/PoolDemo.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "pool/NaPrefabPool.h"
 #include "pool/NaSpawnPool.h"
-#include "pool/PoolDemo.h"
 
 namespace {
 

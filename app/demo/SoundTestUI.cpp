@@ -1,4 +1,4 @@
-#include "sound/SoundTestUI.h"
+#include "app/demo/SoundTestUI.h"
 
 #include "sound/SoundManager.h"
 

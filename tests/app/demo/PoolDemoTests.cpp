@@ -1,4 +1,4 @@
-#include "pool/PoolDemo.h"
+#include "app/demo/PoolDemo.h"
 
 #include <gtest/gtest.h>
 

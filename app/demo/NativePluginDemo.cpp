@@ -1,4 +1,4 @@
-#include "platform/native/NativePluginDemo.h"
+#include "app/demo/NativePluginDemo.h"
 
 #include <cstdint>
 #include <string>
