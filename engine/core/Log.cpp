@@ -102,6 +102,10 @@ std::optional<std::filesystem::path> Log::OpenRunFile(const std::filesystem::pat
   CloseRunFile();
   keep = std::max(keep, 1);
   std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    if (error) *error = "'" + folder.string() + "' is not a folder";
+    return std::nullopt;
+  }
   // The oldest kept file goes; each other one moves a number up, and the current name is free.
   fs::remove(NumberedFile(folder, keep - 1), ec);
   for (int n = keep - 2; n >= 0; --n) {
