@@ -398,6 +398,7 @@ int RunWindowed(const AppOptions& options, Session& session) {
 int RunApp(const AppOptions& options) {
   if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
   OpenRunLog();
+  eng::Log::Info("data folder: " + options.dataDir);
   const int code = RunChosen(options);
   if (const auto path = eng::Log::RunFilePath()) eng::Log::Summary("log: " + path->string());
   eng::Log::CloseRunFile();
