@@ -7,7 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${WALLFALL_BUILD_DIR:-$here/build}"
 # The same flags as ./test.sh's normal build, so that either script reuses what the other built.
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
-cmake --build "$build" --target wallfall
+cmake --build "$build" --target wallfall wallfall-packet-server
 cd "$here"
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display found, the bot plays three stages headless"

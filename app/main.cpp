@@ -94,14 +94,14 @@ bool CheckOutputFile(const std::string& path, const char* option) {
 }
 
 // The shipped data when no --data-dir names it: beside an installed program
-// (PREFIX/bin/wallfall reads PREFIX/share/wallfall), else in the source tree the program was
+// (PREFIX/bin/wallfall reads PREFIX/share/wallfall/data), else in the source tree the program was
 // built from, else `data` in the current folder; so the game starts from any folder.
 std::string FindDataDir() {
   namespace fs = std::filesystem;
   std::error_code ec;
   std::vector<fs::path> candidates;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) candidates.push_back(exe.parent_path().parent_path() / "share" / "wallfall");
+  if (!ec) candidates.push_back(exe.parent_path().parent_path() / "share" / "wallfall" / "data");
 #ifdef WALLFALL_SOURCE_DATA_DIR
   candidates.emplace_back(WALLFALL_SOURCE_DATA_DIR);
 #endif
