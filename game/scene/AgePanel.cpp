@@ -9,6 +9,7 @@
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/GameText.h"
+#include "game/QuitPanel.h"
 #include "game/GameUtil.h"
 #include "game/scene/ScenePalette.h"
 #include "game/scene/SceneUi.h"
@@ -74,7 +75,10 @@ void AgePanel::OnStep() {
   const eng::Object* prompt = gm ? gm->panelTuto.Get() : nullptr;
   const bool bPrompt = !gm || (prompt && prompt->ActiveInHierarchy());
   const bool bWaiting = !data || data->iGameState == GAMESTATE::INTRO || data->iGameState == GAMESTATE::IDLE;
-  const bool bShow = reporting.AwaitsAgeBand() && bWaiting && bPrompt;
+  // Under the quit panel's shade it would only clutter the question asked there.
+  eng::Object* canvas = gm ? gm->canvasInGame.Get() : nullptr;
+  const QuitPanel* quit = canvas ? canvas->GetComponentInChildren<QuitPanel>(true) : nullptr;
+  const bool bShow = reporting.AwaitsAgeBand() && bWaiting && bPrompt && !(quit && quit->IsOpen());
   const std::string language = game_text::Get(game_text::kAgeOver);  // changes with the language
   if (bShow && (iShownAge != reporting.AgeGate() || shownLanguage != language)) {
     iShownAge = reporting.AgeGate();
