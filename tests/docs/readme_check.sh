@@ -2,18 +2,20 @@
 # Runs the commands and examples of README.md as a new user would, top to bottom, and fails on
 # the first that does not work as shown.
 #
-#   tests/docs/readme_check.sh README WALLFALL BUILD_DIR SCRATCH
+#   tests/docs/readme_check.sh README BUILD_DIR SCRATCH
 #
 # What is run, block by block (only fenced blocks; inline code in the prose is not run):
 #
 # - A ```sh block: each line that is not blank or a comment runs with bash in the scratch clone
 #   (a copy of the clone's data folder and scripts, `build` pointing at the build under test,
 #   HOME and the user folder inside it), one after the other in README order, and must exit 0.
-#   `./run.sh ARGS` runs the program that ./run.sh builds with ARGS (./run.sh's setup and build
-#   are what made the build under test); `./test.sh` is not run (it runs this check). A run that
-#   would open a window (no --headless, --check-stages, --screenshot or --help) runs under SDL's
-#   offscreen driver, and gets `--frames 120` unless it names --frames, so it ends. A line
-#   ending in `&` starts in the background and is stopped when its block has run.
+#   `./run.sh ARGS` runs the clone's run.sh with WALLFALL_NO_BUILD=1 on the build under test
+#   (its setup and build are what made that build); `./test.sh` is not run (it runs this
+#   check). A run that would open a window (no --headless, --check-stages, --screenshot or
+#   --help, and a display or a video driver set) runs under SDL's offscreen driver and gets
+#   `--frames 120` unless it names --frames, so it ends; without any display run.sh's own
+#   headless choice stands. A line ending in `&` starts in the background and is stopped when
+#   its block has run.
 # - A marker comment on the line before a block changes what happens to it:
 #     <!-- readme-test: skip: WHY -->         the block is not run (say why)
 #     <!-- readme-test: stop-after N -->      a line still running after N seconds is stopped and
@@ -25,7 +27,7 @@
 # - Any other block (JSON, plain text without a marker) is a format, not a command: not run.
 set -uo pipefail
 
-readme="$1" wallfall="$2" build="$3" scratch="$4"
+readme="$1" build="$2" scratch="$3"
 source_dir="$(cd "$(dirname "$readme")" && pwd)"
 rm -rf "$scratch"
 mkdir -p "$scratch/clone" "$scratch/home" "$scratch/blocks"
@@ -33,8 +35,10 @@ clone="$scratch/clone"
 cp -r "$source_dir/data" "$clone/data"
 cp -r "$source_dir/tools" "$source_dir/fuzz" "$clone/" 2>/dev/null
 cp "$source_dir/test.sh" "$clone/test.sh"
+cp "$source_dir/run.sh" "$clone/run-real.sh"
 ln -s "$build" "$clone/build"
-# ./run.sh after its setup and build: the program under test, started from the clone's root.
+# ./run.sh as the clone has it, without its setup and build (which made the build under test);
+# a run that would open a window goes offscreen and, unless it names --frames, stops.
 cat >"$clone/run.sh" <<EOF
 #!/usr/bin/env bash
 args=("\$@")
@@ -42,11 +46,11 @@ windowed=1
 for a in "\$@"; do
   case "\$a" in --headless|--check-stages|--screenshot|--help|-h) windowed=0 ;; esac
 done
-if [ \$windowed = 1 ]; then
+if [ \$windowed = 1 ] && [ -n "\${DISPLAY:-}\${WAYLAND_DISPLAY:-}\${SDL_VIDEODRIVER:-}" ]; then
   export SDL_VIDEODRIVER=offscreen
   case " \$* " in *" --frames "*) ;; *) args+=(--frames 120) ;; esac
 fi
-exec "$wallfall" "\${args[@]}"
+WALLFALL_NO_BUILD=1 WALLFALL_BUILD_DIR="$build" exec "$clone/run-real.sh" "\${args[@]}"
 EOF
 chmod +x "$clone/run.sh"
 export HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/.local/share" ALSOFT_DRIVERS=null
