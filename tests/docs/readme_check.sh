@@ -42,10 +42,18 @@ ln -s "$build" "$clone/build"
 cat >"$clone/run.sh" <<EOF
 #!/usr/bin/env bash
 args=("\$@")
-windowed=1
+windowed=1 drawn=1
 for a in "\$@"; do
-  case "\$a" in --headless|--check-stages|--screenshot|--help|-h) windowed=0 ;; esac
+  case "\$a" in
+    --headless|--check-stages|--help|-h) windowed=0 drawn=0 ;;
+    --screenshot) windowed=0 ;;
+  esac
 done
+if [ \$drawn = 1 ]; then
+  # As for the tests that draw (see test.sh): the software GL driver frees its memory only by
+  # unloading itself at exit, which the sanitizers' leak checker would report.
+  export ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0"
+fi
 if [ \$windowed = 1 ] && [ -n "\${DISPLAY:-}\${WAYLAND_DISPLAY:-}\${SDL_VIDEODRIVER:-}" ]; then
   export SDL_VIDEODRIVER=offscreen
   case " \$* " in *" --frames "*) ;; *) args+=(--frames 120) ;; esac
