@@ -104,6 +104,30 @@ TEST_F(AgePanelFixture, AReplaysTapClosesThePanelButAnswersNothing) {
   EXPECT_FALSE(log.Contains("analytics (desktop stand-in): initialized"));
 }
 
+TEST_F(AgePanelFixture, TheQuestionGoesWithTheTapThatStartsTheFallAndUnderTheQuitPanel) {
+  Launch(std::nullopt);
+  ASSERT_TRUE(Shown());
+  ASSERT_TRUE(eng::EventSystem::Of(*world).RunUiAction("BtnTapToStart", std::nullopt));
+  world->Run(1);
+  // The jump has begun and "DODGE AND FALL!" shows while the game still waits to fall.
+  ASSERT_TRUE(GameManager::Ins()->panelFalltoEscape->ActiveInHierarchy());
+  ASSERT_NE(DataMgr::Ins()->iGameState, GAMESTATE::PLAY);
+  EXPECT_FALSE(Shown());
+
+  world.reset();
+  ReportingService::Get().Shutdown();
+  Launch(std::nullopt);
+  ASSERT_TRUE(Shown());
+  world->GetInput().QueueKey("Escape", true);
+  world->Run(1);
+  world->GetInput().QueueKey("Escape", false);
+  world->Run(1);
+  EXPECT_FALSE(Shown());
+  ASSERT_TRUE(Click("BtnKeepPlaying"));
+  world->Run(1);
+  EXPECT_TRUE(Shown());
+}
+
 TEST_F(AgePanelFixture, PlayGoesOnUnansweredWithThePanelOutOfTheWay) {
   Launch("NO");
   ASSERT_TRUE(Shown());
