@@ -123,51 +123,58 @@ int main(int argc, char** argv) {
   std::string frames, stages, seed, screen, safeArea, server, seeds;
   cli.add_flag("--headless", options.bHeadless, "no window, silent audio, fixed frame time of 1/60 s");
   auto* framesOption = cli.add_option("--frames", frames,
-                                      "frames to run (headless default 600, or the length of the input script; "
-                                      "a window runs until it is closed)")
+                                      "frames to run (headless default 600, or the length of the input\n"
+                                      "script; a window runs until it is closed)")
                            ->type_name("N");
   cli.add_flag("--autoplay", options.bAutoplay, "the bot plays through the same input a person uses");
   auto* stagesOption = cli.add_option("--stages", stages,
-                                      "stages the bot plays before the run ends (headless default 3; in a window "
-                                      "the bot plays on until the window is closed)")
+                                      "stages the bot plays before the run ends (headless default 3;\n"
+                                      "in a window the bot plays on until the window is closed)")
                            ->type_name("N");
   cli.add_option("--input", options.inputScript, "input script to replay (see README.md, Input scripts)")
       ->type_name("FILE");
   cli.add_option("--record", options.recordPath,
                  "write the session (events, frame times, seed) as an input script")
       ->type_name("FILE");
-  auto* seedOption = cli.add_option("--seed", seed, "seed of the run's random generator (a replay takes it from its script)")
+  auto* seedOption = cli.add_option("--seed", seed, "seed of the run's random generator (a replay takes it from its\n"
+                                           "script)")
                          ->type_name("S");
   cli.add_option("--data-dir", options.dataDir,
-                 "the data folder, read and written by the editor (default: the installed data, or the data of "
-                 "the source tree the program was built from)")
+                 "the data folder, read and written by the editor (default: the\n"
+                 "installed data, or that of the source tree it was built from)")
       ->type_name("DIR");
   cli.add_option("--user-dir", options.userDir,
-                 "where the saved progress and the log files live (default $XDG_DATA_HOME/wallfall)")
+                 "where the saved progress and the log files live\n"
+                 "(default $XDG_DATA_HOME/wallfall)")
       ->type_name("DIR");
   cli.add_option("--screenshot", options.screenshot,
-                 "write a PNG of the last frame (default 60 frames), the game screen's size in pixels; "
-                 "drawn offscreen without a display")
+                 "write a PNG of the last frame (default 60 frames), the game\n"
+                 "screen's size in pixels; drawn offscreen without a display")
       ->type_name("FILE");
   cli.add_flag("--check-stages", options.bCheckStages,
-               "the bot plays every stage headless, once per seed, and reports which can be won (exit 1 when "
-               "one cannot)");
+               "the bot plays every stage headless, once per seed, and reports\n"
+               "which can be won (exit 1 when one cannot)");
   auto* seedsOption = cli.add_option("--seeds", seeds, "seeds the check plays each stage with, 1 to N (default 3)")
                           ->type_name("N");
   cli.add_option("--screen", screen, "simulate a phone screen of WxH pixels")->type_name("WxH");
-  cli.add_option("--safe-area", safeArea, "the simulated screen's safe area, in pixels from the bottom-left corner")
+  cli.add_option("--safe-area", safeArea, "the simulated screen's safe area, in pixels from the bottom-left\n"
+                 "corner")
       ->type_name("X,Y,W,H");
   cli.add_option("--demo", options.demo,
-                 "a demonstration scene instead of the game: platform, sound, localization, console, pool or net")
+                 "a demonstration scene instead of the game: platform, sound,\n"
+                 "localization, console, pool or net")
       ->type_name("NAME");
   cli.add_option("--server", server, "the packet server of --demo net (default 127.0.0.1:7703)")
       ->type_name("HOST:PORT");
   cli.footer(
       "Environment:\n"
-      "  LANGUAGE (or LC_ALL, LANG)       the device language: ko and ja get their texts, others English\n"
-      "  WALLFALL_LOG                     info or debug: more of the log on the terminal (all of it is in\n"
-      "                                   wallfall.log in the user folder, the last five runs kept)\n"
-      "  WALLFALL_SIM_COUNTRY             the simulated SIM card's two-letter country (unset: no SIM)\n"
+      "  LANGUAGE (or LC_ALL, LANG)       the device language: ko and ja get their texts,\n"
+      "                                   every other language English\n"
+      "  WALLFALL_LOG                     info or debug: more of the log on the terminal (all\n"
+      "                                   of it is in wallfall.log in the user folder, the\n"
+      "                                   last five runs kept)\n"
+      "  WALLFALL_SIM_COUNTRY             the simulated SIM card's two-letter country\n"
+      "                                   (unset: no SIM)\n"
       "  WALLFALL_ANALYTICS_URL           the collector that reported events are posted to\n"
       "  WALLFALL_ATTRIBUTION_APP_TOKEN   the app's token for install attribution\n"
       "Exit codes: 0 played as asked, 1 failed (stage files, script, recording, screenshot),\n"
