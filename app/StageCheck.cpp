@@ -14,6 +14,7 @@
 #include "game/DataMgr.h"
 #include "game/GameScene.h"
 #include "game/Maptools.h"
+#include "game/StageBounds.h"
 #include "game/NestedGameScope.h"
 
 namespace {
@@ -223,6 +224,19 @@ int RunStageCheckCommand(int seeds) {
   const int stages = static_cast<int>(data->ltStage.size());
   int beatable = 0;
   for (int stage = 0; stage < stages; ++stage) {
+    // Records off the wall fail the stage before the bot plays, as the editor's CHECK does:
+    // play would not show them where the stage file puts them.
+    const double wallHeight = stage < static_cast<int>(data->ltStage2.size())
+                                  ? data->ltStage2[static_cast<std::size_t>(stage)].ltWallHeight
+                                  : 0.0;
+    if (const std::vector<std::string> off =
+            StageBounds::RecordsOffWall(data->ltStage[static_cast<std::size_t>(stage)], wallHeight);
+        !off.empty() && stage < static_cast<int>(data->ltStage2.size())) {
+      std::printf("check stage %d: not beatable, %zu off the wall: %s\n", stage + 1, off.size(),
+                  StageBounds::Summary(off).c_str());
+      std::fflush(stdout);
+      continue;
+    }
     bool won = false;
     const auto outcomes = Quietly([&] { return CheckStageSeeds(*data, stage, seeds); });
     for (const StageCheckOutcome& outcome : outcomes) {

@@ -37,6 +37,17 @@ if(NOT rc EQUAL 1 OR NOT out MATCHES "check stage 4 seed 2 FAIL reason=saw [^\n]
   message(FATAL_ERROR "a closed lane: exit ${rc}\n${out}\n${err}")
 endif()
 
+# A fourth stage with a saw above its wall's top: not played, and not beatable.
+file(READ ${DATA}/Resources/ItemData.json items)
+string(REGEX REPLACE "\\]$" ",[{\"iObstacleType\":0,\"iObstacleCount\":0,\"iReverse\":0,\"posX\":0.0,\"posY\":400.0,\"fSawWidth\":0.5}]]" items "${items}")
+file(WRITE ${WORK}/data/Resources/ItemData.json "${items}")
+execute_process(COMMAND ${WALLFALL} --check-stages --seeds 1 --data-dir ${WORK}/data
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 1 OR NOT out MATCHES "\ncheck stage 4: not beatable, 1 off the wall: saw 0 [^\n]*\n" OR
+   out MATCHES "check stage 4 seed" OR NOT out MATCHES "check: 3 of 4 stages beatable")
+  message(FATAL_ERROR "a saw above the wall: exit ${rc}\n${out}\n${err}")
+endif()
+
 # One record without its type: the load stops, and so does the check.
 file(WRITE ${WORK}/data/Resources/ItemData.json "[[{\"posX\":1.0}]]")
 execute_process(COMMAND ${WALLFALL} --check-stages --data-dir ${WORK}/data
