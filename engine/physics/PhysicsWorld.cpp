@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <new>
 
@@ -552,7 +553,13 @@ void PhysicsWorld::OnFixedStep(float dt) {
     b->heldRotation_ = FromBt(t.getRotation());
   }
   ContactTracker::ClearTriggerManifolds(*dispatcher_);
-  world_->stepSimulation(dt, 0, dt);
+  if (bTimeEngineStep) {
+    const auto start = std::chrono::steady_clock::now();
+    world_->stepSimulation(dt, 0, dt);
+    fEngineStepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  } else {
+    world_->stepSimulation(dt, 0, dt);
+  }
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     Rigidbody& b = *bodies_[i];
     WriteBack(b);

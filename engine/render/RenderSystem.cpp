@@ -84,6 +84,7 @@ RenderSystem* RenderSystem::Of(World& world) { return world.GetSystem<RenderSyst
 
 RenderSystem::RenderSystem(World& world, Window& window) : world_(&world), window_(&window), gl_(std::make_unique<Gl>()) {
   Device::Of(world).AttachWindow(&window);
+  world.SetDrawn(true);
   std::string error;
   if (!gl_->mesh.Build(RenderShaders::MeshVertex(), RenderShaders::MeshFragment(), &error) ||
       !gl_->sky.Build(RenderShaders::SkyVertex(), RenderShaders::SkyFragment(), &error) ||
@@ -140,7 +141,10 @@ RenderSystem::RenderSystem(World& world, Window& window) : world_(&world), windo
 
 RenderSystem::~RenderSystem() { ReleaseGl(); }
 
-void RenderSystem::OnShutdown() { ReleaseGl(); }
+void RenderSystem::OnShutdown() {
+  world_->SetDrawn(false);
+  ReleaseGl();
+}
 
 void RenderSystem::ReleaseGl() {
   if (!gl_) return;
