@@ -119,6 +119,14 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 1000));
   cli.add_option("--screen", screen, "Simulated phone screen, WxH pixels");
   cli.add_option("--safe-area", safeArea, "Simulated safe area, X,Y,W,H pixels");
+  cli.add_option("--msaa", options.iMsaa,
+                 "A window's multisampling, 0 (none), 2, 4 or 8 samples (default: chosen from the frame times)")
+      ->check(CLI::IsMember({0, 2, 4, 8}))
+      ->type_name("N");
+  cli.add_option("--render-scale", options.fRenderScale,
+                 "A window's 3D view drawn at this share of its resolution, 0.25 to 1 (default: chosen from the frame times)")
+      ->check(CLI::Range(0.25f, 1.0f))
+      ->type_name("S");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -226,9 +226,15 @@ void Object::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool 
 
 template <class T>
 T* Object::GetComponentInChildren(bool includeInactive) const {
-  std::vector<T*> out;
-  CollectInChildren(out, includeInactive, true);
-  return out.empty() ? nullptr : out.front();
+  // The same walk as CollectInChildren's, without a list: asked every frame, it allocates nothing.
+  if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  }
+  for (Object* child : children_) {
+    if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+  }
+  return nullptr;
 }
 
 template <class T>
