@@ -153,6 +153,8 @@ class PhysicsWorld : public System {
 
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
   float stepDt_ = 0.02f;
+  std::vector<Collider*> ltDetaching;  // RemoveBody's list of the colliders it lets go
+  std::vector<Collider*> ltAdopted;    // AddBody's list of the colliders below the body
   bool bTimeEngineStep = false;
   double fEngineStepSeconds = 0;
   int nextBodyId_ = 1;
