@@ -15,9 +15,9 @@ class ObjRotate : public eng::Component {
   void CatchUp();
 
   /// Turns by this frame's angle. In a world that nothing draws the spin is a picture no one
-  /// sees: the turns are only counted until `CatchUp`, a drawn frame or a change of angle.
+  /// sees: the turns are only counted until `CatchUp`, a drawn frame or a change of angle (they
+  /// stay counted while the object is switched off: nothing else sets a spinner's rotation).
   void OnStep() override;
-  void OnDisable() override { CatchUp(); }
 
  private:
   int iPending = 0;               // frames whose turn is held back

@@ -118,9 +118,8 @@ TEST_F(ObstacleFixture, ObjRotateSpinsAboutItsOwnX) {
   EXPECT_NEAR(o->LocalEulerAngles().x, 50, 1e-2);
 }
 
-// Headless the turns wait until the pose is asked for (a break, a drawn frame, the object
-// switched off) and then come out bit for bit as a drawn world's, a change of frame time in
-// between included.
+// Headless the turns wait until the pose is asked for (a break, a drawn frame) and then come
+// out bit for bit as a drawn world's, a change of frame time and a pause switched off included.
 TEST_F(ObstacleFixture, ObjRotateHeadlessCatchesUpBitForBit) {
   eng::World drawn;
   drawn.SetDrawn(true);
@@ -142,7 +141,17 @@ TEST_F(ObstacleFixture, ObjRotateHeadlessCatchesUpBitForBit) {
     step(world, dt);
     step(drawn, dt);
   }
-  o->SetActive(false);  // switching off applies what was held back
+  o->SetActive(false);
+  reference->SetActive(false);
+  world.Run(5);
+  drawn.Run(5);
+  o->SetActive(true);
+  reference->SetActive(true);
+  world.Run(7);
+  drawn.Run(7);
+  world.SetDrawn(true);  // a drawn frame applies what was held back before it turns
+  world.Run(1);
+  drawn.Run(1);
   EXPECT_TRUE(same());
 }
 
