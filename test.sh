@@ -13,16 +13,21 @@ export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen
 # tests run without leak checking under the sanitizers (everything else keeps it).
 gl_tests='^(Render|Gui|app\.Screenshot)'
 
+# Every build here treats warnings as errors (the CMake option WALLFALL_WERROR, also passed on to
+# fuzz/fuzz.sh through the environment).
+export WALLFALL_WERROR=ON
+
 build() {
   local dir="$1"; shift
-  cmake -S "$here" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$here" -B "$dir" -G Ninja -DWALLFALL_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
 normal="${WALLFALL_BUILD_DIR:-$here/build}"
-# The optimised build of the tests carries no debug information (the code is the same; it builds
-# a quarter faster); the sanitizer build below keeps line tables for its traces.
-build "$normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+# The same build as ./run.sh's, so that neither script rebuilds what the other built: optimised,
+# with line tables only (a crash's trace names its lines; full debug information builds a
+# quarter slower).
+build "$normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 ctest --test-dir "$normal" --output-on-failure -j "$jobs" --timeout 300
 
 sanitize="${WALLFALL_SANITIZE_BUILD_DIR:-$here/build-sanitize}"

@@ -43,6 +43,11 @@ constexpr Entry kEnglish[] = {
     {kQuit, "QUIT"},
     {kKeepPlaying, "PLAY ON"},
     {kQuitHint, "back key again: quit"},
+    {kAgeQuestion, "ARE YOU {0} OR OLDER?"},
+    {kAgeOver, "{0} OR OLDER"},
+    {kAgeUnder, "UNDER {0}"},
+    {kAgeNote, "play statistics are shared only at that age or older"},
+    {kQuitHintDesktop, "Escape again: quit"},
 };
 
 }  // namespace
@@ -78,7 +83,7 @@ std::string Get(int id) {
 }
 
 std::string Format(int id, std::string_view arg) {
-  return Tallwick::Localization::FormatComposite(Get(id), {std::string(arg)});
+  return Tallwick::Localization::FormatComposite(Get(id), {std::string(arg)}, "string " + std::to_string(id));
 }
 
 }  // namespace game_text

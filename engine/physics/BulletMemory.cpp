@@ -48,6 +48,8 @@ struct ThreadCache {
 thread_local ThreadCache t_cache{};
 std::atomic<bool> g_inUse{false};
 
+// The sanitizer build leaves Bullet's own allocator in place and needs none of what follows.
+#if !defined(WALLFALL_BULLET_PLAIN_MEMORY)
 std::uint64_t CheckOf(const void* block, std::uint32_t sizeClass, std::uint32_t offset) {
   return kMagic ^ reinterpret_cast<std::uintptr_t>(block) ^ (std::uint64_t{sizeClass} << 32 | offset);
 }
@@ -80,7 +82,8 @@ struct Drainer {
   }
 };
 
-void* Allocate(std::size_t size, int alignment) {
+// Allocate and Release go unused in a sanitizer build, which keeps Bullet's own allocator.
+[[maybe_unused]] void* Allocate(std::size_t size, int alignment) {
   if (alignment <= static_cast<int>(kGranule)) {
     const std::uint32_t sizeClass = size == 0 ? 0 : static_cast<std::uint32_t>((size - 1) / kGranule);
     if (sizeClass < kClasses) {
@@ -103,7 +106,7 @@ void* Allocate(std::size_t size, int alignment) {
   return Stamp(raw, block - reinterpret_cast<std::uintptr_t>(raw), kClasses);
 }
 
-void Release(void* block) {
+[[maybe_unused]] void Release(void* block) {
   if (!block) return;
   const Header* h = static_cast<const Header*>(block) - 1;
   if (h->check != CheckOf(block, h->sizeClass, h->offset)) {
@@ -128,6 +131,8 @@ void Release(void* block) {
   }
   std::free(static_cast<char*>(block) - h->offset);
 }
+
+#endif  // !WALLFALL_BULLET_PLAIN_MEMORY
 
 }  // namespace
 

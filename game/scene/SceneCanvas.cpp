@@ -90,11 +90,12 @@ constexpr Box kQuitHint{{0.5f, 1}, {0, -150}, {560, 48}};
 constexpr Box kQuitButton{{0.5f, 0}, {-140, 80}, {250, 110}};
 constexpr Box kKeepButton{{0.5f, 0}, {140, 80}, {250, 110}};
 
-// The test panel: small tools down the left edge, under the HUD and above the tap-to-start
-// panel; its sliders open beside them.
-constexpr Box kToolEdit{{0, 1}, {8, -(kSafe + 440)}, {88, 48}, {0, 1}};
-constexpr Box kToolTune{{0, 1}, {8, -(kSafe + 496)}, {88, 48}, {0, 1}};
-constexpr Box kToolAxe{{0, 1}, {8, -(kSafe + 552)}, {88, 48}, {0, 1}};
+// The test panel: small tools in the top-left corner beside the HUD's stage number, above the
+// progress bar, where neither a panel nor the character ever is; TUNE's sliders open on the
+// left under them.
+constexpr Box kToolEdit{{0, 1}, {8, -(kSafe + 4)}, {88, 42}, {0, 1}};
+constexpr Box kToolTune{{0, 1}, {8, -(kSafe + 52)}, {88, 42}, {0, 1}};
+constexpr Box kToolAxe{{0, 1}, {8, -(kSafe + 100)}, {88, 42}, {0, 1}};
 constexpr Box kSliderSwipe{{0, 1}, {116, -(kSafe + 490)}, {300, 34}, {0, 1}};
 constexpr Box kSliderSpeed{{0, 1}, {116, -(kSafe + 570)}, {300, 34}, {0, 1}};
 constexpr Box kSliderValue{{1, 0.5f}, {12, 0}, {160, 44}, {0, 0.5f}};
@@ -337,6 +338,44 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
                                      game_text::Format(game_text::kReachedStage, "1"), 40, P::kStar);
   gm.panelTuto = tuto;
 
+  // The test panel, above the tap-to-start panel and under the result screens and the quit
+  // panel, so that its tools never cover a panel.
+  eng::Object* tools = SceneUi::Element(world, canvas, "TestPanel", SceneUi::kFill);
+  // The editor switch is the editor's own operation (on the scene holder).
+  eng::Button* edit = SceneUi::Button(world, tools, "BtnPlay", kToolEdit, "EDIT", 24, P::kUiTool, P::kUiText, "BtnPlay");
+  edit->GetObject().AddComponent<ButtonSoundHelper>();
+  GameButton(world, tools, "BtnShowNFSlider", kToolTune, "TUNE", 24, P::kUiTool, P::kUiText,
+             &GameManager::BtnShowNFSlider, true);
+  GameButton(world, tools, "BtnChangeAxe", kToolAxe, "AXE", 24, P::kUiTool, P::kUiText, &GameManager::BtnChangeAxe,
+             true);
+
+  eng::Slider* swipe = SceneUi::Slider(world, tools, "sliderSwipe", kSliderSwipe, 0, kSwipeMax,
+                                       gm.fSensity / GameManager::kSwipeSliderScale, "SliderSwipe");
+  swipe->onValueChanged.AddListener([](float) {
+    if (GameManager* g = GameManager::Ins()) g->SliderSwipe();
+  });
+  SceneUi::Text(world, &swipe->GetObject(), "Caption", kSliderCaption, "steering", 28, P::kUiText,
+                TextAnchor::LowerLeft);
+  gm.txtSwipe = SceneUi::Text(world, &swipe->GetObject(), "txtSwipe", kSliderValue,
+                              game_util::FormatGrouped(gm.fSensity, 4), 32, P::kUiText, TextAnchor::MiddleLeft);
+  swipe->GetObject().SetActive(false);
+  gm.sliderSwipe = swipe;
+
+  eng::Slider* speed = SceneUi::Slider(world, tools, "sliderSpeed", kSliderSpeed, 0, kSpeedMax,
+                                       gm.fmaxSpeed / GameManager::kSpeedSliderScale, "SliderSpeed");
+  speed->onValueChanged.AddListener([](float) {
+    if (GameManager* g = GameManager::Ins()) g->SliderSpeed();
+  });
+  SceneUi::Text(world, &speed->GetObject(), "Caption", kSliderCaption, "fall speed", 28, P::kUiText,
+                TextAnchor::LowerLeft);
+  gm.txtSpeed = SceneUi::Text(world, &speed->GetObject(), "txtSpeed", kSliderValue,
+                              Number(static_cast<int>(gm.fmaxSpeed)), 32, P::kUiText, TextAnchor::MiddleLeft);
+  speed->GetObject().SetActive(false);
+  gm.sliderSpeed = speed;
+
+  // The privacy check's age question, above the prompt and the tools, under the quit panel.
+  AgePanel::Build(world, canvas);
+
   // Result screens.
   eng::Object* result = SceneUi::Element(world, canvas, "panelResult", SceneUi::kFill);
   Backdrop(world, result, "Shade", kResultShade, P::kUiShade);
@@ -382,7 +421,10 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
   SceneUi::Panel(world, panelQuit, "Shade", SceneUi::kFill, P::kUiShade);  // takes the taps around the panel
   eng::Object* box = &SceneUi::Panel(world, panelQuit, "Box", kQuitPanel, P::kUiEditorPanel)->GetObject();
   Localized(SceneUi::Text(world, box, "Title", kQuitTitle, "QUIT?", 72, P::kUiText), game_text::kQuitTitle);
-  Localized(SceneUi::Text(world, box, "Hint", kQuitHint, "back key again: quit", 36, P::kStar), game_text::kQuitHint);
+  // A phone's back key, or Escape on a desktop, which has no touch screen.
+  const int quitHint = eng::Device::Of(world).TouchSupported() ? game_text::kQuitHint : game_text::kQuitHintDesktop;
+  Localized(SceneUi::Text(world, box, "Hint", kQuitHint, std::string(game_text::English(quitHint)), 36, P::kStar),
+            quitHint);
   eng::Button* quitButton = SceneUi::Button(world, box, "BtnQuit", kQuitButton, "QUIT", 48, P::kUiButtonRetry,
                                             P::kUiTextDark, "BtnQuit");
   quitButton->onClick.AddListener([ref = eng::Ref<QuitPanel>(quit)] {
@@ -398,42 +440,7 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
   panelQuit->SetActive(false);
   quit->panelQuit = panelQuit;
 
-  // The test panel, drawn last so that its tools sit above the tap-to-start panel.
-  eng::Object* tools = SceneUi::Element(world, canvas, "TestPanel", SceneUi::kFill);
-  // The editor switch is the editor's own operation (on the scene holder).
-  eng::Button* edit = SceneUi::Button(world, tools, "BtnPlay", kToolEdit, "EDIT", 24, P::kUiTool, P::kUiText, "BtnPlay");
-  edit->GetObject().AddComponent<ButtonSoundHelper>();
-  GameButton(world, tools, "BtnShowNFSlider", kToolTune, "TUNE", 24, P::kUiTool, P::kUiText,
-             &GameManager::BtnShowNFSlider, true);
-  GameButton(world, tools, "BtnChangeAxe", kToolAxe, "AXE", 24, P::kUiTool, P::kUiText, &GameManager::BtnChangeAxe,
-             true);
 
-  eng::Slider* swipe = SceneUi::Slider(world, tools, "sliderSwipe", kSliderSwipe, 0, kSwipeMax,
-                                       gm.fSensity / GameManager::kSwipeSliderScale, "SliderSwipe");
-  swipe->onValueChanged.AddListener([](float) {
-    if (GameManager* g = GameManager::Ins()) g->SliderSwipe();
-  });
-  SceneUi::Text(world, &swipe->GetObject(), "Caption", kSliderCaption, "steering", 28, P::kUiText,
-                TextAnchor::LowerLeft);
-  gm.txtSwipe = SceneUi::Text(world, &swipe->GetObject(), "txtSwipe", kSliderValue,
-                              game_util::FormatGrouped(gm.fSensity, 4), 32, P::kUiText, TextAnchor::MiddleLeft);
-  swipe->GetObject().SetActive(false);
-  gm.sliderSwipe = swipe;
-
-  eng::Slider* speed = SceneUi::Slider(world, tools, "sliderSpeed", kSliderSpeed, 0, kSpeedMax,
-                                       gm.fmaxSpeed / GameManager::kSpeedSliderScale, "SliderSpeed");
-  speed->onValueChanged.AddListener([](float) {
-    if (GameManager* g = GameManager::Ins()) g->SliderSpeed();
-  });
-  SceneUi::Text(world, &speed->GetObject(), "Caption", kSliderCaption, "fall speed", 28, P::kUiText,
-                TextAnchor::LowerLeft);
-  gm.txtSpeed = SceneUi::Text(world, &speed->GetObject(), "txtSpeed", kSliderValue,
-                              Number(static_cast<int>(gm.fmaxSpeed)), 32, P::kUiText, TextAnchor::MiddleLeft);
-  speed->GetObject().SetActive(false);
-  gm.sliderSpeed = speed;
-
-  // The privacy check's age question, above everything else of the canvas.
-  AgePanel::Build(world, canvas);
   return gm.canvasInGame.Get();
 }
 
@@ -443,6 +450,9 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
   canvas->AddComponent<eng::Canvas>()->sortingOrder = 1;
   canvas->AddComponent<eng::CanvasScaler>()->matchWidthOrHeight = 0;
   eng::Object* root = canvas;
+  // The grid and the Shift box are drawn over the view of the wall, under the panels.
+  eng::Object* overlay = SceneUi::Element(world, root, "Overlay", SceneUi::kFill);
+  tools.objOverlay = overlay;
   canvas = FittedContent(world, canvas);
 
   // Rows inside the top panel from its top edge, inside the bottom panel from its bottom edge.
@@ -486,8 +496,12 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
   tools.inputWallHeight = input(top, "inputWallHeight", "300", 216, topRow(1), 120, true, false);
   button(top, "BtnWallHeight", "SET", 346, topRow(1), 90, true, plain);
   caption(top, "WallHeightNow", "now", 456, topRow(1), 70, true);
-  tools.txtWallHeight = SceneUi::Text(world, top, "txtWallHeight", at(520, topRow(1), 120, true), "300", kEditorFont,
+  tools.txtWallHeight = SceneUi::Text(world, top, "txtWallHeight", at(520, topRow(1), 100, true), "300", kEditorFont,
                                       P::kStar, TextAnchor::MiddleLeft, false);
+  // The play cycle's length, from the balance file (which the game never writes).
+  caption(top, "CycleCaption", "cycle", 626, topRow(1), 70, true)->fontSize = 20;
+  tools.txtCycle = SceneUi::Text(world, top, "txtCycle", at(694, topRow(1), 40, true), "3", kEditorFont, P::kStar,
+                                 TextAnchor::MiddleLeft, false);
 
   caption(top, "WallWidthCaption", "WALL WIDTH", 16, topRow(2), 200, true);
   tools.inputWallWidth = input(top, "inputWallWidth", "90", 216, topRow(2), 120, true, false);
@@ -520,6 +534,26 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
   tools.txtEditorStatus->color = P::kStar;
   tools.txtEditorNote = SceneUi::Text(world, top, "txtEditorNote", at(16, topRow(6), 718, true), "", 20, P::kUiText,
                                       TextAnchor::UpperLeft, false);
+  tools.txtEditorNote->wrap = true;  // two lines; a longer note is cut, the log has it whole
+
+  // Between the panels: placing fast down the left edge, the height ruler down the right edge.
+  const float viewBottom = kSafe + bottomRow(5), viewTop = 1334 - kSafe - topRow(7);
+  tools.fViewBottom = viewBottom / 1334;
+  tools.fViewTop = viewTop / 1334;
+  const auto side = [&](const char* handler, const char* text, int k) {
+    const Box box{{0, 1}, {8, -(kSafe + topRow(7) + 8 + 54 * static_cast<float>(k))}, {132, kEditorRow}, {0, 1}};
+    eng::Button* b = SceneUi::Button(world, canvas, handler, box, text, 20, plain, P::kUiText, handler);
+    b->GetObject().AddComponent<ButtonSoundHelper>();
+  };
+  side("BtnFit", "FIT", 0);
+  side("BtnDuplicate", "DUPLICATE", 1);
+  side("BtnCopy", "COPY", 2);
+  side("BtnPaste", "PASTE", 3);
+  tools.txtPointer = SceneUi::Text(world, canvas, "txtPointer", {{0, 1}, {8, -(kSafe + topRow(7) + 8 + 54 * 4)}, {150, 60}, {0, 1}},
+                                   "", 20, P::kStar, TextAnchor::UpperLeft, true);
+  eng::Image* ruler = SceneUi::Panel(world, canvas, "Ruler", {{1, 0}, {-4, viewBottom}, {70, viewTop - viewBottom}, {1, 0}},
+                                     {0, 0, 0, 0.35f});
+  tools.objRuler = &ruler->GetObject();
 
   // Bottom panel: making obstacles and changing the one tapped next. The orange buttons arm a
   // command that the next tap on an obstacle carries out.
