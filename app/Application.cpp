@@ -319,6 +319,10 @@ int RunWindowed(const AppOptions& options, Session& session) {
   // A run to look at wants a display; one that cannot be reached gives an invisible window
   // that would run until killed. A screenshot is drawn offscreen when there is no display.
   windowSettings.bNeedsDisplay = options.screenshot.empty();
+  // A shown window chooses its 3D view's multisampling and resolution from its frame times
+  // (its own framebuffer then has no samples); a screenshot draws as it always has.
+  const bool adaptive = options.screenshot.empty();
+  if (adaptive) windowSettings.iMsaaSamples = 0;
   std::string error;
   std::unique_ptr<eng::Window> window = eng::Window::Open(windowSettings, &error);
   if (!window) {
@@ -334,7 +338,11 @@ int RunWindowed(const AppOptions& options, Session& session) {
   eng::World world(settings);
   SetUpWorld(world, options, session, eng::AudioMode::Real);
   eng::Device::Of(world).AttachWindow(window.get());
-  world.AddSystem<eng::RenderSystem>(world, *window);
+  auto& renderSystem = world.AddSystem<eng::RenderSystem>(world, *window);
+  if (adaptive) {
+    renderSystem.SetAdaptiveQuality(
+        {options.iMsaa, options.fRenderScale, eng::FramePacer::PeriodFor(window->RefreshRate())});
+  }
   eng::GuiSystem::Of(world);
   // A fixed frame time keeps scripted and screenshot runs reproducible; otherwise the clock.
   const bool fixedTime = session.script || !options.screenshot.empty();

@@ -23,6 +23,8 @@ struct AppOptions {
   std::optional<std::array<float, 4>> safeArea;
   bool bCheckStages = false;         // the beatability check of every stage instead of a run
   int iSeeds = 3;                    // = 3  // seeds the check plays each stage with
+  int iMsaa = -1;                    // = -1 // a window's multisampling samples; -1: chosen from the frame times
+  float fRenderScale = 0;            // = 0  // a window's 3D resolution share (0.25 to 1); 0: chosen from the frame times
 };
 
 /// Runs the application; returns the process exit code.

@@ -166,6 +166,16 @@ int main(int argc, char** argv) {
       ->type_name("NAME");
   cli.add_option("--server", server, "the packet server of --demo net (default 127.0.0.1:7703)")
       ->type_name("HOST:PORT");
+  cli.add_option("--msaa", options.iMsaa,
+                 "a window's multisampling: 0 (none), 2, 4 or 8 samples (default:\n"
+                 "chosen from the frame times; a screenshot always has 4)")
+      ->check(CLI::IsMember({0, 2, 4, 8}))
+      ->type_name("N");
+  cli.add_option("--render-scale", options.fRenderScale,
+                 "a window's 3D view drawn at this share of its resolution, 0.25\n"
+                 "to 1, and scaled up (default: chosen from the frame times)")
+      ->check(CLI::Range(0.25f, 1.0f))
+      ->type_name("S");
   cli.footer(
       "Environment:\n"
       "  LANGUAGE (or LC_ALL, LANG)       the device language: ko and ja get their texts,\n"

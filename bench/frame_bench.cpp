@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "bench/AllocCounter.h"
 #include "bench/BotWorld.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/scene/World.h"
+#include "game/DataMgr.h"
+#include "game/GameEnums.h"
 #include "game/GameScene.h"
 
 namespace {
@@ -79,6 +82,54 @@ void BM_FramesOfAStagePlayedByTheBot(benchmark::State& state) {
   state.counters["max_us"] = frameMicros.back();
 }
 BENCHMARK(BM_FramesOfAStagePlayedByTheBot)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Heap allocations in the frames of steady play, counted by the program's allocator: the fall
+// and the chop of a stage played after a first one in the same world (whose frames make the
+// world's lists, caches and the physics engine's buffers as large as a stage needs), leaving out
+// the frames that start or end them and those that make or destroy objects (a stage being
+// placed, a break's fragments, a chop's pieces), which allocate by nature. `allocs_per_frame`
+// counts every steady frame; the frames with input (the bot's presses and moves) and those
+// without are also counted apart.
+void BM_AllocationsOfSteadyPlay(benchmark::State& state) {
+  struct Steady {
+    double frames = 0;
+    double allocations = 0;
+  };
+  Steady withInput;
+  Steady withoutInput;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Autoplay bot;
+    auto world = MakeBotWorld(bot);
+    PlayStages(*world, bot, 1);
+    state.ResumeTiming();
+    PlayStages(*world, bot, 1, [&] {
+      const int stateBefore = DataMgr::Ins() ? DataMgr::Ins()->iGameState : -1;
+      const std::uint64_t madeBefore = world->ObjectsMade();
+      const std::size_t liveBefore = world->ObjectCount();
+      const std::size_t allocationsBefore = bench::Allocations();
+      world->Step();
+      const std::size_t allocations = bench::Allocations() - allocationsBefore;
+      const int stateAfter = DataMgr::Ins() ? DataMgr::Ins()->iGameState : -1;
+      const bool playing = stateBefore == stateAfter &&
+                           (stateAfter == GAMESTATE::PLAY || stateAfter == GAMESTATE::LANDING);
+      if (!playing || world->ObjectsMade() != madeBefore || world->ObjectCount() != liveBefore) return;
+      Steady& steady = world->GetInput().LatchedEvents().empty() ? withoutInput : withInput;
+      steady.frames += 1;
+      steady.allocations += static_cast<double>(allocations);
+    });
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  const auto perFrame = [](const Steady& s) { return s.frames > 0 ? s.allocations / s.frames : 0.0; };
+  state.counters["allocs_per_frame"] = perFrame({withInput.frames + withoutInput.frames,
+                                                 withInput.allocations + withoutInput.allocations});
+  state.counters["allocs_per_frame_input"] = perFrame(withInput);
+  state.counters["allocs_per_frame_no_input"] = perFrame(withoutInput);
+  state.counters["steady_frames"] = withInput.frames + withoutInput.frames;
+}
+BENCHMARK(BM_AllocationsOfSteadyPlay)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

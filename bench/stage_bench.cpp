@@ -1,6 +1,8 @@
 // A whole stage played headless by the bot, as a multiple of real time.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "app/Autoplay.h"
 #include "bench/BotWorld.h"
 #include "engine/core/Log.h"
@@ -11,21 +13,31 @@
 
 namespace {
 
+// `bullet_share` is the physics engine's own step as a share of the stage's time (0 to 1): what
+// the rest of the frame (the game, the bot, the engine's glue) leaves to it.
 void BM_StagePlayedByTheBot(benchmark::State& state) {
   double gameSeconds = 0;
+  double playSeconds = 0;
+  double bulletSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Autoplay bot;
     auto world = MakeBotWorld(bot);
+    eng::PhysicsWorld& physics = eng::PhysicsWorld::Of(*world);
+    physics.SetEngineStepTiming(true);
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     gameSeconds += PlayStages(*world, bot, 1);
+    playSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
+    bulletSeconds += physics.EngineStepSeconds();
     world.reset();
     state.ResumeTiming();
   }
   state.counters["game_seconds_per_stage"] = gameSeconds / static_cast<double>(state.iterations());
   state.counters["times_real_time"] =
       benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+  state.counters["bullet_share"] = playSeconds > 0 ? bulletSeconds / playSeconds : 0.0;
 }
 BENCHMARK(BM_StagePlayedByTheBot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

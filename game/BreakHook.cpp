@@ -3,10 +3,13 @@
 #include "breaking/MeshDestroyer.h"
 #include "engine/scene/World.h"
 #include "game/GameManager.h"
+#include "game/ObjRotate.h"
 
 void BreakHook::JustBreak(eng::Object& model, int itype) {
   auto* destroyer = model.GetComponent<MeshDestroyer>();
   if (!destroyer) return;
+  // The cut starts from the model's pose: a spin held back headless is applied first.
+  for (ObjRotate* spin : model.GetComponentsInChildren<ObjRotate>(true)) spin->CatchUp();
   destroyer->JustBreak(itype);
   GameManager* gm = GameManager::Ins();
   if (!gm) return;

@@ -1,11 +1,16 @@
 #include "game/StageFiles.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
@@ -35,8 +40,15 @@ std::string Shown(const json& value) {
   return text;
 }
 
-// The checks every file gets before it is parsed: its size and its nesting.
-bool CheckShape(std::string_view text, const std::string& file, std::string* error) {
+// The error of a file nested past the limit.
+bool FailDepth(const std::string& file, std::string* error) {
+  return Fail(file + ": arrays or objects nested more than " + std::to_string(StageFiles::kMaxDepth) + " levels deep",
+              error);
+}
+
+// The checks every file gets before it is parsed: its size and (unless `checkDepth` is false,
+// for a reader that measures the nesting in a walk of its own) its nesting.
+bool CheckShape(std::string_view text, const std::string& file, std::string* error, bool checkDepth = true) {
   if (text.size() > StageFiles::kMaxFileBytes) {
     return Fail(file + ": " + std::to_string(text.size()) + " bytes, more than the limit of " +
                     std::to_string(StageFiles::kMaxFileBytes) + " bytes",
@@ -47,11 +59,7 @@ bool CheckShape(std::string_view text, const std::string& file, std::string* err
   if (text.starts_with("\xEF\xBB\xBF")) {
     return Fail(file + ": begins with a byte-order mark; save it as UTF-8 without one", error);
   }
-  if (!eng::JsonDepthWithin(text, StageFiles::kMaxDepth)) {
-    return Fail(file + ": arrays or objects nested more than " + std::to_string(StageFiles::kMaxDepth) +
-                    " levels deep",
-                error);
-  }
+  if (checkDepth && !eng::JsonDepthWithin(text, StageFiles::kMaxDepth)) return FailDepth(file, error);
   return true;
 }
 
@@ -95,13 +103,8 @@ void NoteUnread(std::string_view rest, const std::string& where, const char* wha
   *unread = where + ": '" + shown + "' after " + what + " is not read (a stray bracket, or blanks between stages?)";
 }
 
-// Reads `key` of `record`, which must be a JSON integer that fits 32 bits.
-bool ReadInt(const json& record, const char* key, std::int32_t& out, std::string& why) {
-  const auto it = record.find(key);
-  if (it == record.end()) {
-    why = std::string("\"") + key + "\" is missing";
-    return false;
-  }
+// Reads the value `it` of `key`, which must be a JSON integer that fits 32 bits.
+bool ReadIntAt(json::const_iterator it, const char* key, std::int32_t& out, std::string& why) {
   bool fits = false;
   if (it->is_number_unsigned()) {
     const auto v = it->get<std::uint64_t>();
@@ -118,13 +121,8 @@ bool ReadInt(const json& record, const char* key, std::int32_t& out, std::string
   return true;
 }
 
-// Reads `key` of `record`, which must be a JSON real (an integer such as 3 is refused).
-bool ReadReal(const json& record, const char* key, double& out, std::string& why) {
-  const auto it = record.find(key);
-  if (it == record.end()) {
-    why = std::string("\"") + key + "\" is missing";
-    return false;
-  }
+// Reads the value `it` of `key`, which must be a JSON real (an integer such as 3 is refused).
+bool ReadRealAt(json::const_iterator it, const char* key, double& out, std::string& why) {
   if (!it->is_number_float()) {
     why = std::string("\"") + key + "\" must be a real, not " + Shown(*it);
     return false;
@@ -139,21 +137,41 @@ bool ReadReal(const json& record, const char* key, double& out, std::string& why
   return true;
 }
 
-// Reads an optional integer key: absent gives `fallback`, present must be valid.
+bool Missing(const char* key, std::string& why) {
+  why = std::string("\"") + key + "\" is missing";
+  return false;
+}
+
+// Reads `key` of `record`, which must be a JSON integer that fits 32 bits.
+bool ReadInt(const json& record, const char* key, std::int32_t& out, std::string& why) {
+  const auto it = record.find(key);
+  return it == record.end() ? Missing(key, why) : ReadIntAt(it, key, out, why);
+}
+
+// Reads `key` of `record`, which must be a JSON real.
+bool ReadReal(const json& record, const char* key, double& out, std::string& why) {
+  const auto it = record.find(key);
+  return it == record.end() ? Missing(key, why) : ReadRealAt(it, key, out, why);
+}
+
+// Reads an optional integer key of an object: absent gives `fallback`, present must be valid.
+// One lookup answers both.
 bool ReadOptionalInt(const json& record, const char* key, std::int32_t fallback, std::int32_t& out, std::string& why) {
-  if (!StageFiles::JsonDataContainsKey(&record, key)) {
+  const auto it = record.find(key);
+  if (it == record.end()) {
     out = fallback;
     return true;
   }
-  return ReadInt(record, key, out, why);
+  return ReadIntAt(it, key, out, why);
 }
 
 bool ReadOptionalReal(const json& record, const char* key, double fallback, double& out, std::string& why) {
-  if (!StageFiles::JsonDataContainsKey(&record, key)) {
+  const auto it = record.find(key);
+  if (it == record.end()) {
     out = fallback;
     return true;
   }
-  return ReadReal(record, key, out, why);
+  return ReadRealAt(it, key, out, why);
 }
 
 std::optional<Item> ReadItem(const json& record, std::string& why) {
@@ -213,54 +231,147 @@ bool StageFiles::JsonDataContainsKey(const nlohmann::json* data, std::string_vie
   return data != nullptr && data->is_object() && data->contains(key);
 }
 
+namespace {
+
+// The obstacle file cut into its stages, each made whole for the parse: its piece of the file
+// with the brackets of its kind removed, inside one pair of brackets, all in one buffer.
+struct StagePieces {
+  std::string buffer;
+  std::vector<std::pair<std::size_t, std::size_t>> ltPieces;  // offset and size in the buffer
+};
+
+bool IsJsonSpecial(char c) { return c == '"' || c == '\\' || c == '[' || c == ']' || c == '{' || c == '}'; }
+
+// Walks the obstacle file once and cuts it as the reader always has: the exact text "],[" is a
+// border wherever it stands (empty pieces are kept); an even piece loses every '[' (the opening
+// brackets of the file or of its stage), an odd one every ']' (the closing bracket of its
+// stage). The same walk measures the file's nesting as eng::JsonDepthWithin does, and gives
+// false when it goes past the limit (nothing is cut then). Only the bytes that matter to
+// either are visited: quotes, backslashes and brackets, found sixteen at a time.
+bool CutStages(std::string_view text, StagePieces& out) {
+  const char* data = text.data();
+  const std::size_t n = text.size();
+  out.buffer.clear();
+  out.buffer.reserve(n + 64);
+  out.ltPieces.clear();
+  int depth = 0;
+  bool inString = false;
+  std::size_t escaped = std::string_view::npos;  // the byte after a backslash in a string
+  std::size_t start = 0;                        // of the current piece
+  std::size_t copied = 0;                       // the piece is in the buffer up to here
+  std::size_t pieceOffset = 0;
+  char strip = '[';
+  const auto beginPiece = [&] {
+    pieceOffset = out.buffer.size();
+    out.buffer += '[';
+  };
+  const auto endPiece = [&](std::size_t at) {
+    out.buffer.append(data + copied, at - copied);
+    out.buffer += ']';
+    out.ltPieces.emplace_back(pieceOffset, out.buffer.size() - pieceOffset);
+  };
+  beginPiece();
+  const auto visit = [&](std::size_t p) {
+    const char c = data[p];
+    if (p == escaped) {
+      // cannot end the string nor count
+    } else if (inString) {
+      if (c == '\\') escaped = p + 1;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > StageFiles::kMaxDepth) return false;
+    } else if (c == ']' || c == '}') {
+      // A stray closer (invalid JSON) is the parser's to report; it must not hide later depth.
+      if (depth > 0) --depth;
+    }
+    if (p < start) return true;  // a border's own bytes
+    if (c == ']' && p + 2 < n && data[p + 1] == ',' && data[p + 2] == '[') {
+      endPiece(p);
+      start = copied = p + 3;
+      strip = out.ltPieces.size() % 2 == 0 ? '[' : ']';
+      beginPiece();
+    } else if (c == strip) {
+      out.buffer.append(data + copied, p - copied);
+      copied = p + 1;
+    }
+    return true;
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i openSquare = _mm_set1_epi8('[');
+  const __m128i closeSquare = _mm_set1_epi8(']');
+  const __m128i openCurly = _mm_set1_epi8('{');
+  const __m128i closeCurly = _mm_set1_epi8('}');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, openSquare), _mm_cmpeq_epi8(v, closeSquare))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, openCurly), _mm_cmpeq_epi8(v, closeCurly)));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
+      if (!visit(i + static_cast<std::size_t>(std::countr_zero(mask)))) return false;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    if (IsJsonSpecial(data[i]) && !visit(i)) return false;
+  }
+  endPiece(n);
+  return true;
+}
+
+}  // namespace
+
 bool StageFiles::ReadObstacles(std::string_view text, std::vector<std::vector<Item>>& ltStage, std::string* error,
                                std::string* unread) {
   // The file is compact, so the borders between stages are found by the exact text "],[";
   // empty pieces are kept (an empty stage between two others is one). A file with blanks
   // between its stages therefore reads as one stage, and "[]" as one empty stage.
-  if (!CheckShape(text, kObstacleFile, error)) return false;
-  constexpr std::string_view kBorder = "],[";
-  std::size_t start = 0;
-  for (int i = 0;; ++i) {
-    if (static_cast<std::size_t>(i) == kMaxStages) {
+  if (!CheckShape(text, kObstacleFile, error, /*checkDepth=*/false)) return false;
+  StagePieces pieces;
+  if (!CutStages(text, pieces)) return FailDepth(kObstacleFile, error);
+  for (std::size_t i = 0; i < pieces.ltPieces.size(); ++i) {
+    if (i == kMaxStages) {
       return Fail(std::string(kObstacleFile) + ": more than the limit of " + std::to_string(kMaxStages) + " stages",
                   error);
     }
-    const std::size_t border = text.find(kBorder, start);
-    std::string piece(text.substr(start, border == std::string_view::npos ? std::string_view::npos : border - start));
-
     // The stage list grows before the piece is parsed, so the caller's instance lists can
     // follow it one to one even when this piece fails.
     ltStage.emplace_back();
     std::vector<Item>& records = ltStage.back();
 
-    // An even piece still has the opening brackets of the file or of its stage, an odd one
-    // the closing bracket of its stage; the last piece keeps "]]" when it is even, which the
-    // first-value parse below leaves unread.
-    const char strip = i % 2 == 0 ? '[' : ']';
-    std::erase(piece, strip);
-
-    std::string why;
-    const std::string value = "[" + piece + "]";
-    std::string_view rest;
-    const std::optional<json> stage = ParseFirstValue(value, why, &rest);
+    // The last piece keeps "]]" when it is even, which only a parse of its first value reads
+    // past: a piece that does not parse whole goes through that parse, which also gives the
+    // error of a piece that is not valid JSON.
+    const char* value = pieces.buffer.data() + pieces.ltPieces[i].first;
+    const std::size_t valueSize = pieces.ltPieces[i].second;
+    std::optional<json> stage = json::parse(value, value + valueSize, nullptr, /*allow_exceptions=*/false);
     const std::string where = std::string(kObstacleFile) + ", stage " + std::to_string(i);
-    if (!stage) return Fail(where + ": not valid JSON: " + why, error);
-    NoteUnread(rest, where, "the stage's records", unread);
+    std::string why;
+    if (stage->is_discarded()) {
+      std::string_view rest;
+      const std::string whole(value, valueSize);
+      stage = ParseFirstValue(whole, why, &rest);
+      if (!stage) return Fail(where + ": not valid JSON: " + why, error);
+      NoteUnread(rest, where, "the stage's records", unread);
+    }
     if (stage->size() > kMaxRecordsPerStage) {
       return Fail(where + ": " + std::to_string(stage->size()) + " records, more than the limit of " +
                       std::to_string(kMaxRecordsPerStage),
                   error);
     }
+    records.reserve(stage->size());
     for (std::size_t k = 0; k < stage->size(); ++k) {
       std::optional<Item> item = ReadItem((*stage)[k], why);
       if (!item) return Fail(where + ", record " + std::to_string(k) + ": " + why, error);
       records.push_back(*item);
     }
-
-    if (border == std::string_view::npos) return true;
-    start = border + kBorder.size();
   }
+  return true;
 }
 
 bool StageFiles::ReadWallHeights(std::string_view text, std::vector<Item2>& ltStage2, std::string* error,

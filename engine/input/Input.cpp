@@ -115,7 +115,9 @@ void Input::BeginFrame() {
   }
   ltEndPending.clear();
 
-  ltFrameEvents = std::move(ltQueued);
+  // Swapped, not moved: both vectors keep their capacity, so a frame with input allocates
+  // nothing once the queue has seen as many events.
+  ltFrameEvents.swap(ltQueued);
   ltQueued.clear();
   iLatchedEvents = ltFrameEvents.size();
   for (const InputEvent& e : ltFrameEvents) Apply(e);

@@ -21,7 +21,7 @@ namespace eng {
 namespace {
 
 constexpr std::size_t kGranule = 16;                 // block sizes step by this, and it is the alignment the cache serves
-constexpr std::uint32_t kClasses = 32;               // cached sizes: 16, 32, ... 512 bytes
+constexpr std::uint32_t kClasses = 64;               // cached sizes: 16, 32, ... 1024 bytes (a rigid body is 776)
 constexpr std::size_t kCachedBytesPerClass = 64 * 1024;  // at most this much of each size waits in a thread's cache
 constexpr std::uint64_t kMagic = 0x5741'4c4c'4641'4c4cull;
 

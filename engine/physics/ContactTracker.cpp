@@ -171,7 +171,9 @@ std::size_t ContactTracker::FindState(std::uint64_t lo, std::uint64_t hi) const 
 
 void ContactTracker::Rehash() {
   // Only the pairs that touched after the last step or have points in this one still matter.
-  std::vector<PairState> old;
+  // The old table goes to the spare and the spare's storage takes the new one: a rebuild at a
+  // size the two have had allocates nothing.
+  std::vector<PairState>& old = ltSparePairs;
   old.swap(pairs_);
   std::size_t live = 0;
   for (const PairState& s : old) live += s.used && (s.touchStep + 1 >= step_ || s.seenStep == step_);
@@ -188,6 +190,7 @@ void ContactTracker::Rehash() {
     ++used_;
   }
   for (Candidate& c : candidates_) c.at = FindState(c.pair.lo, c.pair.hi);
+  old.clear();
 }
 
 void ContactTracker::Deliver() {

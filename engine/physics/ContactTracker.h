@@ -102,6 +102,7 @@ class ContactTracker {
   // Open addressing with linear probing; the size is a power of two. Pairs that stopped
   // touching stay until the next rehash.
   std::vector<PairState> pairs_;
+  std::vector<PairState> ltSparePairs;  // the table's other storage, for the next rebuild
   std::size_t used_ = 0;    // slots not empty
   std::uint64_t step_ = 1;  // the last step collected (the first is 2): its pairs touch
   std::vector<Candidate> candidates_;

@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <new>
 
@@ -305,7 +306,8 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
   // Colliders already in the simulation below this body now belong to it; the body is built
   // once they have all joined.
   adopting_ = &b;
-  for (Collider* c : object.GetComponentsInChildren<Collider>(true)) {
+  object.GetComponentsInChildren<Collider>(ltAdopted, true);
+  for (Collider* c : ltAdopted) {
     if (!c->inWorld_ || c->body_ == &b || FindBody(*c) != &b) continue;
     Unplace(*c);
     Place(*c);
@@ -328,10 +330,12 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
   b.angularVelocity_ = {};
   b.hasForces_ = false;
   b.hasMoveTarget_ = false;
-  std::vector<Collider*> attached = std::move(b.colliders_);
+  // Copied out, not moved: the body keeps its lists' room for when it comes back (a pooled
+  // object switched on again allocates nothing).
+  ltDetaching.assign(b.colliders_.begin(), b.colliders_.end());
   b.colliders_.clear();
   b.children_.clear();
-  for (Collider* c : attached) {
+  for (Collider* c : ltDetaching) {
     if (c->object_) {
       world_->removeCollisionObject(c->object_.get());
       c->object_.reset();
@@ -341,8 +345,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
   b.body_.reset();
   b.compound_.reset();
   b.stamp_.Clear();
-  // Its colliders stay: static now, or parts of a body further up.
-  for (Collider* c : attached) Place(*c);
+  // Its colliders stay: static now, or parts of a body further up (placing one removes no body,
+  // so the list stays as it is meanwhile).
+  for (Collider* c : ltDetaching) Place(*c);
+  ltDetaching.clear();
 }
 
 void PhysicsWorld::RefreshBody(Rigidbody& b) {
@@ -562,7 +568,13 @@ void PhysicsWorld::OnFixedStep(float dt) {
     b->heldRotation_ = FromBt(t.getRotation());
   }
   ContactTracker::ClearTriggerManifolds(*dispatcher_);
-  world_->stepSimulation(dt, 0, dt);
+  if (bTimeEngineStep) {
+    const auto start = std::chrono::steady_clock::now();
+    world_->stepSimulation(dt, 0, dt);
+    fEngineStepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  } else {
+    world_->stepSimulation(dt, 0, dt);
+  }
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     Rigidbody& b = *bodies_[i];
     WriteBack(b);

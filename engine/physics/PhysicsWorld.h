@@ -101,6 +101,11 @@ class PhysicsWorld : public System {
   };
   /// The counts of the simulation as the last step left it.
   Counts CurrentCounts() const;
+  /// Starts (or stops) timing the physics engine's own step, for benchmarks: the time spent in
+  /// it adds up in `EngineStepSeconds()`. Off by default (it reads the clock twice a step).
+  void SetEngineStepTiming(bool on) { bTimeEngineStep = on; }
+  /// Seconds spent in the physics engine's own step while timing was on.
+  double EngineStepSeconds() const { return fEngineStepSeconds; }
 
  private:
   friend class Collider;
@@ -148,6 +153,10 @@ class PhysicsWorld : public System {
 
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
   float stepDt_ = 0.02f;
+  std::vector<Collider*> ltDetaching;  // RemoveBody's list of the colliders it lets go
+  std::vector<Collider*> ltAdopted;    // AddBody's list of the colliders below the body
+  bool bTimeEngineStep = false;
+  double fEngineStepSeconds = 0;
   int nextBodyId_ = 1;
   Rigidbody* adopting_ = nullptr;  // a body gathering its colliders; built once they all joined
 

@@ -19,7 +19,12 @@ Vec3 Mask(Vec3 v, const btVector3& factor) { return {v.x * factor.x(), v.y * fac
 
 }  // namespace
 
-Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody() {
+  // Room for a body's usual one or two colliders from the start: a body made ahead (a pooled
+  // piece, switched on later in play) then allocates nothing when it first joins the simulation.
+  colliders_.reserve(2);
+  children_.reserve(2);
+}
 
 Rigidbody::~Rigidbody() {
   // The disable hook always runs before destruction and takes the body out of the world.

@@ -70,11 +70,17 @@ void ParticleEmitter::EmitOne() {
 
 void ParticleEmitter::Simulate(float dt) {
   if (dt <= 0) return;
-  const Vec3 gravity = kGravity * fGravityModifier;
-  for (Particle& p : ltParticles) {
-    p.fAge += dt;
-    p.velocity += gravity * dt;
-    p.position += p.velocity * dt;
+  // Where the particles are only feeds the picture: in a world that nothing draws they age and
+  // expire as they would (what the game reads: counts and IsAlive), without moving.
+  if (GetWorld().Drawn()) {
+    const Vec3 gravity = kGravity * fGravityModifier;
+    for (Particle& p : ltParticles) {
+      p.fAge += dt;
+      p.velocity += gravity * dt;
+      p.position += p.velocity * dt;
+    }
+  } else {
+    for (Particle& p : ltParticles) p.fAge += dt;
   }
   std::erase_if(ltParticles, [](const Particle& p) { return p.fAge >= p.fLifetime; });
   if (!bPlaying) return;

@@ -20,7 +20,8 @@ struct Particle {
 
 /// Emits particles from its object's position: a burst at the start of each cycle and a steady
 /// rate during it. Simulated in its per-frame step, with or without a window, so that counts
-/// can be checked headless; the render system draws the particles as billboards. Enabling
+/// can be checked headless (where, with nothing drawn, particles age but do not move); the
+/// render system draws the particles as billboards. Enabling
 /// plays it when `bPlayOnAwake` is set and disabling clears it, so deactivating and
 /// reactivating its object restarts the effect. Each emitter has its own random generator, so
 /// effects never change the game's random sequence.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/render/Camera.h"
@@ -11,6 +14,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderShaders.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneTarget.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 
@@ -78,12 +82,15 @@ struct RenderSystem::Gl {
     GLint inverseViewProjection, skyTop, skyHorizon, skyGround;
   } s{};
   GLint particleViewProjection = -1;
+  SceneTarget scene;
 };
 
 RenderSystem* RenderSystem::Of(World& world) { return world.GetSystem<RenderSystem>(); }
 
 RenderSystem::RenderSystem(World& world, Window& window) : world_(&world), window_(&window), gl_(std::make_unique<Gl>()) {
   Device::Of(world).AttachWindow(&window);
+  world.SetDrawn(true);
+  glGetIntegerv(GL_SAMPLES, &iWindowSamples);
   std::string error;
   if (!gl_->mesh.Build(RenderShaders::MeshVertex(), RenderShaders::MeshFragment(), &error) ||
       !gl_->sky.Build(RenderShaders::SkyVertex(), RenderShaders::SkyFragment(), &error) ||
@@ -140,7 +147,10 @@ RenderSystem::RenderSystem(World& world, Window& window) : world_(&world), windo
 
 RenderSystem::~RenderSystem() { ReleaseGl(); }
 
-void RenderSystem::OnShutdown() { ReleaseGl(); }
+void RenderSystem::OnShutdown() {
+  world_->SetDrawn(false);
+  ReleaseGl();
+}
 
 void RenderSystem::ReleaseGl() {
   if (!gl_) return;
@@ -149,6 +159,7 @@ void RenderSystem::ReleaseGl() {
     gl_->sky.Release();
     gl_->particle.Release();
     gl_->meshes.Release();
+    gl_->scene.Release();
     if (gl_->emptyVao) glDeleteVertexArrays(1, &gl_->emptyVao);
     if (gl_->particleVao) glDeleteVertexArrays(1, &gl_->particleVao);
     if (gl_->particleVbo) glDeleteBuffers(1, &gl_->particleVbo);
@@ -158,6 +169,7 @@ void RenderSystem::ReleaseGl() {
     gl_->sky.Abandon();
     gl_->particle.Abandon();
     gl_->meshes.Abandon();
+    gl_->scene.Abandon();
   }
   gl_.reset();
   bReady = false;
@@ -193,8 +205,70 @@ void RenderSystem::RequestScreenshot(std::string path, std::function<void(bool, 
   });
 }
 
+void RenderSystem::SetAdaptiveQuality(const AdaptiveResolution::Settings& settings) {
+  if (iWindowSamples > 0) {
+    // A multisampled window cannot take the offscreen picture's copy.
+    Log::Warning(fmt::format("render quality: the window has {}x multisampling of its own; the 3D view is drawn "
+                             "straight into it",
+                             iWindowSamples));
+    return;
+  }
+  adaptive_ = std::make_unique<AdaptiveResolution>(settings);
+  const RenderQuality q = adaptive_->Current();
+  Log::Info(fmt::format("render quality: {}x multisampling, {:.0f} % resolution{}", q.iSamples, q.fScale * 100,
+                        adaptive_->Fixed() ? " (forced)" : ", adapting to the frame times"));
+}
+
+RenderQuality RenderSystem::CurrentQuality() const {
+  if (adaptive_) return adaptive_->Current();
+  return {iWindowSamples, 1.0f};
+}
+
+bool RenderSystem::DrawScaled(PixelRect vp, const std::vector<Camera*>& cameras, const Drawables& drawables) {
+  const RenderQuality q = adaptive_->Current();
+  // Full resolution without multisampling is the window's own picture: no copy needed.
+  if (q.iSamples == 0 && q.fScale >= 1.0f) return false;
+  const int width = std::max(1, static_cast<int>(std::lround(static_cast<float>(vp.width) * q.fScale)));
+  const int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(vp.height) * q.fScale)));
+  if (!gl_->scene.Bind(width, height, q.iSamples)) return false;
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, width, height);
+  glClearColor(0, 0, 0, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  for (Camera* c : cameras) DrawCamera(*c, {0, 0, width, height}, drawables);
+  gl_->scene.Present(vp);
+  return true;
+}
+
+void RenderSystem::NoteFrameTime(std::chrono::steady_clock::time_point start,
+                                 std::chrono::steady_clock::time_point swapStart) {
+  const auto end = std::chrono::steady_clock::now();
+  const double period = FramePacer::PeriodFor(window_->RefreshRate());
+  // Without vertical sync the swap is part of the drawing (a software renderer finishes the
+  // picture in it). With it the swap waits for the display, so the drawing is what comes before
+  // it, and a frame that missed its display refresh counts with its whole interval.
+  double seconds = std::chrono::duration<double>(end - start).count();
+  if (window_->Vsync()) {
+    seconds = std::chrono::duration<double>(swapStart - start).count();
+    const double interval = std::chrono::duration<double>(end - lastFrameEnd_).count();
+    if (lastFrameEnd_ != std::chrono::steady_clock::time_point{} && interval > 1.5 * period) {
+      seconds = std::max(seconds, interval);
+    }
+  }
+  lastFrameEnd_ = end;
+  const RenderQuality before = adaptive_->Current();
+  if (!adaptive_->AddFrame(seconds)) return;
+  const RenderQuality now = adaptive_->Current();
+  Log::Info(fmt::format("render quality: {}x multisampling, {:.0f} % resolution (was {}x, {:.0f} %; frames took "
+                        "{:.1f} ms of {:.1f})",
+                        now.iSamples, now.fScale * 100, before.iSamples, before.fScale * 100, seconds * 1000,
+                        period * 1000));
+}
+
 void RenderSystem::RenderFrame(bool swap) {
   if (!window_) return;
+  const auto start = std::chrono::steady_clock::now();
   const PixelRect drawable = window_->Drawable();
   const PixelRect vp = window_->GameViewport();
 
@@ -219,7 +293,9 @@ void RenderSystem::RenderFrame(bool swap) {
     for (ParticleEmitter* e : world_->FindAllActive<ParticleEmitter>()) {
       if (e->IsActiveAndEnabled()) drawables.emitters.push_back(e);
     }
-    for (Camera* c : cameras) DrawCamera(*c, vp, drawables);
+    if (!adaptive_ || !DrawScaled(vp, cameras, drawables)) {
+      for (Camera* c : cameras) DrawCamera(*c, vp, drawables);
+    }
   }
 
   RestoreState(drawable);
@@ -236,7 +312,11 @@ void RenderSystem::RenderFrame(bool swap) {
     ltCaptures.clear();
     for (auto& done : captures) done(image);
   }
-  if (swap) window_->SwapBuffers();
+  if (swap) {
+    const auto swapStart = std::chrono::steady_clock::now();
+    window_->SwapBuffers();
+    if (adaptive_) NoteFrameTime(start, swapStart);
+  }
 }
 
 void RenderSystem::RestoreState(PixelRect drawable) {

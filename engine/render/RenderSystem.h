@@ -2,11 +2,13 @@
 /// Drawing of the 3D scene into a window: every enabled camera by depth, then the overlay
 /// passes (the user interface, the immediate-mode GUI), then the swap.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/AdaptiveResolution.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/ViewRect.h"
@@ -67,6 +69,15 @@ class RenderSystem : public System {
   /// Draws one frame; `swap` false leaves it in the back buffer (to read it back).
   void RenderFrame(bool swap = true);
 
+  /// From the next frame on, draws the 3D view offscreen with the multisampling and internal
+  /// resolution that the frame times allow (see AdaptiveResolution), scaled up into the game
+  /// viewport; the overlays stay at the window's resolution. Off until called: the cameras
+  /// then draw straight into the window (screenshots and tests draw that way). The window must
+  /// have no multisampling of its own; with it, this logs a warning and changes nothing.
+  void SetAdaptiveQuality(const AdaptiveResolution::Settings& settings);
+  /// The quality the 3D view is drawn with now: the window's own when not adaptive.
+  RenderQuality CurrentQuality() const;
+
   void OnRender() override { RenderFrame(true); }
   void OnShutdown() override;
 
@@ -103,6 +114,10 @@ class RenderSystem : public System {
   void DrawBillboards(const std::vector<float>& data, bool additive);
   void RestoreState(PixelRect drawable);
   void ReleaseGl();
+  // Draws the cameras into the scene target at the current quality and copies the picture into
+  // `vp`; false when the target cannot be had (the cameras then draw straight into the window).
+  bool DrawScaled(PixelRect vp, const std::vector<Camera*>& cameras, const Drawables& drawables);
+  void NoteFrameTime(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point swapStart);
 
   World* world_;
   Window* window_;
@@ -112,6 +127,9 @@ class RenderSystem : public System {
   std::vector<std::function<void(const Bitmap&)>> ltCaptures;
   int iNextOverlayId = 1;
   bool bReady = false;
+  int iWindowSamples = 0;  // the window's own multisampling
+  std::unique_ptr<AdaptiveResolution> adaptive_;  // null: the cameras draw straight into the window
+  std::chrono::steady_clock::time_point lastFrameEnd_{};
 };
 
 }  // namespace eng

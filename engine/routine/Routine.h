@@ -5,6 +5,7 @@
 /// nested one ends) or `co_await handle` (an independently started routine).
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -41,6 +42,11 @@ class [[nodiscard]] Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    /// A routine's frame comes from a per-thread cache of the frames that ended (by size, up to
+    /// 1,024 bytes), so that a state machine starting the same routines again allocates nothing.
+    static void* operator new(std::size_t size);
+    /// Gives the frame back to the cache (or to the heap when the cache is full).
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -10,6 +10,8 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 // Routine waits can chain within one frame; a chain this long is a runaway loop.
 constexpr int kMaxPassesPerFrame = 10000;
+// Ended tasks (and map nodes) kept for reuse.
+constexpr std::size_t kSpares = 64;
 }  // namespace
 
 RoutineScheduler::RoutineScheduler() = default;
@@ -22,7 +24,14 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineHandle RoutineScheduler::Start(const void* owner, Routine routine) {
   if (!routine.Valid()) return {};
-  auto task = std::make_unique<RoutineTask>();
+  std::unique_ptr<RoutineTask> task;
+  if (ltSpareTasks.empty()) {
+    task = std::make_unique<RoutineTask>();
+  } else {
+    task = std::move(ltSpareTasks.back());
+    ltSpareTasks.pop_back();
+    *task = RoutineTask{};
+  }
   RoutineTask& t = *task;
   t.scheduler = this;
   t.id = nextId_++;
@@ -32,7 +41,15 @@ RoutineHandle RoutineScheduler::Start(const void* owner, Routine routine) {
   t.root.promise().task = &t;
   t.current = t.root;
   tasks_.push_back(std::move(task));
-  byId_[t.id] = &t;
+  if (ltSpareNodes.empty()) {
+    byId_[t.id] = &t;
+  } else {
+    auto node = std::move(ltSpareNodes.back());
+    ltSpareNodes.pop_back();
+    node.key() = t.id;
+    node.mapped() = &t;
+    byId_.insert(std::move(node));
+  }
   RoutineHandle handle{t.id};
   Resume(t);
   return handle;
@@ -55,7 +72,9 @@ void RoutineScheduler::Finish(RoutineTask& t) {
     return;
   }
   if (!t.root) return;
-  byId_.erase(t.id);
+  if (auto node = byId_.extract(t.id); !node.empty() && ltSpareNodes.size() < kSpares) {
+    ltSpareNodes.push_back(std::move(node));
+  }
   t.finished = true;
   Routine::Handle root = std::exchange(t.root, {});
   // Destroying the root destroys the whole nested chain (each parent owns the awaited child).
@@ -70,12 +89,16 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopOwner(const void* owner) {
-  // Finish may run destructors of coroutine locals; collect first.
-  std::vector<RoutineTask*> victims;
+  // Finish may run destructors of coroutine locals; collect first. The list is borrowed from
+  // the scheduler, so that a call from those destructors gets a list of its own.
+  std::vector<RoutineTask*> victims = std::move(ltVictims);
+  victims.clear();
   for (auto& t : tasks_) {
     if (t->root && t->owner == owner) victims.push_back(t.get());
   }
   for (RoutineTask* t : victims) Finish(*t);
+  victims.clear();
+  ltVictims = std::move(victims);
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
@@ -121,7 +144,17 @@ void RoutineScheduler::RunDue() {
 void RoutineScheduler::Compact() {
   if (!needsCompact_) return;
   needsCompact_ = false;
-  std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) { return !t->root; });
+  // The live tasks keep their order; the ended ones become spares (or go).
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tasks_.size(); ++i) {
+    if (tasks_[i]->root) {
+      if (kept != i) tasks_[kept] = std::move(tasks_[i]);
+      ++kept;
+    } else if (ltSpareTasks.size() < kSpares) {
+      ltSpareTasks.push_back(std::move(tasks_[i]));
+    }
+  }
+  tasks_.resize(kept);
 }
 
 void RoutineScheduler::ShiftClock(double by) {

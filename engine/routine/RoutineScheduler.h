@@ -69,6 +69,11 @@ class RoutineScheduler {
 
   std::vector<std::unique_ptr<RoutineTask>> tasks_;  // in start order
   std::unordered_map<std::uint32_t, RoutineTask*> byId_;
+  // Ended tasks and the map's nodes they had, kept for the next starts: starting a routine
+  // allocates nothing once as many have ended (its frame comes from the routines' own cache).
+  std::vector<std::unique_ptr<RoutineTask>> ltSpareTasks;
+  std::vector<std::unordered_map<std::uint32_t, RoutineTask*>::node_type> ltSpareNodes;
+  std::vector<RoutineTask*> ltVictims;  // StopOwner's list
   std::uint32_t nextId_ = 1;
   double time_ = 0;
   std::int64_t frame_ = 0;

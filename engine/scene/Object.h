@@ -1,6 +1,7 @@
 #pragma once
 /// A scene object: name, tag, layer, active flag, transform hierarchy and ordered components.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,6 +68,12 @@ class Object : public Trackable {
   /// All components of type T on this object and its descendants.
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  /// GetComponentsInChildren into `out` (cleared first), whose room a caller keeps between calls.
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
+    CollectInChildren(out, includeInactive, false);
+  }
   /// The first component of type T on this object or an ancestor.
   template <class T>
   T* GetComponentInParent() const;
@@ -149,7 +156,10 @@ class Object : public Trackable {
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
   /// Forgets GetComponent's answers: the component list changed.
-  void ComponentsChanged() { found_.clear(); }
+  void ComponentsChanged() {
+    iFoundNear = 0;
+    found_.clear();
+  }
 
   World* world_;
   std::string name_;
@@ -163,7 +173,11 @@ class Object : public Trackable {
   std::vector<Object*> children_;
   // GetComponent's answers by requested type (null included) while the component list stays
   // as it is: a component's type never changes, so the first match stays the first match.
-  // The answer is kept as the T* itself, so reading it back is exact for any T.
+  // The answer is kept as the T* itself, so reading it back is exact for any T. The first few
+  // types asked live in the object itself, so that asking a new object allocates nothing.
+  static constexpr std::size_t kFoundNear = 4;
+  mutable std::array<std::pair<const std::type_info*, void*>, kFoundNear> foundNear_{};
+  mutable std::size_t iFoundNear = 0;
   mutable std::vector<std::pair<const std::type_info*, void*>> found_;
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 localPosition_{};
@@ -186,6 +200,9 @@ T* Object::GetComponent() const {
   // Frame loops ask the same objects for the same types again and again; the search with a
   // cast per component runs once per type until a component is added or removed.
   const std::type_info* type = &typeid(T);
+  for (std::size_t i = 0; i < iFoundNear; ++i) {
+    if (foundNear_[i].first == type) return static_cast<T*>(foundNear_[i].second);
+  }
   for (const auto& [seen, answer] : found_) {
     if (seen == type) return static_cast<T*>(answer);
   }
@@ -196,7 +213,9 @@ T* Object::GetComponent() const {
       break;
     }
   }
-  found_.emplace_back(type, const_cast<void*>(static_cast<const void*>(first)));
+  void* answer = const_cast<void*>(static_cast<const void*>(first));
+  if (iFoundNear < kFoundNear) foundNear_[iFoundNear++] = {type, answer};
+  else found_.emplace_back(type, answer);
   return first;
 }
 
@@ -226,9 +245,15 @@ void Object::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool 
 
 template <class T>
 T* Object::GetComponentInChildren(bool includeInactive) const {
-  std::vector<T*> out;
-  CollectInChildren(out, includeInactive, true);
-  return out.empty() ? nullptr : out.front();
+  // The same walk as CollectInChildren's, without a list: asked every frame, it allocates nothing.
+  if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  }
+  for (Object* child : children_) {
+    if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+  }
+  return nullptr;
 }
 
 template <class T>

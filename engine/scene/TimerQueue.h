@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,9 @@ class TimerQueue {
     std::function<void()> fn;
     bool cancelled = false;
   };
+  static constexpr double kNever = std::numeric_limits<double>::infinity();
   std::vector<Timer> timers_;
+  double fEarliestDue = kNever;  // at most the earliest due time of a pending timer
 };
 
 }  // namespace eng

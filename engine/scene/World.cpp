@@ -102,6 +102,7 @@ Object* World::CreateObject(std::string name, Object* parent) {
   Object* raw = object.get();
   raw->sceneId_ = activeSceneId_;
   objects_.push_back(std::move(object));
+  ++iObjectsMade;
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(raw);

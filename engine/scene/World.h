@@ -122,6 +122,8 @@ class World {
   std::vector<T*> FindAllActive() const;
   /// Number of live objects.
   std::size_t ObjectCount() const { return objects_.size(); }
+  /// Objects made in this world so far (a benchmark tells the frames that make some by it).
+  std::uint64_t ObjectsMade() const { return iObjectsMade; }
 
   /// Starts a batch: components added until the matching EndBatch get their creation and
   /// enable hooks only then, so builders can set fields first. Batches nest.
@@ -169,6 +171,11 @@ class World {
   /// Asks the application to quit: quit hooks run at once, the loop stops after this frame.
   void Quit();
   bool QuitRequested() const { return quitRequested_; }
+  /// True while something draws this world's frames (its render system). Headless nothing is
+  /// drawn, and work that only feeds the picture may leave itself out.
+  bool Drawn() const { return bDrawn; }
+  /// Called by the render system when it starts and stops drawing this world.
+  void SetDrawn(bool drawn) { bDrawn = drawn; }
   /// Queues work for the main thread; safe from any thread. Runs at the start of the next frame.
   void Post(std::function<void()> work);
 
@@ -266,6 +273,7 @@ class World {
   // GetSystem's answers by requested type; static_cast back from void is exact for that type.
   mutable std::vector<std::pair<const std::type_info*, void*>> foundSystems_;
   std::vector<std::unique_ptr<Object>> objects_;  // creation order
+  std::uint64_t iObjectsMade = 0;
   std::vector<Component*> components_;            // creation order
   StepList steps_;
   StepList lateSteps_;
@@ -295,6 +303,7 @@ class World {
   std::uint64_t id_ = 0;
   World* previous_ = nullptr;  // the world that was current before this one
   bool quitRequested_ = false;
+  bool bDrawn = false;
   bool componentsDirty_ = false;
   bool shuttingDown_ = false;
 };

@@ -54,6 +54,9 @@ void Tweens::ShakePosition(Object& object, float duration, Vec3 strength, int vi
   // unit directions scaled per axis, which keeps every axis within its strength.
   const Vec3 axis = strength.Normalized();
   Random& rng = world_.Rng();
+  // The points of the shake that ended last lend their storage.
+  shake.ltPoint = std::move(ltSparePoints);
+  shake.ltPoint.clear();
   shake.ltPoint.reserve(static_cast<std::size_t>(segments) + 1);
   shake.ltPoint.push_back(Vec3::Zero());
   for (int k = 1; k < segments; ++k) {
@@ -69,7 +72,9 @@ void Tweens::ShakePosition(Object& object, float duration, Vec3 strength, int vi
 void Tweens::Kill(Object& object, bool complete) {
   const int index = Find(object);
   if (index < 0) return;
-  if (complete) object.SetLocalPosition(shakes_[static_cast<std::size_t>(index)].vStart);
+  Shake& shake = shakes_[static_cast<std::size_t>(index)];
+  if (complete) object.SetLocalPosition(shake.vStart);
+  ltSparePoints = std::move(shake.ltPoint);
   shakes_.erase(shakes_.begin() + index);
 }
 
@@ -85,7 +90,8 @@ int Tweens::Find(const Object& object) const {
 void Tweens::OnLateStep(float dt) {
   (void)dt;  // time is read from the world, so a tween started mid-frame counts from that frame
   const double now = world_.Time();
-  std::erase_if(shakes_, [now](const Shake& shake) {
+  // True when the shake is over (its points then lend their storage to the next shake).
+  const auto step = [now](Shake& shake) {
     Object* object = shake.objTarget.Get();
     if (!object) return true;
     const double elapsed = now - shake.dStartTime;
@@ -102,7 +108,17 @@ void Tweens::OnLateStep(float dt) {
     const Vec3 b = shake.ltPoint[static_cast<std::size_t>(segment) + 1];
     object->SetLocalPosition(shake.vStart + a + (b - a) * u);
     return false;
-  });
+  };
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < shakes_.size(); ++i) {
+    if (step(shakes_[i])) {
+      ltSparePoints = std::move(shakes_[i].ltPoint);
+      continue;
+    }
+    if (kept != i) shakes_[kept] = std::move(shakes_[i]);
+    ++kept;
+  }
+  shakes_.resize(kept);
 }
 
 void Tweens::OnClockShift(double by) {

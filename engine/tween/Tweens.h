@@ -59,6 +59,7 @@ class Tweens : public System {
 
   World& world_;
   std::vector<Shake> shakes_;
+  std::vector<Vec3> ltSparePoints;  // the storage of the points of the shake that ended last
 };
 
 }  // namespace eng

@@ -29,6 +29,9 @@ std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 // A graphic that a point over its rectangle hits.
 bool IsRaycastHit(const Graphic& g) { return g.raycastTarget && g.IsActiveAndEnabled() && !g.IsDestroying(); }
 
+// A `ui` or `text` event: what the script-event passes carry out.
+bool IsScriptEvent(const InputEvent& e) { return e.kind == InputEventKind::Ui || e.kind == InputEventKind::Text; }
+
 Vec2 ToCanvas(const Selectable& s, Vec2 screenPixels) {
   const Canvas* canvas = Canvas::RootOf(s.GetObject());
   const float f = canvas ? canvas->ScaleFactor() : 1.0f;
@@ -332,8 +335,17 @@ void EventSystem::ProcessPointer() {
   const Input& input = world_.GetInput();
   const Vec2 position = input.PointerPosition();
   const bool captured = pointerCaptured_ && pointerCaptured_();
-  Selectable* over = captured ? nullptr : TopHandlerAt(position);
-  hovered_ = over;
+  // The hit test lays out every canvas tree: a still pointer keeps what it found last, and the
+  // test runs again when the pointer moves, is pressed or released, or is captured or freed.
+  const bool look = input.PointerDown() || input.PointerUp() || !bHoverKnown || !(position == vHoverAt) ||
+                    captured != bHoverCaptured;
+  if (look) {
+    hovered_ = captured ? nullptr : TopHandlerAt(position);
+    vHoverAt = position;
+    bHoverCaptured = captured;
+    bHoverKnown = true;
+  }
+  Selectable* over = hovered_.Get();
 
   if (input.PointerDown() && !captured) {
     // The press selects what it lands on; a press on nothing (or on what cannot take it)
@@ -369,10 +381,11 @@ InputField* EventSystem::FocusedField() const {
 void EventSystem::ProcessFocusedTextEntries() {
   iEarlyScriptEvents = 0;
   if (!FocusedField()) return;  // the usual frame: nothing is being typed
-  const std::span<const InputEvent> latched = world_.GetInput().LatchedEvents();
-  const std::vector<InputEvent> events(latched.begin(), latched.end());
-  for (const InputEvent& e : events) {
-    if (e.kind != InputEventKind::Ui && e.kind != InputEventKind::Text) continue;
+  const std::size_t count = world_.GetInput().LatchedEvents().size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!IsScriptEvent(world_.GetInput().LatchedEvents()[i])) continue;
+    // Copied: a handler may add a frame event, which moves the latched ones.
+    const InputEvent e = world_.GetInput().LatchedEvents()[i];
     InputField* focused = FocusedField();
     bool named = false;
     if (e.kind != InputEventKind::Text || !focused || TextEntryField(e.name, &named) != focused) return;
@@ -384,15 +397,18 @@ void EventSystem::ProcessFocusedTextEntries() {
 void EventSystem::ProcessScriptEvents() {
   // In queue order, so that a text typed before a button's click in the same frame is there
   // when the button's handler reads it.
-  const std::span<const InputEvent> latched = world_.GetInput().LatchedEvents();
-  const std::vector<InputEvent> events(latched.begin(), latched.end());
+  // The latched events are read by index and only a `ui` or `text` event is copied (a handler
+  // may add a frame event, which moves them): the pointer's events of a frame cost no copy. The
+  // latched count stays as it is during the frame.
+  const std::size_t count = world_.GetInput().LatchedEvents().size();
   std::size_t skip = std::exchange(iEarlyScriptEvents, 0);
-  for (const InputEvent& e : events) {
-    if (e.kind != InputEventKind::Ui && e.kind != InputEventKind::Text) continue;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!IsScriptEvent(world_.GetInput().LatchedEvents()[i])) continue;
     if (skip > 0) {
       --skip;
       continue;
     }
+    const InputEvent e = world_.GetInput().LatchedEvents()[i];
     if (e.kind == InputEventKind::Ui) RunUiAction(e.name, e.arg, e.iLine);
     else RunTextEntry(e.name, e.value, e.iLine);
   }

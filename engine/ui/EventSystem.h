@@ -81,7 +81,9 @@ class EventSystem : public System {
   void SetSelected(Selectable* selectable);
   /// The element that holds the current press, or null.
   Selectable* Pressed() const;
-  /// The element whose graphic is topmost under the pointer, or null.
+  /// The element whose graphic is topmost under the pointer, or null. It is looked up again
+  /// when the pointer moves, is pressed or released; a still pointer keeps its element while
+  /// the interface changes under it (as a mouse's hover does until it moves).
   Selectable* Hovered() const;
 
   /// Carries out a `ui` action now (see above); false, with an error logged, when it cannot.
@@ -170,6 +172,9 @@ class EventSystem : public System {
   Ref<Selectable> hovered_;
   Ref<Selectable> selected_;
   Vec2 vLastDrag{0, 0};
+  Vec2 vHoverAt{0, 0};          // where the pointer was when hovered_ was looked up
+  bool bHoverKnown = false;     // hovered_ was looked up at vHoverAt
+  bool bHoverCaptured = false;  // the pointer was captured then
   int iUnknownScriptTargets = 0;
   bool bApplyingEntry = false;  // a text entry is setting a field (RunTextEntry)
   std::size_t iEarlyScriptEvents = 0;  // this frame's ui and text events carried out with the keyboard's

@@ -5,7 +5,10 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/Handle.h"
 
@@ -27,13 +30,17 @@ class Delegate {
     d.target_ = target;
     static_assert(sizeof(method) <= sizeof(d.method_), "member pointer too large");
     std::memcpy(d.method_.data(), &method, sizeof(method));
+    // The callable holds the operation by a pointer to its one stored copy: with the target it
+    // then fits in the handler's own room, so that making or copying a handler (a text switched
+    // on and off registers one each time) allocates nothing.
+    const auto* stored = Stored(method);
     if constexpr (std::is_base_of_v<eng::Trackable, C>) {
       const eng::Ref<C> ref(target);
-      d.fn_ = [ref, method](Args... args) {
-        if (C* alive = ref.Get()) (alive->*method)(args...);
+      d.fn_ = [ref, stored](Args... args) {
+        if (C* alive = ref.Get()) (alive->*(*stored))(args...);
       };
     } else {
-      d.fn_ = [target, method](Args... args) { (target->*method)(args...); };
+      d.fn_ = [target, stored](Args... args) { (target->*(*stored))(args...); };
     }
     return d;
   }
@@ -59,6 +66,20 @@ class Delegate {
   bool operator==(const Delegate& o) const { return target_ == o.target_ && method_ == o.method_; }
 
  private:
+  // The one stored copy of `method` (made on its first use, kept for the program's life).
+  template <class C>
+  static const auto* Stored(void (C::*method)(Args...)) {
+    using Method = void (C::*)(Args...);
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<Method>> stored;
+    const std::lock_guard lock(mutex);
+    for (const auto& m : stored) {
+      if (*m == method) return static_cast<const Method*>(m.get());
+    }
+    stored.push_back(std::make_unique<Method>(method));
+    return static_cast<const Method*>(stored.back().get());
+  }
+
   const void* target_ = nullptr;
   std::array<unsigned char, 2 * sizeof(void*)> method_{};
   std::function<void(Args...)> fn_;

@@ -12,11 +12,13 @@ eng::WindowSettings HiddenWindow(int width, int height) {
   return settings;
 }
 
-void DrawingTest::Open(int width, int height) {
+void DrawingTest::Open(int width, int height, int msaaSamples) {
   world.reset();
   window.reset();
   std::string error;
-  window = eng::Window::Open(HiddenWindow(width, height), &error);
+  eng::WindowSettings settings = HiddenWindow(width, height);
+  settings.iMsaaSamples = msaaSamples;
+  window = eng::Window::Open(settings, &error);
   if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
   world = std::make_unique<eng::World>();
   render = &world->AddSystem<eng::RenderSystem>(*world, *window);

@@ -21,7 +21,8 @@ class DrawingTest : public ::testing::Test {
  protected:
   /// Opens a hidden window of `width` x `height` (closing an earlier one and its world first) and
   /// a fresh world whose render system draws into it; skips the test when no window opens.
-  void Open(int width, int height);
+  /// `msaaSamples` is the window's multisampling (0 for none).
+  void Open(int width, int height, int msaaSamples = 4);
   void TearDown() override;
 
   /// Runs one frame and returns its game viewport as drawn (before the swap).

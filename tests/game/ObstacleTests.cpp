@@ -111,10 +111,48 @@ TEST_F(ObstacleFixture, CameraFollowStaysPutUntilMovableThenSettlesWithoutJumpin
 }
 
 TEST_F(ObstacleFixture, ObjRotateSpinsAboutItsOwnX) {
+  world.SetDrawn(true);
   eng::Object* o = world.CreateObject("spinner");
   o->AddComponent<ObjRotate>();
   world.Run(30);  // 0.5 s at 100 degrees a second
   EXPECT_NEAR(o->LocalEulerAngles().x, 50, 1e-2);
+}
+
+// Headless the turns wait until the pose is asked for (a break, a drawn frame) and then come
+// out bit for bit as a drawn world's, a change of frame time and a pause switched off included.
+TEST_F(ObstacleFixture, ObjRotateHeadlessCatchesUpBitForBit) {
+  eng::World drawn;
+  drawn.SetDrawn(true);
+  eng::Object* reference = drawn.CreateObject("spinner");
+  eng::Object* o = world.CreateObject("spinner");
+  ObjRotate* spin = o->AddComponent<ObjRotate>();
+  reference->AddComponent<ObjRotate>();
+  const auto same = [&] {
+    const eng::Quat a = o->LocalRotation(), b = reference->LocalRotation();
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+  };
+  world.Run(20);
+  drawn.Run(20);
+  EXPECT_EQ(o->LocalRotation().w, 1.0f);  // nothing turned yet
+  spin->CatchUp();
+  EXPECT_TRUE(same());
+  const auto step = [](eng::World& w, float dt) { w.Step(dt); };
+  for (float dt : {0.02f, 0.02f, 0.05f, 0.05f, 0.016f}) {
+    step(world, dt);
+    step(drawn, dt);
+  }
+  o->SetActive(false);
+  reference->SetActive(false);
+  world.Run(5);
+  drawn.Run(5);
+  o->SetActive(true);
+  reference->SetActive(true);
+  world.Run(7);
+  drawn.Run(7);
+  world.SetDrawn(true);  // a drawn frame applies what was held back before it turns
+  world.Run(1);
+  drawn.Run(1);
+  EXPECT_TRUE(same());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <locale>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -86,6 +87,113 @@ TEST(StageFilesTest, ObstacleFileLayoutsGiveTheseStages) {
       EXPECT_NE(unread.find(test.unread), std::string::npos) << unread;
     } else {
       EXPECT_EQ(unread, "");
+    }
+  }
+}
+
+// The obstacle file cut the plain way, one step at a time: the stages at each "],[", each
+// piece without its kind of bracket, the first value of "[" + piece + "]" read from a stream,
+// and the whole file's nesting measured apart. Only what the cut gives is compared here (the
+// stage texts the parse sees, what it leaves unread, and a nesting failure), not the records.
+struct PlainCut {
+  bool bTooDeep = false;
+  std::vector<std::string> ltValues;  // each stage's text up to the end of its first value
+  std::vector<bool> ltUnreadText;      // text other than blanks and ']' after that value
+};
+
+PlainCut CutThePlainWay(const std::string& text) {
+  PlainCut cut;
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > StageFiles::kMaxDepth) cut.bTooDeep = true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  std::size_t start = 0;
+  for (int i = 0;; ++i) {
+    const std::size_t border = text.find("],[", start);
+    std::string piece = text.substr(start, border == std::string::npos ? std::string::npos : border - start);
+    std::erase(piece, i % 2 == 0 ? '[' : ']');
+    const std::string value = "[" + piece + "]";
+    std::istringstream in(value);
+    nlohmann::json parsed;
+    try {
+      in >> parsed;
+      const std::streamoff at = in.tellg();
+      const std::string rest = at < 0 ? std::string() : value.substr(static_cast<std::size_t>(at));
+      cut.ltValues.push_back(parsed.dump());
+      cut.ltUnreadText.push_back(rest.find_first_not_of(" \t\r\n]") != std::string::npos);
+    } catch (const nlohmann::json::exception& e) {
+      cut.ltValues.push_back(std::string("error: ") + e.what());
+      cut.ltUnreadText.push_back(false);
+    }
+    if (border == std::string::npos) return cut;
+    start = border + 3;
+  }
+}
+
+// The reader finds the stages, their first values and the nesting in one walk that looks only
+// at quotes, backslashes and brackets, sixteen bytes at a time: it must cut any text as the plain
+// way does, strings holding brackets, borders and escapes at every offset of those blocks included.
+TEST(StageFilesTest, ObstacleReaderCutsAnyTextAsThePlainCutDoes) {
+  const std::vector<std::string> parts = {"[", "]", "{", "}", "\"", "\\", ",", "],[", " ", "\"a]\\\"],[\"", "{\"k\":1}",
+                                          "[{\"iObstacleType\":1,\"posX\":1.5,\"posY\":2.0}]", "3"};
+  std::uint64_t seed = 20270104;
+  const auto next = [&seed](std::size_t below) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::size_t>((seed >> 33) % below);
+  };
+  std::vector<std::string> texts = {"[[" + Rec(1, "1.0", "2.0") + "],[" + Rec(2, "0.5", "9.0") + "]]",
+                                    "[[{\"s\":\"[[[[[[[[[[[[[[[[[[[[\"}]]", std::string(17, '[') + std::string(17, ']'),
+                                    "[[{\"s\":\"\\\"],[\"}]]"};
+  for (int t = 0; t < 3000; ++t) {
+    // Some texts start close to the nesting limit, where a string's brackets and escapes decide.
+    std::string text = next(3) == 0 ? std::string(14, '[') : next(2) == 0 ? "[[" : "";
+    const std::size_t count = next(40);
+    for (std::size_t k = 0; k < count; ++k) text += parts[next(parts.size())];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const PlainCut plain = CutThePlainWay(text);
+    eng::LogCapture log;
+    Stages stages;
+    std::string error, unread;
+    const bool ok = StageFiles::ReadObstacles(text, stages, &error, &unread);
+    if (plain.bTooDeep) {
+      EXPECT_FALSE(ok);
+      EXPECT_NE(error.find("nested more than"), std::string::npos) << error;
+      EXPECT_TRUE(stages.empty());
+      continue;
+    }
+    // The reader stops at the first stage that is not valid JSON with the parser's error, or
+    // earlier at a record it refuses.
+    std::size_t invalid = 0;
+    while (invalid < plain.ltValues.size() && !plain.ltValues[invalid].starts_with("error: ")) ++invalid;
+    if (ok) {
+      EXPECT_EQ(invalid, plain.ltValues.size());
+      EXPECT_EQ(stages.size(), plain.ltValues.size());
+      bool anyUnread = false;
+      for (bool u : plain.ltUnreadText) anyUnread = anyUnread || u;
+      EXPECT_EQ(!unread.empty(), anyUnread) << unread;
+      continue;
+    }
+    ASSERT_FALSE(stages.empty());
+    const std::size_t failed = stages.size() - 1;
+    if (error.find("not valid JSON") != std::string::npos) {
+      ASSERT_EQ(failed, invalid) << error;
+      EXPECT_NE(error.find(plain.ltValues[invalid].substr(7)), std::string::npos) << error;
+    } else {
+      EXPECT_LE(failed, invalid) << error;
     }
   }
 }

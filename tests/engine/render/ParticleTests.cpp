@@ -80,6 +80,7 @@ TEST_F(ParticleEmitterTest, LoopingEmitterBurstsEveryCycleAndRateAddsUp) {
 }
 
 TEST_F(ParticleEmitterTest, GravityColourAndSizeFollowTheSettings) {
+  world.SetDrawn(true);  // particles move only where something draws them
   ParticleEmitter* e = MakeEmitter(false, 1, 1.0f);
   e->fStartSpeed = 0;
   e->fRandomness = 0;
@@ -101,6 +102,37 @@ TEST_F(ParticleEmitterTest, GravityColourAndSizeFollowTheSettings) {
   EXPECT_NEAR(c.b, 0.5f, 0.01f);
   EXPECT_NEAR(c.a, 0.5f, 0.01f);
   EXPECT_NEAR(e->SizeOf(p), 1.0f, 0.02f);
+}
+
+// Nothing draws a headless world: its particles stay where they were emitted, but they age and
+// expire frame for frame as in a drawn world, since the game reads counts and IsAlive.
+TEST(ParticleEmitterHeadless, AWorldNothingDrawsAgesItsParticlesWithoutMovingThem) {
+  const auto make = [](eng::World& w) {
+    w.BeginBatch();
+    ParticleEmitter* e = w.CreateObject("Effect")->AddComponent<ParticleEmitter>();
+    e->bLoop = true;
+    e->fDuration = 0.3f;
+    e->fRateOverTime = 40;
+    e->fStartSpeed = 3;
+    e->fRandomness = 0;  // the two emitters' generators are seeded apart
+    w.EndBatch();
+    return e;
+  };
+  eng::World drawnWorld;
+  drawnWorld.SetDrawn(true);
+  eng::World headlessWorld;
+  ParticleEmitter* drawn = make(drawnWorld);
+  ParticleEmitter* headless = make(headlessWorld);
+  for (int frame = 0; frame < 120; ++frame) {
+    SCOPED_TRACE(frame);
+    ASSERT_EQ(headless->ParticleCount(), drawn->ParticleCount());
+    ASSERT_EQ(headless->IsAlive(), drawn->IsAlive());
+    headlessWorld.Run(1);
+    drawnWorld.Run(1);
+  }
+  ASSERT_GT(headless->ParticleCount(), 0);
+  for (const eng::Particle& p : headless->Particles()) EXPECT_EQ(p.position, eng::Vec3{});
+  EXPECT_NE(drawn->Particles().front().position, eng::Vec3{});  // the oldest has moved
 }
 
 TEST_F(ParticleEmitterTest, EffectsLeaveTheGameRandomSequenceAlone) {

@@ -126,6 +126,49 @@ TEST_F(RenderTest, CamerasDrawByDepthIntoTheirRectangles) {
   EXPECT_EQ(image.At(image.Width() - 10, image.Height() / 2), 0xFF0000FFu);
 }
 
+// The 3D view drawn offscreen (with fewer pixels, with samples of its own) and copied into the
+// window shows what the direct drawing shows, cameras' rectangles included; the overlays still
+// draw into the window itself.
+TEST_F(RenderTest, AScaledOrMultisampledSceneShowsWhatTheDirectDrawingShows) {
+  Open(150, 267, 0);  // as a shown window opens: without samples of its own
+  Camera* right = AddCamera({0, 0, -6}, CameraClearFlags::SolidColor, Color(0, 1, 0));
+  right->SetDepth(1);
+  right->SetRect({0.5f, 0, 0.5f, 1});
+  AddCamera({0, 0, -6}, CameraClearFlags::SolidColor, Color(0, 0, 1));
+  AddBox({0, 0, 0}, Color(0.9f, 0.15f, 0.1f));
+  std::uint32_t overlayCorner = 0;
+  render->AddOverlay(0, [&] {
+    std::string error;
+    if (auto image = eng::CaptureGameViewport(&error)) overlayCorner = image->At(2, 2);
+  });
+  const Bitmap direct = Frame();
+  struct Case {
+    const char* name;
+    int samples;
+    float scale;
+  };
+  const Case cases[] = {{"half the resolution", 0, 0.5f}, {"four samples", 4, 1.0f}, {"both", 4, 0.6f},
+                        {"full resolution, no samples: the window's own drawing", 0, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    render->SetAdaptiveQuality({c.samples, c.scale, 1.0 / 60.0});
+    ASSERT_EQ(render->CurrentQuality(), (eng::RenderQuality{c.samples, c.scale}));
+    overlayCorner = 0;
+    const Bitmap image = Frame();
+    ASSERT_EQ(image.Width(), direct.Width());
+    ASSERT_EQ(image.Height(), direct.Height());
+    EXPECT_EQ(overlayCorner, direct.At(2, 2));  // the scene was in the window before the overlays
+    for (const auto& [x, y] : {std::pair{4, 4}, {direct.Width() - 4, 4}, {direct.Width() / 4, direct.Height() / 2},
+                               {direct.Width() * 3 / 4, direct.Height() - 4}}) {
+      SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
+      const Rgb want = PixelAt(direct, x, y), got = PixelAt(image, x, y);
+      EXPECT_NEAR(got.r, want.r, 12);
+      EXPECT_NEAR(got.g, want.g, 12);
+      EXPECT_NEAR(got.b, want.b, 12);
+    }
+  }
+}
+
 TEST_F(RenderTest, HiddenLayersAndDisabledRenderersAreNotDrawn) {
   Camera* camera = AddCamera({0, 0, -6}, CameraClearFlags::SolidColor, Color(0, 0, 0));
   render->Settings().bFog = false;

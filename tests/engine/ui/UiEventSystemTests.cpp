@@ -165,6 +165,34 @@ TEST_F(UiPointerTest, ButtonsMadeLaterOrSwitchedOnAgainStillShowTheirStates) {
   Frame({InputEvent::Move({300, 300})});  // the registry has forgotten it
 }
 
+// The hover is looked up when the pointer moves, is pressed or released, or is captured or
+// freed: a still pointer keeps its element while the interface changes under it.
+TEST_F(UiPointerTest, AStillPointerKeepsItsHoverUntilItMovesPressesOrIsCaptured) {
+  Frame({InputEvent::Move({300, 300})});
+  Button* later = MakeButton("BtnLater", {300, 300}, nullptr);
+  Frame();
+  EXPECT_EQ(EventSystem::Of(world).Hovered(), nullptr);  // it came under a still pointer
+  Frame({InputEvent::Move({300, 300})});                  // a move to the same place is no move
+  EXPECT_EQ(EventSystem::Of(world).Hovered(), nullptr);
+  Frame({InputEvent::Press({300, 300})});                 // a press always looks
+  EXPECT_EQ(EventSystem::Of(world).Hovered(), later);
+  Frame({InputEvent::Release({300, 300})});
+  later->GetObject().SetActive(false);
+  Frame();
+  Frame({InputEvent::Move({302, 300})});
+  EXPECT_EQ(EventSystem::Of(world).Hovered(), nullptr);
+  later->GetObject().SetActive(true);
+  Frame({InputEvent::Move({301, 300})});
+  EXPECT_EQ(EventSystem::Of(world).Hovered(), later);
+  bool captured = true;
+  EventSystem::Of(world).SetPointerCapture([&captured] { return captured; });
+  Frame();
+  EXPECT_EQ(EventSystem::Of(world).Hovered(), nullptr);
+  captured = false;
+  Frame();
+  EXPECT_EQ(EventSystem::Of(world).Hovered(), later);
+}
+
 TEST_F(UiPointerTest, CapturedPointerReachesNoElement) {
   int clicks = 0;
   MakeButton("BtnA", {100, 100}, &clicks);
