@@ -1,0 +1,216 @@
+// The page's run of the game: the command line's options (the page turns its query into them)
+// with the browser's frame loop in place of the desktop's. A headless run, the stage check and
+// a demonstration run as on the desktop (the bot under node, for instance).
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "app/Application.h"
+#include "app/Autoplay.h"
+#include "app/DemoScene.h"
+#include "app/StageCheck.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/device/Device.h"
+#include "engine/gui/GuiSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/scene/World.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/UserDir.h"
+#include "engine/ui/EventSystem.h"
+#include "framework/scenes/LoadingScene.h"
+#include "framework/scenes/SceneManager.h"
+#include "game/DataMgr.h"
+#include "game/GameManager.h"
+#include "game/GameScene.h"
+#include "platform/reporting/ReportingService.h"
+
+#undef RunApp
+int RunApp(const AppOptions& options);
+
+namespace {
+
+// A stage the bot cannot finish in this much game time is stuck (as on the desktop).
+constexpr double kStuckSeconds = 240;
+// The page's storage is written back to the browser this often (and when the page is hidden).
+constexpr double kSyncSeconds = 1.0;
+
+struct PageRun {
+  AppOptions options;
+  std::unique_ptr<eng::Window> window;
+  std::unique_ptr<eng::World> world;
+  std::unique_ptr<Autoplay> bot;
+  eng::Preferences store;
+  std::uint64_t seed = 1;
+  int iWon = 0, iLost = 0;
+  bool bPlaying = false;  // past the loading scene
+  bool bDone = false;
+  std::chrono::steady_clock::time_point last;
+  double fSinceSync = 0;
+};
+
+PageRun* gRun = nullptr;
+
+// Writes the page's storage back to the browser's (asynchronously; one write at a time).
+void SyncStorage() {
+  EM_ASM({
+    if (typeof Module.wallfallSync === 'function') Module.wallfallSync();
+  });
+}
+
+void Finish(PageRun& run) {
+  if (run.bDone) return;
+  run.bDone = true;
+  if (run.bot) {
+    std::printf("autoplay: %d won, %d lost\n", run.iWon, run.iLost);
+    std::fflush(stdout);
+  }
+  if (const GameManager* gm = GameManager::Ins(); gm && DataMgr::Ins()) {
+    eng::Log::Info(fmt::format("run: stage {} (built {}), game state {}, stars {}, axe {}", gm->iCurStage + 1,
+                               gm->EffectiveStage(), DataMgr::Ins()->iGameState, gm->iGetStarCount, gm->iAxeIndex));
+  }
+  SyncStorage();
+  emscripten_cancel_main_loop();
+  EM_ASM({
+    if (typeof Module.wallfallFinished === 'function') Module.wallfallFinished();
+  });
+}
+
+bool BotDone(PageRun& run) {
+  if (!run.bot) return false;
+  if (run.bot->StageSeconds(*run.world) > kStuckSeconds) {
+    eng::Log::Error(fmt::format("autoplay: stage {} did not end in {} s of game time", run.bot->StagesDone() + 1,
+                                kStuckSeconds));
+    return true;
+  }
+  return run.options.iStages >= 0 && run.bot->StagesDone() >= run.options.iStages;
+}
+
+void Frame() {
+  PageRun& run = *gRun;
+  eng::World& world = *run.world;
+  if (!run.window->PumpEvents(world.GetInput()) || world.QuitRequested()) {
+    Finish(run);
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  const float measured = std::chrono::duration<float>(now - run.last).count();
+  run.last = now;
+  // A bot run keeps the fixed frame time, so that its lines are the desktop's for the same seed.
+  const float dt = run.bot ? world.Settings().fixedFrameTime
+                           : std::clamp(measured, 1e-4f, world.Settings().maxFrameTime);
+  if (!run.bPlaying) {
+    world.Step(dt);
+    if (world.ActiveSceneName() == kGameSceneName) {
+      run.bPlaying = true;
+      if (run.bot) {
+        Autoplay* bot = run.bot.get();
+        world.SetInputFeeder([bot, &world](std::int64_t, eng::Input& input) { bot->Feed(world, input); });
+      }
+      EM_ASM({
+        if (typeof Module.wallfallFirstFrame === 'function') Module.wallfallFirstFrame();
+      });
+    }
+    return;
+  }
+  if (BotDone(run)) {
+    Finish(run);
+    return;
+  }
+  world.Step(dt);
+  run.fSinceSync += measured;
+  if (run.fSinceSync >= kSyncSeconds) {
+    run.fSinceSync = 0;
+    SyncStorage();
+  }
+}
+
+int RunPage(const AppOptions& options) {
+  if (!options.inputScript.empty() || !options.recordPath.empty() || !options.screenshot.empty() ||
+      !options.demo.empty()) {
+    eng::Log::Error("the page plays the game or lets the bot play; input scripts, recordings, screenshots and "
+                    "demonstrations run headless (--headless) or on the desktop");
+    return 2;
+  }
+  auto run = std::make_unique<PageRun>();
+  run->options = options;
+  run->seed = options.seed.value_or(1u);
+  eng::WindowSettings windowSettings;
+  if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
+    windowSettings.iGameWidth = options.iScreenWidth;
+    windowSettings.iGameHeight = options.iScreenHeight;
+  }
+  std::string error;
+  run->window = eng::Window::Open(windowSettings, &error);
+  if (!run->window) {
+    eng::Log::Error("no WebGL 2 canvas: " + error);
+    return 1;
+  }
+  if (options.bAutoplay) {
+    run->bot = std::make_unique<Autoplay>();
+    PageRun* r = run.get();
+    run->bot->onStageEnd = [r](const AutoplayResult& result) {
+      std::printf("%s\n", result.Line().c_str());
+      std::fflush(stdout);
+      (result.bWon ? r->iWon : r->iLost)++;
+    };
+  }
+  eng::WorldSettings settings;
+  settings.seed = run->seed;
+  run->world = std::make_unique<eng::World>(settings);
+  eng::World& world = *run->world;
+
+  eng::Resources::SetDataDir(options.dataDir);
+  if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
+  if (auto path = eng::UserDir::PreferencesPath(); !path || !run->store.Open(*path)) {
+    eng::Log::Warning("no user folder: progress is kept in memory only");
+  }
+  DataMgr::SetPreferences(&run->store);
+  // A bot run starts at the first stage and leaves the reached stage alone, as on the desktop.
+  DataMgr::bUseReachedStage = !run->bot;
+  ReportingService::Get().Launch(run->store, ReportingSettings::FromEnvironment());
+  eng::Device& device = eng::Device::Of(world);
+  if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
+    device.SetSimulatedScreen(options.iScreenWidth, options.iScreenHeight);
+  }
+  if (options.safeArea) {
+    const auto& a = *options.safeArea;
+    device.SetSafeArea(a[0], a[1], a[2], a[3]);
+  }
+  eng::AudioSystem::Of(world, eng::AudioMode::Real);
+  eng::EventSystem::Of(world);
+  RegisterGameScenes(world);
+  AttachEditorStageCheck(world);
+  RegisterDemoScenes(world);
+  Tallwick::RegisterLoadingScene(world);
+  device.AttachWindow(run->window.get());
+  world.AddSystem<eng::RenderSystem>(world, *run->window);
+  eng::GuiSystem::Of(world);
+  Tallwick::SceneManager* manager = Tallwick::SceneManager::Instance();
+  if (!manager) return 1;
+  world.RestartClockWhenMade(kGameSceneName);
+  manager->LoadScene(kGameSceneName);
+  run->last = std::chrono::steady_clock::now();
+  gRun = run.release();
+  // Runs from the browser's animation frames; main returns to the browser at once.
+  emscripten_set_main_loop(Frame, 0, 1);
+  return 0;
+}
+
+}  // namespace
+
+/// The command line's run, given the page's loop where a window would open.
+int WallfallWebRunApp(const AppOptions& options) {
+  if (options.bHeadless || options.bCheckStages || !options.demo.empty()) return RunApp(options);
+  return RunPage(options);
+}
+#endif  // __EMSCRIPTEN__
