@@ -3,6 +3,11 @@
 # otherwise as a headless run that prints what happened. Extra arguments go to the game.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# ./run.sh --web [--port N] [--lan]: the game in a web page (see tools/web/run.sh).
+if [ "${1:-}" = "--web" ]; then
+  shift
+  exec "$here/tools/web/run.sh" "$@"
+fi
 "$here/tools/setup.sh"
 build="${WALLFALL_BUILD_DIR:-$here/build}"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "app/Application.h"
 #include "app/Autoplay.h"
@@ -54,6 +57,8 @@ struct PageRun {
   int iWon = 0, iLost = 0;
   bool bPlaying = false;  // past the loading scene
   bool bDone = false;
+  int iCssWidth = 0, iCssHeight = 0;  // the canvas's size on the page when last looked at
+  bool bFollowScreen = false;         // the game's screen is the canvas (no safe area was given)
   std::chrono::steady_clock::time_point last;
   double fSinceSync = 0;
 };
@@ -95,9 +100,30 @@ bool BotDone(PageRun& run) {
   return run.options.iStages >= 0 && run.bot->StagesDone() >= run.options.iStages;
 }
 
+// Keeps the window (the canvas's drawing buffer) at the canvas's size on the page times the
+// device's pixel ratio, and the game's screen at that size, as the page is resized or turned.
+void FollowCanvasSize(PageRun& run) {
+  double cssWidth = 0, cssHeight = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return;
+  const int width = static_cast<int>(cssWidth + 0.5), height = static_cast<int>(cssHeight + 0.5);
+  if (width <= 0 || height <= 0 || (width == run.iCssWidth && height == run.iCssHeight)) return;
+  run.iCssWidth = width;
+  run.iCssHeight = height;
+  run.window->SetSize(width, height);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const int screenWidth = static_cast<int>(width * ratio + 0.5), screenHeight = static_cast<int>(height * ratio + 0.5);
+  if (run.bFollowScreen && (screenWidth != run.options.iScreenWidth || screenHeight != run.options.iScreenHeight)) {
+    run.options.iScreenWidth = screenWidth;
+    run.options.iScreenHeight = screenHeight;
+    run.window->SetGameAspect(screenWidth, screenHeight);
+    eng::Device::Of(*run.world).SetSimulatedScreen(screenWidth, screenHeight);
+  }
+}
+
 void Frame() {
   PageRun& run = *gRun;
   eng::World& world = *run.world;
+  FollowCanvasSize(run);
   if (!run.window->PumpEvents(world.GetInput()) || world.QuitRequested()) {
     Finish(run);
     return;
@@ -144,6 +170,8 @@ int RunPage(const AppOptions& options) {
   auto run = std::make_unique<PageRun>();
   run->options = options;
   run->seed = options.seed.value_or(1u);
+  // A safe area belongs to the screen it was measured on; without one the screen follows the canvas.
+  run->bFollowScreen = !options.safeArea;
   eng::WindowSettings windowSettings;
   if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
     windowSettings.iGameWidth = options.iScreenWidth;
@@ -175,8 +203,10 @@ int RunPage(const AppOptions& options) {
     eng::Log::Warning("no user folder: progress is kept in memory only");
   }
   DataMgr::SetPreferences(&run->store);
-  // A bot run starts at the first stage and leaves the reached stage alone, as on the desktop.
-  DataMgr::bUseReachedStage = !run->bot;
+  // A bot run starts at the first stage and leaves the reached stage alone, as on the desktop,
+  // unless the page asks that its stages count as the player's (?autoplay&progress).
+  const char* botProgress = std::getenv("WALLFALL_PAGE_BOT_PROGRESS");
+  DataMgr::bUseReachedStage = !run->bot || (botProgress && *botProgress == '1');
   ReportingService::Get().Launch(run->store, ReportingSettings::FromEnvironment());
   eng::Device& device = eng::Device::Of(world);
   if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
@@ -207,6 +237,33 @@ int RunPage(const AppOptions& options) {
 }
 
 }  // namespace
+
+/// What the page's tests read of the game, as JSON: the game state, the stage of the run, the
+/// reached stage and the first launch's values as stored, and the character's position.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WallfallPageState() {
+  static std::string text;
+  nlohmann::json state = nlohmann::json::object();
+  if (const DataMgr* data = DataMgr::Ins()) {
+    state["gameState"] = data->iGameState;
+    state["reachedStage"] = data->iReachedStage;
+  }
+  if (gRun) {
+    const eng::Preferences& store = gRun->store;
+    nlohmann::json stored = nlohmann::json::object();
+    for (const char* key : {DataMgr::kReachedStageKey, "biFirstGame", "iMyCoin", "iMyJewel", "iMyExp"}) {
+      if (store.HasKey(key)) stored[key] = store.GetInt(key);
+    }
+    state["stored"] = stored;
+  }
+  if (const GameManager* gm = GameManager::Ins()) {
+    state["curStage"] = gm->iCurStage;
+    if (const eng::Object* player = gm->player.Get()) {
+      state["player"] = {player->Position().x, player->Position().y, player->Position().z};
+    }
+  }
+  text = state.dump();
+  return text.c_str();
+}
 
 /// The command line's run, given the page's loop where a window would open.
 int WallfallWebRunApp(const AppOptions& options) {

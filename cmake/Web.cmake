@@ -9,8 +9,8 @@ set(web_deps "${WALLFALL_WEB_DEPS}")
 set(web_compat "${PROJECT_SOURCE_DIR}/engine/web/compat")
 
 # Exceptions are caught in the game (malformed files are refused, not fatal): keep them.
-add_compile_options(-fexceptions -mtail-call)
-add_link_options(-fexceptions -mtail-call)
+add_compile_options(-fwasm-exceptions -mtail-call)
+add_link_options(-fwasm-exceptions -mtail-call)
 add_compile_definitions(FMT_HEADER_ONLY SPDLOG_HEADER_ONLY)
 
 function(wallfall_web_library name)

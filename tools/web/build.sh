@@ -9,6 +9,9 @@ jobs="${WALLFALL_JOBS:-$(nproc)}"
 # Emscripten's optimiser loads its modules from Debian's folder, which another node on PATH
 # does not search.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+# The compatibility headers shadow others by name, which the compiler cache's direct mode does
+# not notice; the web build compiles without it.
+export CCACHE_DISABLE=1
 deps="$(WALLFALL_JOBS="$jobs" "$here/deps.sh" | tail -n1)"
 build="${WALLFALL_WEB_BUILD_DIR:-$root/build-web}"
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

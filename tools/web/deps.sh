@@ -7,6 +7,7 @@
 # Prints the prefix folder (include/ and lib/) on its last line.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
 jobs="${WALLFALL_JOBS:-$(nproc)}"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/wallfall"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
@@ -40,12 +41,15 @@ for bin in "${headers[@]}"; do
   wanted_headers+=("$bin=$(dpkg-query -W -f='${Version}' "$bin")")
 done
 emcc_version="$(emcc --version | head -n1)"
-key="$( (printf '%s\n' "${wanted[@]}" "${wanted_headers[@]}" "$emcc_version"; cat "$0") | sha256sum | cut -c1-16)"
+key="$( (printf '%s\n' "${wanted[@]}" "${wanted_headers[@]}" "$emcc_version"; cat "$0" "$root/engine/web/compat/WebShaderSource.h") |
+  sha256sum | cut -c1-16)"
 prefix="$cache/web-deps-$key"
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
 fi
+# Builds of other versions are stale.
+rm -rf "$cache"/web-deps-????????????????
 
 work="$cache/web-deps-work"
 rm -rf "$work" "$prefix"
@@ -145,7 +149,8 @@ cp "$imgui"/backends/imgui_impl_sdl.h "$imgui"/backends/imgui_impl_opengl3.h \
 compile_archive imgui libimgui.a -I"$imgui" -I"$prefix/include/freetype2" -I"$prefix/include/SDL2" \
   -DIMGUI_IMPL_OPENGL_ES3 -DIMGUI_DISABLE_STB_RECT_PACK_IMPLEMENTATION \
   '-DIMGUI_STB_RECT_PACK_FILENAME=<stb/stb_rect_pack.h>' -DIMGUI_DISABLE_STB_TRUETYPE_IMPLEMENTATION \
-  '-DIMGUI_STB_TRUETYPE_FILENAME=<stb/stb_truetype.h>' -I"$prefix/include" -- \
+  '-DIMGUI_STB_TRUETYPE_FILENAME=<stb/stb_truetype.h>' -I"$prefix/include" \
+  -include "$root/engine/web/compat/WebShaderSource.h" -- \
   "$imgui"/imgui.cpp "$imgui"/imgui_draw.cpp "$imgui"/imgui_tables.cpp "$imgui"/imgui_widgets.cpp \
   "$imgui"/imgui_demo.cpp "$imgui"/misc/cpp/imgui_stdlib.cpp "$imgui"/misc/freetype/imgui_freetype.cpp \
   "$imgui"/backends/imgui_impl_sdl.cpp "$imgui"/backends/imgui_impl_opengl3.cpp

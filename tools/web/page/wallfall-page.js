@@ -1,0 +1,148 @@
+// The page's side of the game: the command line from the page's address, the canvas, the
+// browser's storage for the saved progress, the language, sound after the first touch, the
+// back gesture, and the bot's lines in #wallfall-log.
+'use strict';
+(function () {
+  const query = new URLSearchParams(window.location.search);
+  const canvas = document.getElementById('canvas');
+  const logElement = document.getElementById('wallfall-log');
+  const status = document.getElementById('wallfall-status');
+  const userDir = '/user';
+  if (query.has('log')) document.body.classList.add('show-log');
+
+  // The game's screen is the canvas in device pixels; the safe area comes from the CSS insets.
+  function screenArguments() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.round(canvas.clientWidth * ratio), height = Math.round(canvas.clientHeight * ratio);
+    if (width <= 0 || height <= 0) return [];
+    const args = ['--screen', width + 'x' + height];
+    const probe = getComputedStyle(document.getElementById('safe-area-probe'));
+    const inset = (side) => Math.round((parseFloat(probe['padding' + side]) || 0) * ratio);
+    const top = inset('Top'), right = inset('Right'), bottom = inset('Bottom'), left = inset('Left');
+    if (top || right || bottom || left) {
+      args.push('--safe-area', [left, bottom, width - left - right, height - top - bottom].join(','));
+    }
+    return args;
+  }
+
+  function commandLine() {
+    const args = ['--user-dir', userDir];
+    if (query.has('autoplay')) args.push('--autoplay');
+    for (const name of ['stages', 'seed']) {
+      if (query.has(name)) args.push('--' + name, query.get(name));
+    }
+    return args.concat(screenArguments());
+  }
+
+  // The bot's lines, one element line each; every printed line also goes to the console.
+  function print(line) {
+    console.log(line);
+    if (/^(stage \d|autoplay: \d)/.test(line)) {
+      logElement.textContent += line + '\n';
+      document.body.classList.toggle('show-log', true);
+    }
+  }
+  function printErr(line) {
+    if (line.includes('[error]') || line.includes('[critical]')) console.error(line);
+    else if (line.includes('[warning]')) console.warn(line);
+    else console.log(line);
+  }
+
+  // Browsers start audio only after a gesture: every audio context made so far resumes on the
+  // first touch, click or key.
+  const audioContexts = [];
+  for (const name of ['AudioContext', 'webkitAudioContext']) {
+    const Original = window[name];
+    if (!Original) continue;
+    window[name] = function (...args) {
+      const context = new Original(...args);
+      audioContexts.push(context);
+      return context;
+    };
+    window[name].prototype = Original.prototype;
+  }
+  function resumeAudio() {
+    for (const context of audioContexts) {
+      if (context.state === 'suspended') context.resume();
+    }
+  }
+  for (const type of ['pointerdown', 'touchend', 'keydown']) {
+    window.addEventListener(type, resumeAudio, { capture: true });
+  }
+
+  // The back gesture and Escape reach the game's back-key stack: going back returns to this
+  // page's own history entry and sends Escape to the game.
+  function sendEscape() {
+    for (const type of ['keydown', 'keyup']) {
+      const event = new KeyboardEvent(type, { key: 'Escape', code: 'Escape', bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'keyCode', { get: () => 27 });
+      Object.defineProperty(event, 'which', { get: () => 27 });
+      window.dispatchEvent(event);
+    }
+  }
+  history.replaceState({ wallfall: 'base' }, '');
+  history.pushState({ wallfall: 'game' }, '');
+  window.addEventListener('popstate', () => {
+    history.pushState({ wallfall: 'game' }, '');
+    sendEscape();
+  });
+
+  // The page never scrolls, zooms or selects under a finger.
+  for (const type of ['touchmove', 'gesturestart', 'dblclick']) {
+    document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+  }
+
+  // The saved progress lives in the browser's IndexedDB, mounted at userDir; it is read before
+  // the game starts and written back after changes (the game asks every second) and when the
+  // page is hidden or closed.
+  let syncing = false, again = false;
+  function syncStorage() {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    Module.FS.syncfs(false, (error) => {
+      syncing = false;
+      if (error) console.warn('storage: not written to the browser: ' + error);
+      else window.wallfallSyncs = (window.wallfallSyncs || 0) + 1;
+      if (again) { again = false; syncStorage(); }
+    });
+  }
+  document.addEventListener('visibilitychange', () => { if (document.hidden) syncStorage(); });
+  window.addEventListener('pagehide', syncStorage);
+
+  function browserLanguage() {
+    const tag = (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
+    return tag.replace('-', '_') + '.UTF-8';
+  }
+
+  // What the tests read of the game (see WallfallPageState in app/WebMain.cpp).
+  window.wallfallState = () => JSON.parse(Module.UTF8ToString(Module._WallfallPageState()));
+
+  window.Module = {
+    canvas: canvas,
+    arguments: commandLine(),
+    print: print,
+    printErr: printErr,
+    preRun: [function () {
+      Module.ENV.LANG = browserLanguage();
+      if (query.has('autoplay') && query.has('progress')) Module.ENV.WALLFALL_PAGE_BOT_PROGRESS = '1';
+      Module.FS.mkdir(userDir);
+      Module.FS.mount(Module.FS.filesystems.IDBFS, {}, userDir);
+      Module.addRunDependency('user-storage');
+      Module.FS.syncfs(true, (error) => {
+        if (error) console.warn('storage: the saved progress could not be read: ' + error);
+        Module.removeRunDependency('user-storage');
+      });
+    }],
+    setStatus: (text) => { status.textContent = text; },
+    wallfallSync: syncStorage,
+    wallfallFirstFrame: () => {
+      // From the start of the navigation, as the browser counts it.
+      window.wallfallFirstFrameMs = performance.now();
+      status.textContent = '';
+      document.body.dataset.state = 'playing';
+      console.log('page: first frame ' + Math.round(window.wallfallFirstFrameMs) + ' ms after the navigation started');
+    },
+    wallfallFinished: () => { document.body.dataset.state = 'finished'; },
+    onAbort: (what) => { status.textContent = 'The game stopped: ' + what; console.error('page: the game stopped: ' + what); },
+  };
+})();
