@@ -1,8 +1,8 @@
 #pragma once
 // The web build draws with WebGL 2 (OpenGL ES 3.0) in place of the desktop OpenGL 3.3 core
 // profile: the ES headers, the shader translation, and what WebGL does otherwise.
-#include <GLES2/gl2ext.h>
 #include "WebShaderSource.h"
+#include <GLES2/gl2ext.h>
 
 /// WebGL 2 gives what the engine asks of OpenGL 3.3.
 inline int epoxy_gl_version() { return 33; }
