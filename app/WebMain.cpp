@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -35,6 +38,7 @@
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/GameScene.h"
+#include "game/StageFiles.h"
 #include "platform/reporting/ReportingService.h"
 
 #undef RunApp
@@ -257,12 +261,53 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WallfallPageState() {
   }
   if (const GameManager* gm = GameManager::Ins()) {
     state["curStage"] = gm->iCurStage;
+    const eng::Object* editor = gm->canvasEdit.Get();
+    state["editor"] = editor && editor->ActiveInHierarchy();
     if (const eng::Object* player = gm->player.Get()) {
       state["player"] = {player->Position().x, player->Position().y, player->Position().z};
     }
   }
   text = state.dump();
   return text.c_str();
+}
+
+/// Queues a user-interface action as an input script's `ui` line does: the element bound to
+/// `handler` (with `arg`, when not empty) is clicked in the next frame. The page's own controls
+/// and its tests reach the game's buttons so.
+extern "C" EMSCRIPTEN_KEEPALIVE void WallfallPageUiAction(const char* handler, const char* arg) {
+  if (!gRun || !handler) return;
+  std::optional<std::string> argument;
+  if (arg && *arg) argument = arg;
+  gRun->world->GetInput().QueueUiAction(handler, argument);
+}
+
+/// Why the stage file pair `obstacles` (ItemData.json) and `heights` (levelinfo.json) would not
+/// load as the game loads it, or an empty text when it would: both files read whole and hold
+/// as many stages.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WallfallPageCheckStagePair(const char* obstacles, const char* heights) {
+  static std::string reason;
+  reason.clear();
+  std::vector<std::vector<Item>> stages;
+  std::vector<Item2> walls;
+  std::string error, unread;
+  if (!obstacles || !heights) {
+    reason = "two files are needed: ItemData.json and levelinfo.json";
+  } else if (std::string_view(obstacles).size() > StageFiles::kMaxFileBytes ||
+             std::string_view(heights).size() > StageFiles::kMaxFileBytes) {
+    reason = "a stage file is larger than " + std::to_string(StageFiles::kMaxFileBytes) + " bytes";
+  } else if (!StageFiles::ReadObstacles(obstacles, stages, &error, &unread)) {
+    reason = "ItemData.json: " + error;
+  } else if (!StageFiles::ReadWallHeights(heights, walls, &error, &unread)) {
+    reason = "levelinfo.json: " + error;
+  } else if (!unread.empty()) {
+    reason = unread;
+  } else if (stages.size() != walls.size()) {
+    reason = "the stage files disagree: ItemData.json has " + std::to_string(stages.size()) +
+             " stages and levelinfo.json has " + std::to_string(walls.size());
+  } else if (stages.empty()) {
+    reason = "the stage files hold no stage";
+  }
+  return reason.c_str();
 }
 
 /// The command line's run, given the page's loop where a window would open.

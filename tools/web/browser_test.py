@@ -11,7 +11,9 @@ values. Ends with "N passed, N failed".
 import argparse
 import json
 import os
+import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 import time
@@ -271,12 +273,68 @@ class Suite:
         finally:
             driver.quit()
 
+    def test_editor_stages_in_the_page(self):
+        driver = browser(SMALL)
+        try:
+            self.open_game(driver)
+            shipped = driver.execute_script("return window.wallfallStagePair()")
+            driver.execute_script("window.wallfallUiAction('BtnPlay')")
+            wait_for(driver, "return window.wallfallState().editor", 20, "the editor")
+            driver.get_log("browser")
+            driver.execute_script("window.wallfallUiAction('BtnCheck')")
+            check = None
+            end = time.time() + 120
+            while time.time() < end and not check:
+                check = next((e["message"] for e in driver.get_log("browser") if "editor: " in e["message"]), None)
+                time.sleep(0.5)
+            assert check and "not available" not in check, f"CHECK gave no answer: {check}"
+            print("CHECK: " + check.split("editor: ", 1)[1].rstrip('"'))
+            driver.execute_script("window.wallfallUiAction('BtnCreateObstacle', '0')")
+            wait_for(driver, f"return window.wallfallStagePair()[0] != {json.dumps(shipped[0])}", 20, "a saved edit")
+            edited = driver.execute_script("return window.wallfallStagePair()")
+            refusals = {
+                "a broken obstacle file": driver.execute_script("return window.wallfallImportStages('[[{', arguments[0])",
+                                                                edited[1]),
+                "a pair that disagrees": driver.execute_script("return window.wallfallImportStages(arguments[0], '[]')",
+                                                               edited[0]),
+            }
+            for what, reason in refusals.items():
+                print(f"import of {what} refused: {reason}")
+                assert reason, f"the import of {what} was accepted"
+            driver.get_log("browser")  # the refused files' error lines
+            error = driver.execute_async_script(
+                "const done = arguments[0]; window.wallfallSync(); setTimeout(() => "
+                "Module.FS.syncfs(false, (e) => done(e ? String(e) : '')), 300)")
+            assert not error, error
+            self.open_game(driver)
+            kept = driver.execute_script("return window.wallfallStagePair()")
+            assert kept == edited, "the edited stages were not kept across the reload"
+            errors = console_errors(driver.get_log("browser"))
+            assert not errors, f"errors in the console: {errors}"
+        finally:
+            driver.quit()
+        if self.args.native and self.args.data:
+            # The exported pair in a copy of the data folder, played by the desktop build.
+            folder = tempfile.mkdtemp(prefix="wallfall-export-")
+            shutil.copytree(self.args.data, os.path.join(folder, "data"))
+            for name, text in zip(("ItemData.json", "levelinfo.json"), edited):
+                with open(os.path.join(folder, "data", "Resources", name), "w") as f:
+                    f.write(text)
+            run = subprocess.run([self.args.native, "--headless", "--frames", "10", "--data-dir",
+                                  os.path.join(folder, "data"), "--user-dir", os.path.join(folder, "user")],
+                                 capture_output=True, text=True, timeout=120)
+            shutil.rmtree(folder)
+            assert run.returncode == 0, f"the desktop build did not load the exported pair:\n{run.stderr[-2000:]}"
+            print("the desktop build loads the exported pair")
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("url", help="the page, e.g. http://127.0.0.1:8080/")
     parser.add_argument("--native-lines", help="the desktop bot's output for the same stages and seed")
     parser.add_argument("--native-screenshot", help="the desktop's PNG of the start screen at 780x1688")
+    parser.add_argument("--native", help="the desktop build's program, which loads the editor's exported pair")
+    parser.add_argument("--data", help="the data folder that the exported pair is put into for it")
     parser.add_argument("--stages", type=int, default=2)
     parser.add_argument("--seed", type=int, default=7)
     parser.add_argument("--shots", help="a folder for the page's screenshots")

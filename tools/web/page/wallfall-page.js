@@ -98,6 +98,7 @@
   let syncing = false, again = false;
   function syncStorage() {
     if (syncing) { again = true; return; }
+    keepStages();
     syncing = true;
     Module.FS.syncfs(false, (error) => {
       syncing = false;
@@ -108,6 +109,79 @@
   }
   document.addEventListener('visibilitychange', () => { if (document.hidden) syncStorage(); });
   window.addEventListener('pagehide', syncStorage);
+
+  // The editor's stage files: the game reads and writes them in its data folder; the page keeps
+  // a copy in its storage once they differ from the shipped pair, and puts it back at the start.
+  const stageFolder = '/data/Resources', storedStages = userDir + '/stages';
+  const stageFiles = ['ItemData.json', 'levelinfo.json'];
+  const shippedStages = {};
+  function readText(path) {
+    try { return Module.FS.readFile(path, { encoding: 'utf8' }); } catch (e) { return null; }
+  }
+  function restoreStages() {
+    for (const name of stageFiles) shippedStages[name] = readText(stageFolder + '/' + name);
+    const stored = stageFiles.map((name) => readText(storedStages + '/' + name));
+    if (stored.every((text) => text !== null)) {
+      stageFiles.forEach((name, i) => Module.FS.writeFile(stageFolder + '/' + name, stored[i]));
+    }
+  }
+  function keepStages() {
+    if (!Module.FS || !shippedStages[stageFiles[0]]) return;
+    const now = stageFiles.map((name) => readText(stageFolder + '/' + name));
+    const stored = stageFiles.map((name) => readText(storedStages + '/' + name));
+    const changed = now.some((text, i) => text !== null && text !== (stored[i] ?? shippedStages[stageFiles[i]]));
+    if (!changed || now.some((text) => text === null)) return;
+    try { Module.FS.mkdir(storedStages); } catch (e) { /* there already */ }
+    stageFiles.forEach((name, i) => Module.FS.writeFile(storedStages + '/' + name, now[i]));
+  }
+  // The pair as the game has it now, and an import that is refused, with the reason, unless the
+  // game would load it; an accepted pair is stored and the page starts again on it.
+  window.wallfallSync = syncStorage;
+  window.wallfallStagePair = () => stageFiles.map((name) => readText(stageFolder + '/' + name));
+  window.wallfallImportStages = (obstacles, heights) => {
+    const reason = Module.ccall('WallfallPageCheckStagePair', 'string', ['string', 'string'], [obstacles, heights]);
+    if (reason) return reason;
+    try { Module.FS.mkdir(storedStages); } catch (e) { /* there already */ }
+    Module.FS.writeFile(storedStages + '/' + stageFiles[0], obstacles);
+    Module.FS.writeFile(storedStages + '/' + stageFiles[1], heights);
+    Module.FS.syncfs(false, () => window.location.reload());
+    return '';
+  };
+  const stagesStatus = document.getElementById('wallfall-stages-status');
+  document.getElementById('wallfall-export').addEventListener('click', () => {
+    keepStages();
+    window.wallfallStagePair().forEach((text, i) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
+      link.download = stageFiles[i];
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    });
+    stagesStatus.textContent = 'exported ItemData.json and levelinfo.json';
+  });
+  const picker = document.getElementById('wallfall-import-files');
+  document.getElementById('wallfall-import').addEventListener('click', () => picker.click());
+  picker.addEventListener('change', async () => {
+    const files = Array.from(picker.files);
+    picker.value = '';
+    const byName = Object.fromEntries(files.map((f) => [f.name, f]));
+    if (files.length !== 2 || !stageFiles.every((name) => byName[name])) {
+      stagesStatus.textContent = 'import refused: choose ItemData.json and levelinfo.json together';
+      return;
+    }
+    const texts = await Promise.all(stageFiles.map((name) => byName[name].text()));
+    const reason = window.wallfallImportStages(texts[0], texts[1]);
+    stagesStatus.textContent = reason ? 'import refused: ' + reason : 'imported: starting again on the new stages';
+  });
+  // The stage controls show while the editor is open.
+  setInterval(() => {
+    if (!Module._WallfallPageState) return;
+    document.body.classList.toggle('editor', Boolean(window.wallfallState().editor));
+  }, 500);
+  window.wallfallUiAction = (handler, arg) =>
+    Module.ccall('WallfallPageUiAction', null, ['string', 'string'], [handler, arg || '']);
 
   function browserLanguage() {
     const tag = (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
@@ -133,6 +207,8 @@
         Module.removeRunDependency('user-storage');
       });
     }],
+    // Every file is in place by now: the shipped ones and the page's storage.
+    onRuntimeInitialized: restoreStages,
     setStatus: (text) => { status.textContent = text; },
     wallfallSync: syncStorage,
     wallfallFirstFrame: () => {
