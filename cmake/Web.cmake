@@ -44,7 +44,8 @@ wallfall_web_library(OpenAL::OpenAL LINK -lopenal)
 wallfall_web_library(PkgConfig::STB INCLUDES ${web_deps}/include/stb)
 wallfall_web_library(PkgConfig::EPOXY)
 wallfall_web_library(ImGui::ImGui INCLUDES ${web_deps}/include/imgui LIBS imgui LINK Freetype::Freetype SDL2::SDL2)
-# No transfers in a page without sockets; the stand-in (engine/web/WebCurl.cpp) is part of the engine.
+# The transfer library's URL parsing for the reporting's checks; the stand-in
+# (engine/web/WebCurl.cpp) is part of the engine and transfers nothing.
 wallfall_web_library(CURL::libcurl)
 # The network panel needs TCP, which a page does not have: it is left out of the web build.
 add_library(wallfall_net INTERFACE)
@@ -59,6 +60,10 @@ add_subdirectory(sound)
 add_subdirectory(breaking)
 add_subdirectory(pool)
 add_subdirectory(platform)
+# Reporting posts from the page's one thread with the browser's fetch (engine/web/WebOutboxDelivery.cpp).
+get_target_property(platform_sources wallfall_platform SOURCES)
+list(FILTER platform_sources EXCLUDE REGEX "/platform/reporting/OutboxDelivery\\.cpp$")
+set_target_properties(wallfall_platform PROPERTIES SOURCES "${platform_sources}")
 add_subdirectory(game)
 add_subdirectory(app)
 # The network panel's scene is a notice in the page (app/NetDemoWeb.cpp).

@@ -9,6 +9,8 @@ stages with the desktop's lines; a reload keeps the reached stage and the first 
 values. Ends with "N passed, N failed".
 """
 import argparse
+import functools
+import http.server
 import json
 import os
 import shutil
@@ -16,6 +18,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 import zlib
@@ -327,6 +330,75 @@ class Suite:
             assert run.returncode == 0, f"the desktop build did not load the exported pair:\n{run.stderr[-2000:]}"
             print("the desktop build loads the exported pair")
 
+    def test_reporting_posts_after_consent(self):
+        if not self.args.page_folder:
+            print("no page folder given: skipped")
+            return
+        posts, origins = [], []
+
+        class Collector(http.server.BaseHTTPRequestHandler):
+            def cors(self):
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.send_header("Access-Control-Allow-Headers", "Content-Type")
+                self.send_header("Access-Control-Allow-Methods", "POST")
+
+            def do_OPTIONS(self):
+                self.send_response(204)
+                self.cors()
+                self.end_headers()
+
+            def do_POST(self):
+                body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+                posts.append((self.headers.get("Content-Type"), json.loads(body)))
+                origins.append(self.headers.get("Origin"))
+                self.send_response(200)
+                self.cors()
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        # A copy of the page whose configuration names the collector, served beside it.
+        folder = tempfile.mkdtemp(prefix="wallfall-page-")
+        page = os.path.join(folder, "page")
+        shutil.copytree(self.args.page_folder, page)
+        collector = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Collector)
+        url = f"http://127.0.0.1:{collector.server_address[1]}/events"
+        with open(os.path.join(page, "index.html")) as f:
+            html = f.read()
+        assert "collectorUrl: ''" in html, "the page has no collectorUrl to configure"
+        with open(os.path.join(page, "index.html"), "w") as f:
+            f.write(html.replace("collectorUrl: ''", f"collectorUrl: '{url}'"))
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import serve
+        server = http.server.ThreadingHTTPServer(
+            ("127.0.0.1", 0), functools.partial(serve.Handler, directory=page))
+        server.quiet = True
+        for s in (collector, server):
+            threading.Thread(target=s.serve_forever, daemon=True).start()
+        driver = browser(SMALL)
+        try:
+            driver.get(f"http://127.0.0.1:{server.server_address[1]}/")
+            wait_for(driver, "return document.body.dataset.state", 120, "the game's first frame")
+            time.sleep(3)
+            assert not posts, f"events were posted before the player's consent: {posts}"
+            driver.execute_script("window.wallfallUiAction('BtnAgeOver')")
+            end = time.time() + 30
+            while time.time() < end and not posts:
+                time.sleep(0.3)
+            assert posts, "no events reached the collector after the consent"
+            kind, batch = posts[0]
+            events = [f"{e.get('service')} {e.get('kind')}" for e in batch["events"]]
+            print(f"the collector took {len(batch['events'])} events ({', '.join(events)}) as {kind}")
+            assert kind == "application/json" and batch["events"] and "sent" in batch and "dropped" in batch
+            errors = console_errors(driver.get_log("browser"))
+            assert not errors, f"errors in the console: {errors}"
+        finally:
+            driver.quit()
+            for s in (collector, server):
+                s.shutdown()
+            shutil.rmtree(folder)
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -335,6 +407,7 @@ def main():
     parser.add_argument("--native-screenshot", help="the desktop's PNG of the start screen at 780x1688")
     parser.add_argument("--native", help="the desktop build's program, which loads the editor's exported pair")
     parser.add_argument("--data", help="the data folder that the exported pair is put into for it")
+    parser.add_argument("--page-folder", help="the page's folder (build-web/app), copied for the reporting test")
     parser.add_argument("--stages", type=int, default=2)
     parser.add_argument("--seed", type=int, default=7)
     parser.add_argument("--shots", help="a folder for the page's screenshots")

@@ -41,4 +41,4 @@ for _ in $(seq 50); do
 done
 url="$(head -n1 "$work/serve.out")"
 /usr/bin/python3 "$here/browser_test.py" "$url" --native-lines "$work/native-bot.txt" \
-  --native-screenshot "$work/native-start.png" --native "$native" --data "$root/data" --stages 2 --seed 7 ${WALLFALL_WEB_SHOTS:+--shots "$WALLFALL_WEB_SHOTS"}
+  --native-screenshot "$work/native-start.png" --native "$native" --data "$root/data" --page-folder "$web" --stages 2 --seed 7 ${WALLFALL_WEB_SHOTS:+--shots "$WALLFALL_WEB_SHOTS"}

@@ -8,6 +8,7 @@
   const logElement = document.getElementById('wallfall-log');
   const status = document.getElementById('wallfall-status');
   const userDir = '/user';
+  const config = window.WALLFALL_CONFIG || {};
   if (query.has('log')) document.body.classList.add('show-log');
 
   // The game's screen is the canvas in device pixels; the safe area comes from the CSS insets.
@@ -198,6 +199,7 @@
     printErr: printErr,
     preRun: [function () {
       Module.ENV.LANG = browserLanguage();
+      if (config.collectorUrl) Module.ENV.WALLFALL_ANALYTICS_URL = config.collectorUrl;
       if (query.has('autoplay') && query.has('progress')) Module.ENV.WALLFALL_PAGE_BOT_PROGRESS = '1';
       Module.FS.mkdir(userDir);
       Module.FS.mount(Module.FS.filesystems.IDBFS, {}, userDir);
@@ -218,7 +220,10 @@
       document.body.dataset.state = 'playing';
       console.log('page: first frame ' + Math.round(window.wallfallFirstFrameMs) + ' ms after the navigation started');
     },
-    wallfallFinished: () => { document.body.dataset.state = 'finished'; },
+    wallfallFinished: () => {
+      document.body.dataset.state = 'finished';
+      if (!query.has('autoplay')) status.textContent = 'The game has ended: reload the page to play again.';
+    },
     onAbort: (what) => { status.textContent = 'The game stopped: ' + what; console.error('page: the game stopped: ' + what); },
   };
 })();
