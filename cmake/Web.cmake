@@ -43,6 +43,7 @@ wallfall_web_library(SDL2::SDL2 INCLUDES ${web_deps}/include/SDL2 LIBS SDL2)
 wallfall_web_library(OpenAL::OpenAL LINK -lopenal)
 wallfall_web_library(PkgConfig::STB INCLUDES ${web_deps}/include/stb)
 wallfall_web_library(PkgConfig::EPOXY)
+wallfall_web_library(benchmark::benchmark INCLUDES ${web_deps}/include LIBS benchmark)
 wallfall_web_library(ImGui::ImGui INCLUDES ${web_deps}/include/imgui LIBS imgui LINK Freetype::Freetype SDL2::SDL2)
 # The transfer library's URL parsing for the reporting's checks; the stand-in
 # (engine/web/WebCurl.cpp) is part of the engine and transfers nothing.

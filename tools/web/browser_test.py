@@ -189,6 +189,26 @@ class Suite:
         finally:
             driver.quit()
 
+    def test_safe_area_from_css_insets(self):
+        driver = browser()
+        try:
+            insets = {"top": 47, "bottom": 34, "left": 0, "right": 0}
+            try:
+                driver.execute_cdp_cmd("Emulation.setSafeAreaInsetsOverride", {"insets": insets})
+            except Exception as e:  # an older browser without the override
+                print(f"the browser cannot emulate safe-area insets: skipped ({str(e).splitlines()[0]})")
+                return
+            self.open_game(driver)
+            game = state(driver)
+        finally:
+            driver.quit()
+        ratio = PHONE["pixelRatio"]
+        width, height = PHONE["width"] * ratio, PHONE["height"] * ratio
+        expected = [0, insets["bottom"] * ratio, width, height - (insets["top"] + insets["bottom"]) * ratio]
+        print(f"screen {game['screen']}, safe area {game['safeArea']}")
+        assert game["screen"] == [width, height], game
+        assert [round(v) for v in game["safeArea"]] == expected, f"{game['safeArea']} is not {expected}"
+
     def test_start_screen_matches_desktop(self):
         if not self.args.native_screenshot:
             print("no desktop screenshot given: skipped")

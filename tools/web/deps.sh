@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries that the web build links and that are not header-only (Bullet, Dear ImGui,
-# FreeType, SQLite, zlib, SDL2) as WebAssembly static libraries, from Debian's source packages.
+# FreeType, SQLite, zlib, SDL2, and Google Benchmark for the benchmark under node) as WebAssembly static libraries, from Debian's source packages.
 # The sources come through a private apt configuration (its own sources list, lists and cache
 # folders; the machine's apt configuration is left alone). The result lands in a cache folder
 # outside the clone, keyed by the source versions and this script, so a second build reuses it.
@@ -21,6 +21,7 @@ sources=(
   "sqlite3 libsqlite3-dev"
   "zlib zlib1g-dev"
   "libsdl2 libsdl2-dev"
+  "benchmark libbenchmark-dev"
 )
 # Header-only libraries, whose versions are part of the cache key too.
 headers=(nlohmann-json3-dev libspdlog-dev libfmt-dev libstb-dev libasio-dev libcli11-dev)
@@ -121,6 +122,14 @@ emcmake_build freetype "$(echo "$src"/freetype-*/)" -DFT_DISABLE_ZLIB=ON -DFT_DI
 
 emcmake_build sdl2 "$(echo "$src"/libsdl2-*/)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_THREADS=OFF
+
+benchmark="$(echo "$src"/benchmark-*/)"
+benchmark_version="$(basename "$benchmark")"
+# Its version comes from git, which a source package is not: given as Debian's build gives it.
+emcmake_build benchmark "$benchmark" -DGIT_VERSION="${benchmark_version#benchmark-}" -DBENCHMARK_ENABLE_TESTING=OFF \
+  -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON \
+  -DBENCHMARK_INSTALL_DOCS=OFF -DHAVE_STD_REGEX=ON -DHAVE_STEADY_CLOCK=ON -DHAVE_THREAD_SAFETY_ATTRIBUTES=OFF \
+  -DCMAKE_CXX_FLAGS=-fwasm-exceptions
 
 echo "web-deps: building sqlite3" >&2
 (
