@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries that the web build links and that are not header-only (Bullet, Dear ImGui,
-# FreeType, SQLite, zlib, SDL2, and Google Benchmark for the benchmark under node) as WebAssembly static libraries, from Debian's source packages.
-# The sources come through a private apt configuration (its own sources list, lists and cache
+# FreeType, SQLite, zlib, SDL2, and Google Benchmark for the benchmark under node) as WebAssembly
+# static libraries, from Debian's source packages. The sources come through a private apt configuration (its own sources list, lists and cache
 # folders; the machine's apt configuration is left alone). The result lands in a cache folder
 # outside the clone, keyed by the source versions and this script, so a second build reuses it.
 # Prints the prefix folder (include/ and lib/) on its last line.
@@ -49,10 +49,19 @@ if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
 fi
+# One build at a time; a build that finished while this one waited is taken as it is.
+mkdir -p "$cache"
+exec 9>"$cache/web-deps.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
 # Builds of other versions are stale.
 rm -rf "$cache"/web-deps-????????????????
 
 work="$cache/web-deps-work"
+trap 'echo "web-deps: failed; the logs are in $work/" >&2' ERR
 rm -rf "$work" "$prefix"
 mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/src" "$prefix/include" "$prefix/lib"
 codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
@@ -64,8 +73,10 @@ LIST
 apt_opts=(
   -o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
   -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt" -o "Dir::Cache::archives=$work/apt/archives"
-  -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root"
+  -o "Debug::NoLocking=1"
 )
+# As root apt downloads as its own user, who cannot write to this cache.
+if [ "$(id -u)" -eq 0 ]; then apt_opts+=(-o "APT::Sandbox::User=root"); fi
 echo "web-deps: fetching ${wanted[*]}" >&2
 apt-get "${apt_opts[@]}" update -qq >&2
 (
