@@ -5,7 +5,7 @@
 # folders; the machine's apt configuration is left alone). The result lands in a cache folder
 # outside the clone, keyed by the source versions and this script, so a second build reuses it.
 # Prints the prefix folder (include/ and lib/) on its last line.
-set -euo pipefail
+set -Eeuo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 jobs="${WALLFALL_JOBS:-$(nproc)}"
