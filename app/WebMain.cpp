@@ -243,8 +243,8 @@ int RunPage(const AppOptions& options) {
 }  // namespace
 
 /// What the page's tests read of the game, as JSON: the game state, the stage of the run, the
-/// reached stage and the first launch's values as stored, the screen and its safe area, and the
-/// character's position.
+/// reached stage and the first launch's values as stored, the screen and its safe area, the
+/// device's language, and the character's position.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* WallfallPageState() {
   static std::string text;
   nlohmann::json state = nlohmann::json::object();
@@ -262,6 +262,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WallfallPageState() {
     eng::Device& device = eng::Device::Of(*gRun->world);
     const eng::ViewRect safe = device.SafeArea();
     state["screen"] = {device.ScreenWidth(), device.ScreenHeight()};
+    state["language"] = device.LanguageCode();
     state["safeArea"] = {safe.x, safe.y, safe.width, safe.height};
   }
   if (const GameManager* gm = GameManager::Ins()) {

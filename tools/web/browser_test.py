@@ -31,7 +31,7 @@ PHONE = {"width": 390, "height": 844, "pixelRatio": 2}
 SMALL = {"width": 180, "height": 320, "pixelRatio": 1}
 
 
-def browser(phone=PHONE):
+def browser(phone=PHONE, language=None):
     options = webdriver.ChromeOptions()
     options.binary_location = os.environ.get("WALLFALL_CHROMIUM", "/usr/bin/chromium")
     for arg in ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
@@ -39,6 +39,9 @@ def browser(phone=PHONE):
                 "--no-first-run", "--disable-quic", "--disable-gpu-driver-bug-workarounds",
                 "--user-data-dir=" + tempfile.mkdtemp(prefix="wallfall-browser-")]:
         options.add_argument(arg)
+    if language:
+        options.add_argument("--lang=" + language)
+        options.add_experimental_option("prefs", {"intl.accept_languages": language})
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # chromium refuses to run as root with its sandbox
     options.add_experimental_option("mobileEmulation", {"deviceMetrics": {**phone, "touch": True}})
@@ -208,6 +211,21 @@ class Suite:
         print(f"screen {game['screen']}, safe area {game['safeArea']}")
         assert game["screen"] == [width, height], game
         assert [round(v) for v in game["safeArea"]] == expected, f"{game['safeArea']} is not {expected}"
+
+    def test_language_follows_the_browser(self):
+        for language, code in (("ko-KR", "ko"), ("ja", "ja"), ("en-US", "en")):
+            driver = browser(SMALL, language)
+            try:
+                self.open_game(driver)
+                game = state(driver)
+                if self.args.shots and code == "ko":
+                    driver.save_screenshot(os.path.join(self.args.shots, "web-korean.png"))
+                errors = console_errors(driver.get_log("browser"))
+            finally:
+                driver.quit()
+            print(f"browser language {language}: the game's language {game['language']}")
+            assert game["language"] == code, game
+            assert not errors, f"errors in the console: {errors}"
 
     def test_start_screen_matches_desktop(self):
         if not self.args.native_screenshot:
