@@ -8,8 +8,11 @@ endif()
 set(web_deps "${WALLFALL_WEB_DEPS}")
 set(web_compat "${PROJECT_SOURCE_DIR}/engine/web/compat")
 
-# Exceptions are caught in the game (malformed files are refused, not fatal): keep them.
-add_compile_options(-fwasm-exceptions -mtail-call)
+# Exceptions are caught in the game (malformed files are refused, not fatal): kept, as
+# WebAssembly's own exceptions (the browsers and node of today have them; far faster than the
+# script-based ones). Symmetric transfer between coroutines needs tail calls. Coroutines come from <experimental/coroutine> (engine/web/compat/coroutine), which the compiler
+# says it will stop taking: a later toolchain has <coroutine> itself.
+add_compile_options(-fwasm-exceptions -mtail-call -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions -mtail-call)
 add_compile_definitions(FMT_HEADER_ONLY SPDLOG_HEADER_ONLY)
 

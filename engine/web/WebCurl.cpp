@@ -116,7 +116,7 @@ void curl_easy_reset(CURL* curl) {
   if (curl) *static_cast<EasyHandle*>(curl) = EasyHandle{};
 }
 
-CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
+CURLcode curl_easy_setopt(CURL* curl, int option, ...) {
   if (!curl) return CURLE_BAD_FUNCTION_ARGUMENT;
   if (option == CURLOPT_ERRORBUFFER) {
     va_list args;
@@ -135,7 +135,7 @@ CURLcode curl_easy_perform(CURL* curl) {
   return CURLE_COULDNT_CONNECT;
 }
 
-CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
+CURLcode curl_easy_getinfo(CURL* curl, int info, ...) {
   if (!curl) return CURLE_BAD_FUNCTION_ARGUMENT;
   if (info == CURLINFO_RESPONSE_CODE) {
     va_list args;

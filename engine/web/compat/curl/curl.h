@@ -41,9 +41,9 @@ CURLcode curl_global_init(long flags);
 CURL* curl_easy_init(void);
 void curl_easy_cleanup(CURL* curl);
 void curl_easy_reset(CURL* curl);
-CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...);
+CURLcode curl_easy_setopt(CURL* curl, int option, ...);  // a CURLoption
 CURLcode curl_easy_perform(CURL* curl);
-CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...);
+CURLcode curl_easy_getinfo(CURL* curl, int info, ...);  // a CURLINFO
 const char* curl_easy_strerror(CURLcode code);
 curl_slist* curl_slist_append(curl_slist* list, const char* text);
 void curl_slist_free_all(curl_slist* list);
