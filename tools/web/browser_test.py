@@ -24,6 +24,7 @@ import traceback
 import zlib
 
 from selenium import webdriver
+from selenium.webdriver.common.by import By
 from selenium.webdriver.chrome.service import Service
 
 PHONE = {"width": 390, "height": 844, "pixelRatio": 2}
@@ -342,6 +343,19 @@ class Suite:
             for what, reason in refusals.items():
                 print(f"import of {what} refused: {reason}")
                 assert reason, f"the import of {what} was accepted"
+            # The page's own control: a broken pair chosen from disk is refused with the reason.
+            chosen = tempfile.mkdtemp(prefix="wallfall-import-")
+            paths = []
+            for name, text in (("ItemData.json", "[[{"), ("levelinfo.json", edited[1])):
+                paths.append(os.path.join(chosen, name))
+                with open(paths[-1], "w") as f:
+                    f.write(text)
+            driver.find_element(By.ID, "wallfall-import-files").send_keys("\n".join(paths))
+            shown = wait_for(driver, "return document.getElementById('wallfall-stages-status').textContent", 10,
+                             "the import's answer on the page")
+            shutil.rmtree(chosen)
+            print(f"the page says: {shown}")
+            assert shown.startswith("import refused: ItemData.json"), shown
             driver.get_log("browser")  # the refused files' error lines
             error = driver.execute_async_script(
                 "const done = arguments[0]; window.wallfallSync(); setTimeout(() => "
@@ -350,6 +364,19 @@ class Suite:
             self.open_game(driver)
             kept = driver.execute_script("return window.wallfallStagePair()")
             assert kept == edited, "the edited stages were not kept across the reload"
+            # An accepted pair from disk (the shipped one) replaces them, and the page starts again.
+            chosen = tempfile.mkdtemp(prefix="wallfall-import-")
+            paths = []
+            for name, text in zip(("ItemData.json", "levelinfo.json"), shipped):
+                paths.append(os.path.join(chosen, name))
+                with open(paths[-1], "w") as f:
+                    f.write(text)
+            driver.execute_script("document.body.dataset.state = ''")
+            driver.find_element(By.ID, "wallfall-import-files").send_keys("\n".join(paths))
+            wait_for(driver, "return document.body.dataset.state", 60, "the page started again on the imported pair")
+            shutil.rmtree(chosen)
+            imported = driver.execute_script("return window.wallfallStagePair()")
+            assert imported == shipped, "the imported pair is not the page's stages"
             errors = console_errors(driver.get_log("browser"))
             assert not errors, f"errors in the console: {errors}"
         finally:
