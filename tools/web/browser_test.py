@@ -4,7 +4,8 @@
 Each test opens a fresh browser profile (software WebGL 2, no network but the local server)
 against the page's URL. The tests: the page reaches the game's first frame with no error in
 the console; the tap-to-start screen looks like the desktop's screenshot of the same frame; a
-tap starts the stage and a touch drag steers the character the drag's way; the bot wins its
+tap starts the stage and a touch drag steers the character the drag's way, a second finger's
+drag does not; the bot wins its
 stages with the desktop's lines; a reload keeps the reached stage and the first launch's
 values. Ends with "N passed, N failed".
 """
@@ -258,13 +259,29 @@ class Suite:
             touch(driver, "touchEnd", cx, cy)
             wait_for(driver, "return window.wallfallState().gameState == 2", 20, "the stage after a tap")
             time.sleep(0.5)
+            # A second finger dragging while the first holds still steers nothing.
+            points = lambda *p: [{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(p)]
+            before = state(driver)["player"][0]
+            driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": points((cx, cy))})
+            time.sleep(0.1)
+            for i in range(7):
+                driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+                    "type": "touchStart" if i == 0 else "touchMove",
+                    "touchPoints": points((cx, cy), (cx + 10 * i, cy + 100))})
+                time.sleep(0.05)
+            time.sleep(0.3)
+            second = state(driver)["player"][0] - before
+            driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+            time.sleep(0.2)
             moves = {}
             for way, dx in (("right", 60), ("left", -60)):
                 assert state(driver)["gameState"] == 2, "the stage ended before the drag " + way
                 before = state(driver)["player"][0]
                 drag(driver, cx, cy, cx + dx, cy, steps=6)
                 moves[way] = state(driver)["player"][0] - before
-            print(f"character moved {moves['right']:+.2f} on a drag right, {moves['left']:+.2f} on a drag left")
+            print(f"character moved {moves['right']:+.2f} on a drag right, {moves['left']:+.2f} on a drag left, "
+                  f"{second:+.2f} on a second finger's drag right")
+            assert abs(second) < 1, f"a second finger moved the character by {second:+.2f}"
             assert moves["right"] > 0.05 and moves["left"] < -0.05, f"the character did not follow the drags: {moves}"
             errors = console_errors(driver.get_log("browser"))
             assert not errors, f"errors in the console: {errors}"
