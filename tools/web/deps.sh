@@ -9,7 +9,7 @@ set -Eeuo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 jobs="${WALLFALL_JOBS:-$(nproc)}"
-cache="${XDG_CACHE_HOME:-$HOME/.cache}/wallfall"
+cache="${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/wallfall"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 # Source package, the Debian package whose installed version it must match (its headers are the
