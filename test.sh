@@ -13,9 +13,13 @@ export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen
 # tests run without leak checking under the sanitizers (everything else keeps it).
 gl_tests='^(Render|Gui|app\.Screenshot)'
 
+# Every build here treats warnings as errors (the CMake option WALLFALL_WERROR, also passed on to
+# fuzz/fuzz.sh through the environment).
+export WALLFALL_WERROR=ON
+
 build() {
   local dir="$1"; shift
-  cmake -S "$here" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$here" -B "$dir" -G Ninja -DWALLFALL_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 

@@ -4,7 +4,8 @@
 
 #include "app/ConsoleDemo.h"
 #include "app/NetDemo.h"
-#include "app/PoolDemo.h"
+#include "app/PoolDemoScene.h"
+#include "app/demo/SoundTestUI.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Resources.h"
@@ -28,7 +29,6 @@
 #include "framework/localization/LocalizationManager.h"
 #include "framework/localization/LocalizationText.h"
 #include "sound/SoundManager.h"
-#include "sound/SoundTestUI.h"
 
 namespace {
 

@@ -21,8 +21,8 @@ namespace {
 // A run that has not reached a result in this much game time counts as a failure: the bot
 // cannot finish the stage (a stage that never ends is not beatable either).
 constexpr double kStuckSeconds = 240;
-// Frames before the first tap (the scene's first frames, the bot's look at the screen).
-constexpr int kFramesToStart = 600;
+// Game time before the first tap (the scene's first frames, the bot's look at the screen).
+constexpr double kSecondsToStart = 10;
 
 /// Puts `stage` of `data` into the nested world's DataMgr as its only stage, before the first
 /// frame builds stage 0.
@@ -61,7 +61,7 @@ std::string StageCheckOutcome::Line() const {
   return line;
 }
 
-StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_t seed) {
+StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_t seed, const StageCheckPlay& play) {
   StageCheckOutcome outcome;
   outcome.iStage = stage;
   outcome.seed = seed;
@@ -78,7 +78,7 @@ StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_
   eng::EventSystem::Of(*world);
   RegisterGameScenes(*world);
 
-  Autoplay bot;
+  Autoplay bot(play.skill, seed);
   std::optional<AutoplayResult> result;
   bot.onStageEnd = [&result](const AutoplayResult& r) {
     if (!result) result = r;
@@ -91,14 +91,14 @@ StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_
   }
   UseOnlyStage(*DataMgr::Ins(), data, stage);
 
-  for (int frame = 0; !result; ++frame) {
+  while (!result) {
     const double seconds = bot.StageSeconds(*world);
-    if (seconds > kStuckSeconds || (seconds == 0 && frame > kFramesToStart)) {
+    if (seconds > kStuckSeconds || (seconds == 0 && world->Time() > kSecondsToStart)) {
       outcome.reason = "stuck";
       outcome.fGameSeconds = seconds;
       return outcome;
     }
-    world->Step();
+    world->Step(play.fFrameTime);
   }
   outcome.bWon = result->bWon;
   outcome.reason = result->reason;
@@ -107,10 +107,31 @@ StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_
   return outcome;
 }
 
-std::vector<StageCheckOutcome> CheckStageSeeds(const StageCheckData& data, int stage, int seeds) {
+std::vector<StageCheckOutcome> CheckStageSeeds(const StageCheckData& data, int stage, int seeds,
+                                               const StageCheckPlay& play) {
   std::vector<StageCheckOutcome> out;
-  for (int s = 1; s <= seeds; ++s) out.push_back(CheckStage(data, stage, static_cast<std::uint32_t>(s)));
+  for (int s = 1; s <= seeds; ++s) out.push_back(CheckStage(data, stage, static_cast<std::uint32_t>(s), play));
   return out;
+}
+
+bool WinsMostSeeds(const std::vector<StageCheckOutcome>& outcomes) {
+  const auto won = std::count_if(outcomes.begin(), outcomes.end(), [](const StageCheckOutcome& o) { return o.bWon; });
+  return !outcomes.empty() && 4 * won >= 3 * static_cast<std::ptrdiff_t>(outcomes.size());
+}
+
+int StageDifficulty(const StageCheckData& data, int stage, int seeds) {
+  for (int level = 1; level <= AutoplaySkill::kLevels; ++level) {
+    StageCheckPlay play;
+    play.skill = AutoplaySkill::Level(level);
+    if (WinsMostSeeds(CheckStageSeeds(data, stage, seeds, play))) return level;
+  }
+  return AutoplaySkill::kLevels + 1;
+}
+
+std::string StageCheckSummaryLine(const std::vector<StageCheckOutcome>& outcomes, int difficulty) {
+  const auto won = std::count_if(outcomes.begin(), outcomes.end(), [](const StageCheckOutcome& o) { return o.bWon; });
+  const int stage = outcomes.empty() ? 0 : outcomes.front().iStage;
+  return fmt::format("check stage {}: {} of {} seeds won difficulty={}", stage + 1, won, outcomes.size(), difficulty);
 }
 
 std::string StageCheckPanelText(const std::vector<StageCheckOutcome>& outcomes) {
@@ -128,6 +149,12 @@ std::string StageCheckPanelText(const std::vector<StageCheckOutcome>& outcomes) 
   return text + (won ? ": beatable" : ": not beatable");
 }
 
+std::string EditorStageCheckText(const StageCheckData& data, int stage) {
+  constexpr int kSeeds = 3;
+  return StageCheckPanelText(CheckStageSeeds(data, stage, kSeeds)) +
+         fmt::format(", difficulty={}", StageDifficulty(data, stage));
+}
+
 std::optional<StageCheckData> LoadStageCheckData(std::string* error) {
   NestedGameScope scope;
   auto world = std::make_unique<eng::World>();
@@ -142,30 +169,28 @@ std::optional<StageCheckData> LoadStageCheckData(std::string* error) {
 
 namespace {
 
-/// The stage's runs with the console quiet: the game's milestones of each run would bury the
-/// report. Warnings and errors are written once the runs are over.
-std::vector<StageCheckOutcome> QuietCheckStageSeeds(const StageCheckData& data, int stage, int seeds) {
+/// Runs `work` (the runs of a stage) with the console quiet: the game's milestones of each run
+/// would bury the report. Warnings and errors are written once the runs are over.
+template <typename Work>
+auto Quietly(Work&& work) {
   std::vector<eng::LogLine> lines;
-  std::vector<StageCheckOutcome> outcomes;
+  decltype(work()) result{};
   {
     eng::LogCapture capture;
     eng::Log::SetConsoleEnabled(false);
-    outcomes = CheckStageSeeds(data, stage, seeds);
+    result = work();
     eng::Log::SetConsoleEnabled(true);
     lines = capture.Lines();
   }
   for (const eng::LogLine& line : lines) {
     if (line.level != eng::LogLevel::Info) eng::Log::Write(line.level, line.text);
   }
-  return outcomes;
+  return result;
 }
 
 }  // namespace
 
 namespace {
-
-// Seeds the editor's CHECK plays the stage with.
-constexpr int kEditorSeeds = 3;
 
 /// Hands the check to the scene holder of its world, as soon as there is one: the game scene may
 /// be loaded at any frame, and again.
@@ -177,7 +202,7 @@ class EditorStageCheckHook : public eng::System {
     tools->stageCheck = [](int stage) {
       const DataMgr* data = DataMgr::Ins();
       if (!data) return std::string("check: no stages");
-      return StageCheckPanelText(CheckStageSeeds(StageCheckData::From(*data), stage, kEditorSeeds));
+      return EditorStageCheckText(StageCheckData::From(*data), stage);
     };
   }
 };
@@ -199,11 +224,15 @@ int RunStageCheckCommand(int seeds) {
   int beatable = 0;
   for (int stage = 0; stage < stages; ++stage) {
     bool won = false;
-    for (const StageCheckOutcome& outcome : QuietCheckStageSeeds(*data, stage, seeds)) {
+    const auto outcomes = Quietly([&] { return CheckStageSeeds(*data, stage, seeds); });
+    for (const StageCheckOutcome& outcome : outcomes) {
       std::printf("%s\n", outcome.Line().c_str());
-      std::fflush(stdout);
       won = won || outcome.bWon;
     }
+    std::fflush(stdout);
+    const int difficulty = Quietly([&] { return StageDifficulty(*data, stage); });
+    std::printf("%s\n", StageCheckSummaryLine(outcomes, difficulty).c_str());
+    std::fflush(stdout);
     if (won) ++beatable;
   }
   std::printf("check: %d of %d stages beatable\n", beatable, stages);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "game/Item.h"
 #include "game/StageFiles.h"
 
@@ -39,22 +40,49 @@ struct StageCheckOutcome {
   std::string Line() const;
 };
 
+/// How a check run plays: the bot's skill and the frame time of its world.
+struct StageCheckPlay {
+  float fFrameTime = 1.0f / 60.0f;  // = 1/60  // game seconds a frame, as a headless run
+  AutoplaySkill skill;              // = the full bot
+};
+
 /// Plays stage `stage` of `data` once with the bot, seeded with `seed`, in a world made for the
 /// purpose and destroyed before the call returns. A world that already runs (the editor's) is
 /// neither seen nor changed: not its scene, its managers, the stage files or the saved progress.
 /// Takes well under a second of real time for a shipped stage.
-StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_t seed);
+StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_t seed,
+                             const StageCheckPlay& play = {});
 
 /// CheckStage with the seeds 1 to `seeds`, in that order.
-std::vector<StageCheckOutcome> CheckStageSeeds(const StageCheckData& data, int stage, int seeds);
+std::vector<StageCheckOutcome> CheckStageSeeds(const StageCheckData& data, int stage, int seeds,
+                                               const StageCheckPlay& play = {});
+
+/// Seeds the difficulty plays each skill level with.
+inline constexpr int kDifficultySeeds = 12;
+
+/// True when three in four of `outcomes` (or more) are wins: a level that wins only about half
+/// the seeds wins by luck, not by skill.
+bool WinsMostSeeds(const std::vector<StageCheckOutcome>& outcomes);
+
+/// How hard stage `stage` of `data` is for a person: the lowest skill level (1, a beginner, to
+/// AutoplaySkill::kLevels, an expert) that wins most of the seeds 1 to `seeds` (WinsMostSeeds),
+/// or kLevels + 1 when no level does. Levels are tried from the lowest up.
+int StageDifficulty(const StageCheckData& data, int stage, int seeds = kDifficultySeeds);
+
+/// The summary line of a stage's runs and difficulty: "check stage 1: 3 of 3 seeds won difficulty=2".
+std::string StageCheckSummaryLine(const std::vector<StageCheckOutcome>& outcomes, int difficulty);
 
 /// The editor panel's text for the runs of one stage, numbered as the panel numbers it and as
 /// the game shows it: "check stage 2 (STAGE 3 in play): seed 1 WIN, seed 2 FAIL saw at 162.6,
 /// seed 3 WIN: beatable" (or "not beatable" when no seed won).
 std::string StageCheckPanelText(const std::vector<StageCheckOutcome>& outcomes);
 
+/// What the editor's CHECK shows for stage `stage` of `data`: StageCheckPanelText of three seeds
+/// with the stage's difficulty after it ("...: beatable, difficulty=2").
+std::string EditorStageCheckText(const StageCheckData& data, int stage);
+
 /// Gives the editor of `world`'s game scene its CHECK: `Maptools::stageCheck` runs the stage on
-/// the wall, as the lists hold it now, with three seeds and answers with StageCheckPanelText.
+/// the wall, as the lists hold it now, and answers with EditorStageCheckText.
 /// Set once the scene holder exists, whenever the game scene is loaded.
 void AttachEditorStageCheck(eng::World& world);
 
@@ -63,6 +91,7 @@ void AttachEditorStageCheck(eng::World& world);
 std::optional<StageCheckData> LoadStageCheckData(std::string* error);
 
 /// The `--check-stages` command on the current data folder: every stage with `seeds` seeds, one
-/// line per run and a summary on standard output. Returns the exit code: 0 when every stage was
+/// line per run, a summary line per stage with its difficulty, and a last summary line on
+/// standard output. Returns the exit code: 0 when every stage was
 /// won by some seed, 1 when a stage was won by none, 2 when the files cannot be read.
 int RunStageCheckCommand(int seeds);

@@ -49,7 +49,7 @@ eng::Routine Breaker::SplitMesh() {
   const std::vector<eng::Vec3>& normals = mesh->normals;
   const std::vector<eng::Vec2>& uvs = mesh->uv;
   // A generator of the breaker's own leaves the run's sequence to the play.
-  eng::Random& random = this->random ? *this->random : world.Rng();
+  eng::Random& rng = random ? *random : world.Rng();
 
   for (int s = 0; s < mesh->SubMeshCount(); ++s) {
     const std::vector<std::uint32_t>& indices = mesh->GetTriangles(s);
@@ -90,9 +90,9 @@ eng::Routine Breaker::SplitMesh() {
       box->SetSize(size);
 
       auto* body = fleck->AddComponent<eng::Rigidbody>();
-      const float r1 = random.Range(-0.5f, 0.5f);
-      const float r2 = random.Range(0.0f, 0.5f);
-      const float r3 = random.Range(-0.5f, 0.5f);
+      const float r1 = rng.Range(-0.5f, 0.5f);
+      const float r2 = rng.Range(0.0f, 0.5f);
+      const float r3 = rng.Range(-0.5f, 0.5f);
       body->AddExplosionForce(ExplostionForce, self.Position() + eng::Vec3{r1, r2, r3}, ExplotionRadius,
                               0.0f, eng::ForceMode::Force);
 

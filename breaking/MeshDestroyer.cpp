@@ -1,3 +1,10 @@
+// [SECTION] index (each section starts at the name on the right):
+//   growing a box in order, writing triangles            BoxGrower
+//   cutting one half: edges, cap fan, clipping           CutEdge
+//   breaking: the first part, the break, the passes      MeshDestroyer::OnFirstFrame
+//   cutting in two: the sides, the half and its steps    MeshDestroyer::GenerateMesh
+//   the plain cap edge                                   MeshDestroyer::AddEdge
+
 #include "breaking/MeshDestroyer.h"
 
 #include <algorithm>
@@ -141,6 +148,87 @@ struct EdgeCut {
 [[gnu::always_inline]] inline bool CapFacesAlong(eng::Vec3 anchor, eng::Vec3 vertex1, eng::Vec3 vertex2,
                                                  eng::Vec3 normal) {
   return CutPlane::FromPoints(anchor, vertex1, vertex2).GetSide(anchor + normal);
+}
+
+// What a half reads of the part it is cut from: its arrays, the side of each vertex (1 kept by
+// the half) and how many vertices every array has.
+struct CutSource {
+  const eng::Vec3* vertices;
+  const eng::Vec3* normals;
+  const eng::Vec2* uvs;
+  const std::uint8_t* sides;
+  std::size_t readable;
+};
+
+// The cap fan of one sub-mesh's cut.
+struct CapFan {
+  bool set;
+  eng::Vec3 vertex;
+  eng::Vec2 uv;
+};
+
+// A cut edge from `p1` to `p2` joins the cap fan, as AddEdge does it: the first one only anchors
+// it, each later one adds a triangle from the anchor facing along `normal`.
+[[gnu::always_inline]] inline void AddCapEdge(CapFan& cap, TriangleWriter& emit, eng::Vec3 normal, eng::Vec3 p1,
+                                              eng::Vec3 p2, eng::Vec2 uv1, eng::Vec2 uv2) {
+  if (!cap.set) {
+    cap = {true, p1, uv1};
+  } else if (CapFacesAlong(cap.vertex, p1, p2, normal)) {
+    emit(cap.vertex, p1, p2, normal, normal, normal, cap.uv, uv1, uv2);
+  } else {
+    emit(cap.vertex, p2, p1, normal, normal, normal, cap.uv, uv1, uv2);
+  }
+}
+
+// A triangle with one or two corners kept (`kept`): the part on the half's side of the plane,
+// one triangle for a lone kept corner and two for a kept edge, and its cut edge for the cap.
+[[gnu::always_inline]] inline void ClipTriangle(const CutSource& source, const std::uint32_t (&t)[3],
+                                                const bool (&side)[3], int kept, const CutPlane& plane,
+                                                eng::Vec3 capNormal, CapFan& cap, TriangleWriter& emit) {
+  const eng::Vec3* const vertices = source.vertices;
+  const eng::Vec3* const normals = source.normals;
+  const eng::Vec2* const uvs = source.uvs;
+  // The lone vertex is the one whose side differs from the other two.
+  const int s = side[1] == side[2] ? 0 : (side[0] == side[2] ? 1 : 2);
+  const std::uint32_t a = t[s], b = t[(s + 1) % 3], c = t[(s + 2) % 3];
+  const eng::Vec3 va = vertices[a];
+  const auto [p1, f1] = CutEdge(plane, va, vertices[b]);
+  const auto [p2, f2] = CutEdge(plane, va, vertices[c]);
+
+  const eng::Vec2 uvAB = LerpUV(uvs[a], uvs[b], f1);
+  const eng::Vec2 uvAC = LerpUV(uvs[a], uvs[c], f2);
+  const eng::Vec3 normalAB = eng::Lerp(normals[a], normals[b], f1);
+  const eng::Vec3 normalAC = eng::Lerp(normals[a], normals[c], f2);
+
+  AddCapEdge(cap, emit, capNormal, p1, p2, uvAB, uvAC);
+  if (kept == 1) {
+    emit(va, p1, p2, normals[a], normalAB, normalAC, uvs[a], uvAB, uvAC);
+  } else {
+    emit(p1, vertices[b], vertices[c], normalAB, normals[b], normals[c], uvAB, uvs[b], uvs[c]);
+    emit(p1, vertices[c], p2, normalAB, normals[c], normalAC, uvAB, uvs[c], uvAC);
+  }
+}
+
+// The half's share of one sub-mesh, triangle by triangle in order: a triangle with every corner
+// kept goes whole, one with none is left out, any other is clipped; unreadable ones are skipped.
+[[gnu::always_inline]] inline void CutSubMesh(const CutSource& source, const std::vector<std::uint32_t>& triangles,
+                                              const CutPlane& plane, eng::Vec3 capNormal, CapFan& cap,
+                                              TriangleWriter& emit) {
+  const std::uint32_t* const tri = triangles.data();
+  const std::uint8_t* const sides = source.sides;
+  for (std::size_t j = 0; j + 2 < triangles.size(); j += 3) {
+    const std::uint32_t t[3] = {tri[j], tri[j + 1], tri[j + 2]};
+    if (t[0] >= source.readable || t[1] >= source.readable || t[2] >= source.readable) continue;
+    const bool side[3] = {sides[t[0]] != 0, sides[t[1]] != 0, sides[t[2]] != 0};
+    const int kept = static_cast<int>(side[0]) + static_cast<int>(side[1]) + static_cast<int>(side[2]);
+    if (kept == 0) continue;
+    if (kept == 3) {
+      emit(source.vertices[t[0]], source.vertices[t[1]], source.vertices[t[2]], source.normals[t[0]],
+           source.normals[t[1]], source.normals[t[2]], source.uvs[t[0]], source.uvs[t[1]], source.uvs[t[2]]);
+      continue;
+    }
+    ClipTriangle(source, t, side, kept, plane, capNormal, cap, emit);
+  }
 }
 
 }  // namespace
@@ -298,114 +386,68 @@ void MeshDestroyer::FindSides(const PartMesh& original, const CutPlane& plane, b
 PartMesh MeshDestroyer::GenerateHalf(const PartMesh& original, const CutPlane& plane, bool left,
                                      const std::vector<std::uint8_t>& vertexSide,
                                      const std::vector<std::array<std::size_t, 4>>& counts) {
-  PartMesh partMesh;
-  const eng::Vec3* const vertices = original.Vertices.data();
-  const eng::Vec3* const normals = original.Normals.data();
-  const eng::Vec2* const uvs = original.UV.data();
-  const std::size_t readable =
-      std::min({original.Vertices.size(), original.Normals.size(), original.UV.size()});
+  const CutSource source{original.Vertices.data(), original.Normals.data(), original.UV.data(), vertexSide.data(),
+                         std::min({original.Vertices.size(), original.Normals.size(), original.UV.size()})};
   const std::size_t subMeshes = original.Triangles.size();
-  assert(vertexSide.size() == readable && counts.size() == subMeshes);
-  const std::uint8_t* const sides = vertexSide.data();
+  assert(vertexSide.size() == source.readable && counts.size() == subMeshes);
 
-  // How many triangles each sub-mesh of the half gets (whole, clipped and cap triangles), so
-  // that every array is allocated once at its final size.
-  subMeshTriangles.assign(subMeshes, 0);
-  std::size_t total = 0;
-  std::size_t listCount = 0;  // lists exist up to the last sub-mesh that gets a triangle
+  PartMesh partMesh;
+  SizeHalf(partMesh, CountHalfTriangles(counts));
+  TriangleWriter emit{partMesh._Verticies.data(), partMesh._Normals.data(), partMesh._UVs.data()};
+
+  // The cap fan's state lives in a local while the loop runs and is stored back at the end.
+  CapFan cap{edgeSet, edgeVertex, edgeUV};
+  // The cap faces away from the half it closes.
+  const eng::Vec3 capNormal = left ? -plane.normal : plane.normal;
   for (std::size_t i = 0; i < subMeshes; ++i) {
+    cap.set = false;  // each sub-mesh closes its own cut
+    if (subMeshTriangles[i] == 0) continue;
+    CutSubMesh(source, original.Triangles[i], plane, capNormal, cap, emit);
+  }
+  edgeSet = cap.set;
+  edgeVertex = cap.vertex;
+  edgeUV = cap.uv;
+
+  GrowBoundsInOrder(partMesh);
+  partMesh.MoveListsToArrays();
+  return partMesh;
+}
+
+MeshDestroyer::HalfSize MeshDestroyer::CountHalfTriangles(const std::vector<std::array<std::size_t, 4>>& counts) {
+  HalfSize size;
+  subMeshTriangles.assign(counts.size(), 0);
+  for (std::size_t i = 0; i < counts.size(); ++i) {
     const std::array<std::size_t, 4>& h = counts[i];
     const std::size_t whole = h[3], clipped = h[1] + h[2], extra = h[2];
     // The first cut edge of a sub-mesh only anchors its cap; each later one adds a triangle.
     const std::size_t count = whole + clipped + extra + (clipped > 0 ? clipped - 1 : 0);
     subMeshTriangles[i] = count;
-    total += count;
-    if (count > 0) listCount = i + 1;
+    size.triangles += count;
+    if (count > 0) size.lists = i + 1;
   }
+  return size;
+}
 
-  partMesh._Verticies.resize(total * 3);
-  partMesh._Normals.resize(total * 3);
-  partMesh._UVs.resize(total * 3);
-  partMesh._Triangles.resize(listCount);
-  {
-    // Every added triangle takes the next three vertices, sub-mesh after sub-mesh.
-    std::uint32_t next = 0;
-    for (std::size_t i = 0; i < listCount; ++i) {
-      std::vector<std::uint32_t>& list = partMesh._Triangles[i];
-      list.resize(subMeshTriangles[i] * 3);
-      for (std::uint32_t& index : list) index = next++;
-    }
+void MeshDestroyer::SizeHalf(PartMesh& partMesh, HalfSize size) const {
+  partMesh._Verticies.resize(size.triangles * 3);
+  partMesh._Normals.resize(size.triangles * 3);
+  partMesh._UVs.resize(size.triangles * 3);
+  partMesh._Triangles.resize(size.lists);
+  // Every added triangle takes the next three vertices, sub-mesh after sub-mesh.
+  std::uint32_t next = 0;
+  for (std::size_t i = 0; i < size.lists; ++i) {
+    std::vector<std::uint32_t>& list = partMesh._Triangles[i];
+    list.resize(subMeshTriangles[i] * 3);
+    for (std::uint32_t& index : list) index = next++;
   }
+}
 
-  TriangleWriter emit{partMesh._Verticies.data(), partMesh._Normals.data(), partMesh._UVs.data()};
-
-  // The cap fan's state lives in locals while the loop runs and is stored back at the end.
-  bool capSet = edgeSet;
-  eng::Vec3 capVertex = edgeVertex;
-  eng::Vec2 capUV = edgeUV;
-  // The cap faces away from the half it closes.
-  const eng::Vec3 capNormal = left ? -plane.normal : plane.normal;
-
-  for (std::size_t i = 0; i < subMeshes; ++i) {
-    const std::vector<std::uint32_t>& triangles = original.Triangles[i];
-    const std::uint32_t* const tri = triangles.data();
-    capSet = false;
-    if (subMeshTriangles[i] == 0) continue;
-
-    for (std::size_t j = 0; j + 2 < triangles.size(); j += 3) {
-      const std::uint32_t t[3] = {tri[j], tri[j + 1], tri[j + 2]};
-      if (t[0] >= readable || t[1] >= readable || t[2] >= readable) continue;
-      const bool side[3] = {sides[t[0]] != 0, sides[t[1]] != 0, sides[t[2]] != 0};
-      const int k = static_cast<int>(side[0]) + static_cast<int>(side[1]) + static_cast<int>(side[2]);
-      if (k == 0) continue;
-      if (k == 3) {
-        emit(vertices[t[0]], vertices[t[1]], vertices[t[2]], normals[t[0]], normals[t[1]], normals[t[2]], uvs[t[0]],
-             uvs[t[1]], uvs[t[2]]);
-        continue;
-      }
-
-      // The lone vertex is the one whose side differs from the other two.
-      const int s = side[1] == side[2] ? 0 : (side[0] == side[2] ? 1 : 2);
-      const std::uint32_t a = t[s], b = t[(s + 1) % 3], c = t[(s + 2) % 3];
-      const eng::Vec3 va = vertices[a];
-      const auto [p1, f1] = CutEdge(plane, va, vertices[b]);
-      const auto [p2, f2] = CutEdge(plane, va, vertices[c]);
-
-      const eng::Vec2 uvAB = LerpUV(uvs[a], uvs[b], f1);
-      const eng::Vec2 uvAC = LerpUV(uvs[a], uvs[c], f2);
-      const eng::Vec3 normalAB = eng::Lerp(normals[a], normals[b], f1);
-      const eng::Vec3 normalAC = eng::Lerp(normals[a], normals[c], f2);
-
-      // The cut edge joins the cap fan, as AddEdge does it.
-      if (!capSet) {
-        capSet = true;
-        capVertex = p1;
-        capUV = uvAB;
-      } else if (CapFacesAlong(capVertex, p1, p2, capNormal)) {
-        emit(capVertex, p1, p2, capNormal, capNormal, capNormal, capUV, uvAB, uvAC);
-      } else {
-        emit(capVertex, p2, p1, capNormal, capNormal, capNormal, capUV, uvAB, uvAC);
-      }
-
-      if (k == 1) {
-        emit(va, p1, p2, normals[a], normalAB, normalAC, uvs[a], uvAB, uvAC);
-      } else {
-        emit(p1, vertices[b], vertices[c], normalAB, normals[b], normals[c], uvAB, uvs[b], uvs[c]);
-        emit(p1, vertices[c], p2, normalAB, normals[c], normalAC, uvAB, uvs[c], uvAC);
-      }
-    }
-  }
-
-  edgeSet = capSet;
-  edgeVertex = capVertex;
-  edgeUV = capUV;
+void MeshDestroyer::GrowBoundsInOrder(PartMesh& partMesh) {
   // The box grows over the vertices in the order they were added, as adding them one by one
   // grows it.
   BoxGrower bounds(partMesh.Bounds);
   bounds.EncapsulateAll(partMesh._Verticies.data(), partMesh._Verticies.size());
   partMesh.Bounds = bounds.Box();
-  partMesh.MoveListsToArrays();
-  return partMesh;
 }
 
 void MeshDestroyer::AddEdge(int subMesh, PartMesh& partMesh, eng::Vec3 normal, eng::Vec3 vertex1,

@@ -77,6 +77,20 @@ class MeshDestroyer : public eng::Component {
   PartMesh GenerateHalf(const PartMesh& original, const CutPlane& plane, bool left,
                         const std::vector<std::uint8_t>& sides, const std::vector<std::array<std::size_t, 4>>& counts);
 
+  // The triangles a half gets in all and the index lists it needs (up to the last sub-mesh
+  // that gets a triangle).
+  struct HalfSize {
+    std::size_t triangles = 0;
+    std::size_t lists = 0;
+  };
+  // How many triangles each sub-mesh of the half gets (whole, clipped and cap triangles), kept
+  // in subMeshTriangles, so that every array is allocated once at its final size.
+  HalfSize CountHalfTriangles(const std::vector<std::array<std::size_t, 4>>& counts);
+  // Sizes the half's lists at their final length and numbers its vertices in order.
+  void SizeHalf(PartMesh& partMesh, HalfSize size) const;
+  // The half's box over its vertices, grown one by one in the order they were added.
+  static void GrowBoundsInOrder(PartMesh& partMesh);
+
   // Working state of one cut's cap, shared by GenerateHalf and AddEdge; reset per sub-mesh.
   bool edgeSet = false;
   eng::Vec3 edgeVertex{};

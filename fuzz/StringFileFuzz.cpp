@@ -7,6 +7,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/scene/World.h"
+#include "framework/localization/CompositeFormat.h"
 #include "framework/localization/LocalizationManager.h"
 #include "fuzz/FuzzCommon.h"
 
@@ -29,7 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   wffuzz::Check(manager != nullptr, "the localization manager exists");
   manager->SetLanguage("en");
   manager->LoadStringAsset("Strings/fuzz");
-  for (int id : {0, 1, 2, -1}) (void)manager->GetString(id);
+  for (int id : {0, 1, 2, -1}) {
+    // However much a text asks for, what its format makes stays within the cap.
+    const std::string text = loc::FormatComposite(manager->GetString(id), {"3", "five"}, "string");
+    wffuzz::Check(text.size() <= loc::kMaxFormattedBytes, "a formatted text stays within its cap");
+  }
   manager->SetLanguage("kr");
   manager->SetLanguage("jp");
   (void)manager->GetString(1);

@@ -74,6 +74,7 @@ bool DataMgr::LoadJson() {
   fSawDamage = balance.fSawDamage;
   fMonsterHandDamage = balance.fMonsterHandDamage;
   iAxeAttackPower = balance.iAxeAttackPower;
+  iCycleStage = balance.iCycleStage;
 
   // Files from an older version or edited by hand may disagree. The game plays them as they
   // are, but saving over them would write the disagreement into every later edit (a new wall

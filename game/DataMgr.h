@@ -33,6 +33,7 @@ class DataMgr : public eng::Component {
   float fBranchDamage = 0;
   float fSawDamage = 0;
   float fMonsterHandDamage = 0;
+  std::int32_t iCycleStage = 3;     // = 3  // stages that play cycles through, from the balance file
   /// Per stage, the obstacle records in file order.
   std::vector<std::vector<Item>> ltStage;
   /// Per stage, the obstacle instances built from the records (entry k from record k).

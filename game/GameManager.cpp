@@ -34,6 +34,8 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::OnFirstFrame() {
+  // The play cycle of the balance file (3 when it gives none, as the shipped one).
+  if (const DataMgr* data = DataMgr::Ins()) iCycleStage = data->iCycleStage;
   // Start: the analytics first, then the scene's own set-up.
   GameServices::Get().InitializeAnalytics();
   StartSetting();

@@ -97,6 +97,9 @@ class GameManager : public eng::Component {
   int EffectiveStage() const;
   /// The number of stages that play cycles through (0: no cycle).
   int CycleStage() const { return iCycleStage; }
+  /// Sets the number of stages that play cycles through (the balance file's, read at start-up
+  /// and at the editor's reload).
+  void SetCycleStage(int stages) { iCycleStage = stages; }
   /// Ends the run in whatever state it is (fall, chop, giant's drop, result): its routines,
   /// countdown, panels, end cameras and sounds stop, and the game state becomes IDLE.
   void StopRun();

@@ -10,6 +10,7 @@
 #include "engine/ui/Label.h"
 #include "game/DataMgr.h"
 #include "game/GameText.h"
+#include "game/GaugeRules.h"
 #include "game/GameManager.h"
 #include "game/MonsterFSM.h"
 #include "game/Obstacle.h"
@@ -21,8 +22,7 @@ void GameManager::ActionAxe() { StartRoutine(coActionAxe()); }
 eng::Routine GameManager::coActionAxe() {
   DataMgr* data = DataMgr::Ins();
   if (!data) co_return;
-  const int p = data->iAxeAttackPower[static_cast<std::size_t>(std::clamp(iAxeIndex, 0, 3))];  // 1
-  const int n = p > 0 ? iTreeHp / p : 0;
+  const int n = gauge_rules::ChopPieces(iTreeHp, gauge_rules::AxePower(data->iAxeAttackPower, iAxeIndex));  // 1
   eng::World& world = GetWorld();
   for (auto& piece : branchCrashes) world.Destroy(piece.Get());  // 2
   branchCrashes.clear();
@@ -72,9 +72,8 @@ void GameManager::ChopStep() {
   if (playerObj) {
     if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::AXE);
   }
-  // 5: single precision, in this order.
-  const float power = static_cast<float>(data->iAxeAttackPower[static_cast<std::size_t>(std::clamp(iAxeIndex, 0, 3))]);
-  fAxeGaugeAmount = (fAxeGaugeAmount * static_cast<float>(iTreeHp) - power) * 0.01f;
+  // 5: the axe's power off the tree gauge.
+  fAxeGaugeAmount = gauge_rules::TreeGaugeAfterTap(fAxeGaugeAmount, iTreeHp, gauge_rules::AxePower(data->iAxeAttackPower, iAxeIndex));
   if (eng::Image* fill = GaugeFill(gaugeAxeAttackCount.Get())) fill->SetFillAmount(fAxeGaugeAmount);
   if (iAxeSwingCount < static_cast<int>(branchCrashes.size())) {  // 6
     SetActive(branchCrashes[static_cast<std::size_t>(iAxeSwingCount)], true);

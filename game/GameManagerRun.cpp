@@ -17,6 +17,7 @@
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/GameUtil.h"
+#include "game/GaugeRules.h"
 #include "game/Obstacle.h"
 #include "game/ObstacleBuild.h"
 #include "game/Player.h"
@@ -146,10 +147,10 @@ void GameManager::SetObstacleTriggers(bool trigger) {
 }
 
 void GameManager::GetStarsAxeMount(float fgetstaraxemount) {
-  if (fGetStarAxeBaseMount >= 1) return;  // 1
-  fGetStarAxeBaseMount = std::min(fGetStarAxeBaseMount + fgetstaraxemount, 1.0f);  // 2
+  if (fGetStarAxeBaseMount >= 1) return;  // a full gauge takes no more stars
+  fGetStarAxeBaseMount = gauge_rules::AxeGaugeAfterStar(fGetStarAxeBaseMount, fgetstaraxemount);
   if (eng::Image* fill = GaugeFill(gaugeAxePower.Get())) fill->SetFillAmount(fGetStarAxeBaseMount);
-  const float g = fGetStarAxeBaseMount;
+  const int band = gauge_rules::AxeBand(fGetStarAxeBaseMount, fChangeAxeMount0, fChangeAxeMount1);
   DataMgr* data = DataMgr::Ins();
   const std::string axeUp = data ? data->sound_axeup : std::string();
   auto selectAxe = [this](int index) {
@@ -159,7 +160,7 @@ void GameManager::GetStarsAxeMount(float fgetstaraxemount) {
     if (index < static_cast<int>(axes.size())) SetActive(axes[static_cast<std::size_t>(index)], true);
     if (index < static_cast<int>(failAxes.size())) SetActive(failAxes[static_cast<std::size_t>(index)], true);
   };
-  if (g >= 1) {  // 5: the full gauge
+  if (band == 3) {  // the full gauge
     PlaySound(axeUp);
     SetActive(baseAxeIcon, false);
     SetActive(aniShowAxeIcon, true);
@@ -172,25 +173,21 @@ void GameManager::GetStarsAxeMount(float fgetstaraxemount) {
     bPowerMax = true;
     SetObstacleTriggers(true);  // branches and saws are smashed through
     if (auto* anim = ModelAnimatorOf(player.Get())) anim->speed = 3;
-  } else if (g >= fChangeAxeMount1) {  // 4: band 2
+  } else if (band > 0) {  // band 1 or 2: the axe is selected again even when it stays
     PlaySound(axeUp);
-    selectAxe(2);
-  } else if (g >= fChangeAxeMount0) {  // band 1
-    PlaySound(axeUp);
-    selectAxe(1);
+    selectAxe(band);
   }
 }
 
 void GameManager::GaugeDown(float fdamage) {
-  SetObstacleTriggers(false);  // 1
-  SetActive(aniShowAxeIcon, false);  // 2
+  SetObstacleTriggers(false);  // branches and saws are solid again
+  SetActive(aniShowAxeIcon, false);
   SetActive(baseAxeIcon, true);
   SetActive(effLightningOrbBlue, false);
   SetActive(effAxefullGauge, false);
-  const float next = fGetStarAxeBaseMount - fdamage;  // 3
-  fGetStarAxeBaseMount = next <= 0 ? 0.0f : next;
+  fGetStarAxeBaseMount = gauge_rules::AxeGaugeAfterHit(fGetStarAxeBaseMount, fdamage);
   if (eng::Image* fill = GaugeFill(gaugeAxePower.Get())) fill->SetFillAmount(fGetStarAxeBaseMount);
-  if (auto* anim = ModelAnimatorOf(player.Get())) anim->speed = 1;  // 4
+  if (auto* anim = ModelAnimatorOf(player.Get())) anim->speed = 1;
 }
 
 void GameManager::ShowWarning() {

@@ -78,7 +78,7 @@ std::string Get(int id) {
 }
 
 std::string Format(int id, std::string_view arg) {
-  return Tallwick::Localization::FormatComposite(Get(id), {std::string(arg)});
+  return Tallwick::Localization::FormatComposite(Get(id), {std::string(arg)}, "string " + std::to_string(id));
 }
 
 }  // namespace game_text

@@ -127,6 +127,8 @@ eng::Routine Maptools::coShowStars() {
     }
   };
   setStars(false);
+  bStarsWaiting = true;
   co_await eng::Seconds(1);
+  bStarsWaiting = false;
   setStars(true);
 }

@@ -18,10 +18,12 @@
 #include "game/Item.h"
 
 namespace eng {
+class Camera;
 class InputField;
 class Label;
 }  // namespace eng
 
+class Obstacle;
 class RepeatMove;
 
 class Maptools : public eng::Component {
@@ -46,6 +48,7 @@ class Maptools : public eng::Component {
   void ShowObstacleCount();
   /// Hides the current stage's stars for a second, then shows those of the stage current then.
   eng::Routine coShowStars();
+  bool bStarsWaiting = false;  // coShowStars is in its second of hidden stars
 
   void OnCreate() override;
   void OnDestroy() override;
@@ -84,6 +87,39 @@ class Maptools : public eng::Component {
   std::function<std::string(int stage)> stageCheck;
   /// Lowest and highest wall height the editor accepts.
   static constexpr double kMinWallHeight = 20, kMaxWallHeight = 1000;
+  /// Pixels that a press must travel before it drags the obstacle under it (less is a click).
+  static constexpr float kDragThreshold = 8;
+
+  // Picking several obstacles, placing fast and getting around the wall.
+  std::vector<eng::Ref<eng::Object>> ltPicked;  // what is picked (a tap, Shift+tap, a Shift box, NEW, DUPLICATE, PASTE)
+  eng::Ref<eng::Label> txtPointer;     // the pointer's wall coordinates
+  eng::Ref<eng::Label> txtCycle;       // the play cycle's length
+  eng::Ref<eng::Object> objRuler;      // the height ruler: a strip whose height is the wall's
+  eng::Ref<eng::Object> objOverlay;    // the full-screen element that the grid and the Shift box are drawn in
+  float fViewBottom = 0.25f, fViewTop = 0.67f;  // the view between the panels, as fractions of the screen's height
+  /// True while a field of the panel has the keyboard focus: keys go to the field.
+  bool IsTyping() const;
+  /// True while the pointer works on obstacles (a press on one, a Shift box): the view stays.
+  bool PointerBusy() const;
+  /// The whole wall in view.
+  void BtnFit();
+  /// Copies the picked obstacles beside themselves and picks the copies (Ctrl+D).
+  void BtnDuplicate();
+  /// Keeps the picked obstacles' records for PASTE, on any stage (Ctrl+C).
+  void BtnCopy();
+  /// Puts the copied obstacles on the current stage where the view is, and picks them (Ctrl+V).
+  void BtnPaste();
+  /// Deletes every picked obstacle at once (the Delete key).
+  void DeletePicked();
+  /// Brings the editor camera to the height `y` (within its bounds).
+  void LookAtHeight(float y);
+  /// The height at the middle of the view between the panels.
+  double ViewCentreHeight() const;
+  /// Half the height of the wall that the view between the panels shows.
+  double ViewHalfHeight() const;
+  /// Looks at the stage files on disk: a change made there since they were read reloads them
+  /// when nothing was edited since, and otherwise keeps the files and says so.
+  void CheckStageFilesOnDisk();
 
   /// Takes back the last change (of any stage, showing that stage) and saves.
   void BtnUndo();
@@ -169,6 +205,9 @@ class Maptools : public eng::Component {
   /// Refreshes the panel's header: stage number, wall height, counters, the note.
   void RefreshPanel();
   void ShowPicked();
+  /// The panel's fields as the stage on the wall has them (wall height), and those of a picked
+  /// obstacle emptied.
+  void RefreshFields();
   /// Makes the current stage look as the editor shows it: saw guides on, hand traps drawn and
   /// at their editor size.
   void ShowEditorLook();
@@ -178,11 +217,77 @@ class Maptools : public eng::Component {
   eng::Object* RecordObjectOf(eng::Object* pressed) const;
   /// The value on the snapping grid when snapping is on.
   double Snapped(double value) const;
-  /// Brings the editor camera to the height `y` (within its bounds).
-  void LookAtHeight(float y);
   void HandleShortcuts();
+  void HandleNavigationKeys();
+  /// The pointer's press, drag and release on the wall (the view's part of OnStep).
+  void HandlePointer();
+  /// The obstacle of the current stage whose drawing (or collider) lies under screen point
+  /// `screen`, nearest the camera first; none when there is none.
+  eng::Object* DrawnObstacleAt(eng::Vec2 screen) const;
+  /// Moves the obstacles picked for the drag by the pointer's travel from the press.
+  void DragPicked(eng::Vec3 surfacePoint);
+  /// Writes the records of a finished drag and saves, naming what moved.
+  void FinishDrag();
+  /// Picks `objects` (the panel shows the first).
+  void Pick(std::vector<eng::Object*> objects);
+  bool IsPicked(const eng::Object* object) const;
+  /// The picked obstacles that still exist on the current stage, in list order.
+  std::vector<eng::Object*> PickedObjects() const;
+  /// Makes the obstacle of `record` on the current stage as a new one is made; null when it
+  /// cannot be (with the reason shown).
+  eng::Object* AddRecord(const Item& record);
+  /// A place near (x, y) where no obstacle of the current stage stands, on the wall.
+  eng::Vec2 FreePlace(const Item& record, double x, double y) const;
+  /// Puts the saw where its record says: its start, or the far end of a reversed saw.
+  static void PlaceSaw(eng::Object& instance, Obstacle& obstacle, const Item& record);
+  /// The wall's top (the current wall height).
+  double WallTop() const;
+  /// Draws the snapping grid and the Shift box, and the ruler's marks.
+  void UpdateOverlay();
+  void UpdateRuler();
+  /// The fog as the editor's view from afar needs it (`editorView`), or the scene's own.
+  void KeepWallOutOfFog(bool editorView);
+  float fFogDensity = -1;  // the scene's own fog, once read
+  /// A press on the height ruler brings the view to that height; true when it was one.
+  bool HandleRulerTap();
+  /// The surface point under screen point `screen` (the move layer), if any.
+  std::optional<eng::Vec3> SurfacePoint(eng::Vec2 screen) const;
+  /// Shows a refused character of a number field on the status line.
+  void ShowRefused(const std::string& what, const std::string& character);
+  /// The fingerprint of the stage files on disk (what a change there changes).
+  std::string DiskStamp() const;
+  /// True when a stage file on disk differs from what was last read or written.
+  bool DiskChanged() const;
+  /// Remembers the stage files on disk as the ones read or written.
+  void TakeDiskStamp();
+
+  /// Reads the stage files again; a reload that fails changes nothing. `bySelf` when the disk
+  /// watch starts it.
+  void Reload(bool bySelf);
   bool bDragged = false;  // the picked obstacle was dragged since the press
   eng::Vec3 vDraggedTo{};  // where the drag put it last
+  eng::Vec2 vPressScreen{};  // where the press went down
+  eng::Vec3 vPressSurface{};  // the wall point under the press: a drag moves by the pointer's travel from it
+  struct DragStart {
+    eng::Ref<eng::Object> object;
+    double fX = 0, fY = 0;      // the record's place at the press
+    double fToX = 0, fToY = 0;  // where the drag has put it
+  };
+  std::vector<DragStart> ltDragStarts;  // where the dragged obstacles stood at the press
+  bool bBoxing = false;                 // a Shift box is being drawn
+  bool bEmptyPress = false;             // the press went down on the bare wall
+  eng::Vec2 vBoxFrom{};
+  std::vector<Item> ltClipboard;        // copied records
+  std::string sDiskStamp;               // the stage files as last read or written
+  bool bUnsaved = false;                // an edit is not in the files (a save was refused or failed)
+  bool bStampTaken = false;
+  int iDiskCheckFrame = 0;
+  std::vector<eng::Ref<eng::Object>> ltGridLines, ltRulerMarks, ltPickMarks, ltHeightLabels;
+  /// Frames the picked obstacles and labels the heights along the lane's left edge.
+  void UpdateMarks(const eng::Camera& camera, eng::Object& overlay, float scale);
+  eng::Ref<eng::Object> objRulerView;  // the band of the ruler that the view shows
+  double fRulerTop = -1;               // the wall height the ruler's marks were made for
+  bool bFieldsHooked = false;
   std::vector<HistoryStep> undoSteps, redoSteps;
   StageSnapshot committed;
   bool bHistoryStarted = false;

@@ -14,6 +14,7 @@
 #include "game/CameraFollow.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
+#include "game/GaugeRules.h"
 #include "game/Obstacle.h"
 #include "game/PlayerFSM.h"
 #include "game/GameUtil.h"
@@ -154,12 +155,13 @@ void Player::OnTriggerEnter(eng::Collider& other) {
       switch (obstacle->iType) {
         case OBSTACLETYPE::STAR:
         case OBSTACLETYPE::SPEICALSTAR: {
-          const bool special = obstacle->iType == OBSTACLETYPE::SPEICALSTAR;
+          const gauge_rules::StarPickup pickup =
+              gauge_rules::PickUp(obstacle->iType, data->fGetStarAxeMount, data->fGetSpecialStarAxeMount);
           Play(data->sound_getstar);
-          ++gm->iGetStarCount;
+          gm->iGetStarCount += pickup.iStars;
           if (eng::Label* l = gm->txtGetStarCount.Get()) l->text = std::to_string(gm->iGetStarCount);
-          gm->GetStarsAxeMount(special ? data->fGetSpecialStarAxeMount : data->fGetStarAxeMount);
-          if (!special) {
+          gm->GetStarsAxeMount(pickup.fAxeMount);
+          if (pickup.bRestartEffect) {
             SetActive(gm->effGetStars, false);  // restarts the pick-up effect
             SetActive(gm->effGetStars, true);
           }

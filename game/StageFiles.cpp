@@ -325,6 +325,14 @@ bool StageFiles::ReadBalance(std::string_view text, Balance& balance, std::strin
   read.fSawDamage = PercentToFraction(v[3]);
   read.fMonsterHandDamage = PercentToFraction(v[4]);
   read.iAxeAttackPower = {v[5], v[6], v[7], v[8]};
+  if (entry.contains("iCycleStage")) {
+    if (!ReadInt(entry, "iCycleStage", read.iCycleStage, why)) return Fail(file + ": " + why, error);
+    if (read.iCycleStage < 1 || read.iCycleStage > static_cast<std::int32_t>(kMaxStages)) {
+      return Fail(file + ": \"iCycleStage\" must be from 1 to " + std::to_string(kMaxStages) + ", not " +
+                      std::to_string(read.iCycleStage),
+                  error);
+    }
+  }
   balance = read;
   eng::Log::Info("iAxeAttackPower==" + std::to_string(balance.iAxeAttackPower[3]));
   return true;

@@ -20,6 +20,8 @@
 /// (so callers need not log it again).
 class StageFiles {
  public:
+  /// The play cycle's length when the balance file does not give one.
+  static constexpr std::int32_t kDefaultCycleStage = 3;
   /// The balance values, as `DataMgr` keeps them: gauge fractions in single precision and the
   /// attack power of axes 0 to 3.
   struct Balance {
@@ -29,6 +31,7 @@ class StageFiles {
     float fSawDamage = 0;               ///< Axe gauge lost on a saw hit.
     float fMonsterHandDamage = 0;       ///< Axe gauge lost on a hand hit.
     std::array<std::int32_t, 4> iAxeAttackPower{};  ///< Attack power of axes 0 to 3.
+    std::int32_t iCycleStage = kDefaultCycleStage;  ///< Stages that play cycles through ("iCycleStage", optional).
   };
 
   // Limits on what the files may hold, far above any stage made by hand (the shipped files hold
@@ -56,7 +59,9 @@ class StageFiles {
   [[nodiscard]] static bool ReadWallHeights(std::string_view text, std::vector<Item2>& ltStage2, std::string* error,
                                             std::string* unread = nullptr);
 
-  /// Reads the balance file's first entry into `balance`, which is left unchanged on a failure;
+  /// Reads the balance file's first entry into `balance`, which is left unchanged on a failure.
+  /// Its optional "iCycleStage", the number of stages that play cycles through, is a whole
+  /// number from 1 to kMaxStages (3 when absent); other keys that it does not know are ignored.
   /// logs "jsonString2==" with the whole text first and "iAxeAttackPower==" with axe 3's power last.
   [[nodiscard]] static bool ReadBalance(std::string_view text, Balance& balance, std::string* error);
 

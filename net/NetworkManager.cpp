@@ -184,10 +184,17 @@ void NetworkManager::BeginReceive(std::uint64_t connection) {
 
 void NetworkManager::OnReceive(const std::error_code& error, std::size_t count, std::uint64_t connection) {
   if (error == asio::error::eof || (!error && count == 0)) {
-    // The server closed its side: the loop ends without a word, and the socket stays until
-    // Disconnect (a half-closed connection can still send).
     bReceiving = false;
     io->partialTimer.cancel();
+    if (io->buffer.Pending() > 0) {
+      // Closed in the middle of a packet: its bytes can never be completed.
+      eng::Log::Error(fmt::format("closing the connection to {}: it closed its side {} bytes into a packet.",
+                                  io->remote, io->buffer.Pending()));
+      CloseConnection();
+      return;
+    }
+    // The server closed its side between packets: the loop ends without a word, and the socket
+    // stays until Disconnect (a half-closed connection can still send).
     return;
   }
   if (error) {

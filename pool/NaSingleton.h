@@ -1,12 +1,14 @@
 #pragma once
 /// The pool library's own singleton base: `Instance` finds the one T in the loaded scenes or
-/// makes it on a new object named "<T> (Singleton)"; a second T destroys itself at creation.
+/// makes it on a new object named "<T> (Singleton)" (the look-up it shares with the framework's
+/// `Singleton`); a second T destroys itself at creation.
 
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "framework/utility/PerRunState.h"
+#include "framework/utility/SingletonLookup.h"
 #include "framework/utility/TypeName.h"
 
 namespace Tallwick::PoolManager {
@@ -45,16 +47,8 @@ T* NaSingleton<T>::Instance() {
   State& state = CurrentState();
   if (T* held = state._instance.Get()) return held;
   if (state._isApplicationQuit) return nullptr;
-  eng::World* world = eng::World::Current();
-  if (!world) return nullptr;
-  state._instance = world->FindFirstActive<T>();
-  if (!state._instance) {
-    eng::Object* object = world->CreateObject(Utility::BareTypeName(typeid(T)) + " (Singleton)");
-    // The creation hook runs inside AddComponent and stores the component itself.
-    T* made = object->AddComponent<T>();
-    state._instance = made;
-  }
-  return state._instance.Get();
+  // A new T's creation hook stores the component itself; the look-up keeps it as well.
+  return Utility::FindOrMakeSingleton(state._instance, Utility::BareTypeName);
 }
 
 template <class T>

@@ -180,13 +180,23 @@ class Painter {
     ImFont* font = Font(st.size, text);
     if (!font) return;
     const float inset = kInset * map_.unitsX;
-    const float w = text.empty() ? 0 : font->CalcTextSizeA(st.size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
-    // A text longer than the field shows its end, where the caret is.
-    const float left = std::min(min.x + inset, max.x - inset - w);
+    const auto width = [&](std::size_t bytes) {
+      bytes = std::min(bytes, text.size());
+      return bytes == 0 ? 0.0f : font->CalcTextSizeA(st.size, FLT_MAX, 0, text.data(), text.data() + bytes).x;
+    };
+    const float w = width(text.size());
+    const float caret = showPlaceholder ? 0.0f : width(field.Caret());
+    // A text longer than the field shows the part where the caret is.
+    const float left = std::min(min.x + inset, max.x - inset - caret);
     dl_.PushClipRect(min, max, true);
+    if (field.IsFocused() && field.AllSelected()) {
+      Color band = field.textColor;
+      band.a *= 0.25f;
+      dl_.AddRectFilled(ImVec2(left - 1, min.y + 4), ImVec2(left + w + 1, max.y - 4), ToU32(band));
+    }
     DrawText(dl_, font, ImVec2(left, min.y), ImVec2(left + w, max.y), text, st);
     if (field.IsFocused() && static_cast<int>(ImGui::GetTime() * 2) % 2 == 0) {
-      const float x = std::round(left + w + 1);
+      const float x = std::round(left + caret + 1);
       const float h = st.size * 0.5f;
       const float cy = (min.y + max.y) * 0.5f;
       dl_.AddLine(ImVec2(x, cy - h), ImVec2(x, cy + h), ToU32(field.textColor), std::max(1.0f, st.size / 16));

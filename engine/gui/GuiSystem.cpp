@@ -99,6 +99,14 @@ struct GuiSystem::Impl {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: events->QueueEditKey(EditKey::Submit); break;
         case SDLK_ESCAPE: events->QueueEditKey(EditKey::Cancel); break;
+        case SDLK_DELETE: events->QueueEditKey(EditKey::Delete); break;
+        case SDLK_LEFT: events->QueueEditKey(EditKey::Left); break;
+        case SDLK_RIGHT: events->QueueEditKey(EditKey::Right); break;
+        case SDLK_HOME: events->QueueEditKey(EditKey::Home); break;
+        case SDLK_END: events->QueueEditKey(EditKey::End); break;
+        case SDLK_a:
+          if ((event.key.keysym.mod & KMOD_CTRL) != 0) events->QueueEditKey(EditKey::SelectAll);
+          break;
         default: break;
       }
     }

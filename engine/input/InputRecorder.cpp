@@ -53,6 +53,33 @@ void InputRecorder::Begin(std::uint32_t seed) {
   bHasDt = false;
   fLastDt = 0;
   ltKeysHeld.clear();
+  ltPendingKeys.clear();
+}
+
+void InputRecorder::FlushPendingKeys(std::span<const InputEvent> released, bool onlyReleased) {
+  std::size_t shift = 0;  // the lines put in before a later one move it along
+  std::vector<PendingKey> kept;
+  for (PendingKey& key : ltPendingKeys) {
+    bool tap = false;
+    for (const InputEvent& e : released) {
+      if (e.kind == InputEventKind::Key && !e.bDown && e.name == key.name) tap = true;
+    }
+    if (onlyReleased && !tap) {
+      key.iOffset += shift;
+      kept.push_back(std::move(key));
+      continue;
+    }
+    const std::string line = std::to_string(key.iFrame) + (tap ? " key " : " keydown ") + key.name + "\n";
+    text.insert(key.iOffset + shift, line);
+    shift += line.size();
+    iLastWrittenFrame = std::max(iLastWrittenFrame, key.iFrame);
+    if (tap) {
+      // Its release is the replay's own: no keyup line.
+      auto held = std::find(ltKeysHeld.begin(), ltKeysHeld.end(), key.name);
+      if (held != ltKeysHeld.end()) ltKeysHeld.erase(held);
+    }
+  }
+  ltPendingKeys = std::move(kept);
 }
 
 void InputRecorder::RecordFrame(int frame, double dt, std::span<const InputEvent> events) {
@@ -72,6 +99,8 @@ void InputRecorder::RecordFrame(int frame, double dt, std::span<const InputEvent
     }
     return;
   }
+  // The keys pressed in the frame before are taps when they go up now.
+  FlushPendingKeys(frame == iLastFrame + 1 ? events : std::span<const InputEvent>(), false);
   iLastFrame = frame;
   // Many events write no line (key releases, auto-repeats, skipped events): only a line in the
   // text marks the frame as written, or End would leave a replay one frame short.
@@ -85,9 +114,16 @@ void InputRecorder::RecordFrame(int frame, double dt, std::span<const InputEvent
   }
   for (const InputEvent& e : events) RecordEvent(frame, e);
   if (text.size() != sizeBefore) iLastWrittenFrame = frame;
+  // A key pressed and released in this same frame is a tap.
+  std::vector<InputEvent> ups;
+  for (const InputEvent& e : events) {
+    if (e.kind == InputEventKind::Key && !e.bDown) ups.push_back(e);
+  }
+  if (!ups.empty() && !ltPendingKeys.empty()) FlushPendingKeys(ups, true);
 }
 
 void InputRecorder::End(int lastFrame) {
+  FlushPendingKeys({}, false);  // still held at the end
   lastFrame = std::min(lastFrame, InputScript::kMaxFrame);
   if (!bBegun || !bHasDt || lastFrame < 0 || lastFrame <= iLastWrittenFrame || lastFrame < iLastFrame) return;
   text += std::to_string(lastFrame) + " dt " + Number(fLastDt) + "\n";
@@ -110,13 +146,19 @@ void InputRecorder::RecordEvent(int frame, const InputEvent& e) {
     case InputEventKind::Key: {
       auto held = std::find(ltKeysHeld.begin(), ltKeysHeld.end(), e.name);
       if (!e.bDown) {
-        if (held != ltKeysHeld.end()) ltKeysHeld.erase(held);
+        if (held == ltKeysHeld.end()) return;  // a tap's release, or a key never seen going down
+        ltKeysHeld.erase(held);
+        if (std::find_if(ltPendingKeys.begin(), ltPendingKeys.end(),
+                         [&](const PendingKey& k) { return k.name == e.name; }) != ltPendingKeys.end()) {
+          return;  // pressed in this frame: a tap, written once the frame is recorded
+        }
+        if (IsWord(e.name)) text += prefix + "keyup " + e.name + "\n";
         return;
       }
       if (held != ltKeysHeld.end()) return;  // auto-repeat of a key that is already down
-      ltKeysHeld.push_back(e.name);
       if (!IsWord(e.name)) return Skip(frame, "key '" + e.name + "'");
-      text += prefix + "key " + e.name + "\n";
+      ltKeysHeld.push_back(e.name);
+      ltPendingKeys.push_back({e.name, frame, text.size()});
       return;
     }
     case InputEventKind::Scroll:

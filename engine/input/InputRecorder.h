@@ -13,8 +13,11 @@ namespace eng {
 
 /// Writes the input script of a live session. Main thread only.
 ///
-/// The script's `key` is a tap, so a key is written once, in the frame it goes down; its
-/// release is not written, and a replay releases it one frame later. An event that the script
+/// A key released in the frame after its press (or in the same frame) is written as a tap
+/// (`key`), which a replay releases one frame later; a key held longer is written as `keydown`
+/// in its frame and `keyup` in the frame it goes up, so that a shortcut (Ctrl held while Z goes
+/// down) replays with its keys held as they were. Which of the two a press is becomes known a
+/// frame later, when its line is put in its own frame's place. An event that the script
 /// cannot hold exactly (a name with spaces, a text with a line break or a '#' word, a position
 /// that is not finite) is logged as a warning: names and positions are left out, texts written
 /// as the script will read them back.
@@ -46,6 +49,15 @@ class InputRecorder {
   bool bHasDt = false;
   double fLastDt = 0;
   std::vector<std::string> ltKeysHeld;  // so that auto-repeat downs are not written as taps
+  struct PendingKey {
+    std::string name;
+    int iFrame = 0;
+    std::size_t iOffset = 0;  // where in `text` its line goes
+  };
+  std::vector<PendingKey> ltPendingKeys;  // pressed in the last frame recorded, written once known
+  /// Writes the pending keys: as taps those released in `released`, the others as keydown
+  /// lines, or (`onlyReleased`) keeps the others pending.
+  void FlushPendingKeys(std::span<const InputEvent> released, bool onlyReleased);
 };
 
 }  // namespace eng

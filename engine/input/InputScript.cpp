@@ -73,6 +73,8 @@ const std::vector<EventSyntax>& Syntaxes() {
       {"move", "X Y", {"X", "Y"}, 2},
       {"release", "X Y", {"X", "Y"}, 2},
       {"key", "NAME", {"NAME"}, 1},
+      {"keydown", "NAME", {"NAME"}, 1},
+      {"keyup", "NAME", {"NAME"}, 1},
       {"scroll", "DY", {"DY"}, 1},
       {"touch", "FINGER began|moved|ended X Y", {"FINGER", "phase", "X", "Y"}, 4},
       {"ui", "HANDLER [ARG]", {"HANDLER", "ARG"}, 1},
@@ -91,9 +93,10 @@ const EventSyntax* FindSyntax(std::string_view name) {
 
 class Parser {
  public:
-  explicit Parser(std::string* error) : error(error) {}
+  explicit Parser(std::string* errorOut) : error(errorOut) {}
 
   std::map<int, std::vector<InputEvent>> events;
+  std::map<int, std::vector<std::string>> taps;
   std::map<int, double> dts;
   bool hasSeed = false;
   std::uint32_t seed = 0;
@@ -166,8 +169,11 @@ class Parser {
       Vec2 p;
       if (!Real(*syntax, 0, args[0], p.x) || !Real(*syntax, 1, args[1], p.y)) return false;
       e = kind == "press" ? InputEvent::Press(p) : (kind == "move" ? InputEvent::Move(p) : InputEvent::Release(p));
-    } else if (kind == "key") {
+    } else if (kind == "key" || kind == "keydown") {
       e = InputEvent::Key(args[0], true);
+      if (kind == "key") taps[frame].emplace_back(args[0]);
+    } else if (kind == "keyup") {
+      e = InputEvent::Key(args[0], false);
     } else if (kind == "scroll") {
       float dy = 0;
       if (!Real(*syntax, 0, args[0], dy)) return false;
@@ -239,6 +245,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
   }
   InputScript script;
   script.ltEventsByFrame = std::move(parser.events);
+  script.ltTapsByFrame = std::move(parser.taps);
   script.ltDtChanges = std::move(parser.dts);
   script.bHasSeed = parser.hasSeed;
   script.iSeed = parser.seed;
@@ -281,9 +288,9 @@ double InputScript::FrameTime(int frame, double defaultDt) const {
 }
 
 void InputScript::Feed(int frame, Input& input) const {
-  // A scripted key is a tap: down in its frame, up in the next one.
-  for (const InputEvent& e : EventsAt(frame - 1)) {
-    if (e.kind == InputEventKind::Key) input.QueueKey(e.name, false);
+  // A `key` line is a tap: down in its frame, up in the next one.
+  if (auto it = ltTapsByFrame.find(frame - 1); it != ltTapsByFrame.end()) {
+    for (const std::string& key : it->second) input.QueueKey(key, false);
   }
   for (const InputEvent& e : EventsAt(frame)) input.Queue(e);
 }

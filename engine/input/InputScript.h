@@ -9,7 +9,9 @@
 ///     FRAME press X Y                   pointer press
 ///     FRAME move X Y                    pointer move
 ///     FRAME release X Y                 pointer release
-///     FRAME key NAME                    key down in FRAME, up in the next frame
+///     FRAME key NAME                    key down in FRAME, up in the next frame (a tap)
+///     FRAME keydown NAME                key down in FRAME, held until its keyup
+///     FRAME keyup NAME                  key up in FRAME
 ///     FRAME scroll DY                   scroll-wheel step
 ///     FRAME touch FINGER began|moved|ended X Y
 ///     FRAME ui HANDLER [ARG]            drive a UI element by its handler name
@@ -55,7 +57,8 @@ class InputScript {
   [[nodiscard]] static std::optional<InputScript> Load(const std::string& path, std::string* error);
 
   /// The events of `frame`, in file order; empty for a frame without events. A `key` event
-  /// reads here as a key going down; its release is added by `Feed` in the next frame.
+  /// reads here as a key going down; its release is added by `Feed` in the next frame. A
+  /// `keydown` reads as a key going down too, and a `keyup` as the key going up.
   std::span<const InputEvent> EventsAt(int frame) const;
   /// The seed line's value, if the script has one.
   std::optional<std::uint32_t> Seed() const;
@@ -71,12 +74,13 @@ class InputScript {
   /// recorder checks before it writes a text); line breaks become spaces.
   static std::string TextAsRead(std::string_view value);
 
-  /// Queues into `input` the events of `frame`, and the releases of keys pressed in the frame
-  /// before; call once per frame, before `input.BeginFrame()`.
+  /// Queues into `input` the events of `frame`, and the releases of keys tapped (`key`) in the
+  /// frame before; call once per frame, before `input.BeginFrame()`.
   void Feed(int frame, Input& input) const;
 
  private:
   std::map<int, std::vector<InputEvent>> ltEventsByFrame;
+  std::map<int, std::vector<std::string>> ltTapsByFrame;  // keys of `key` lines, released a frame later
   std::map<int, double> ltDtChanges;
   bool bHasSeed = false;
   std::uint32_t iSeed = 0;

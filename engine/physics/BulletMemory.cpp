@@ -80,7 +80,8 @@ struct Drainer {
   }
 };
 
-void* Allocate(std::size_t size, int alignment) {
+// Allocate and Release go unused in a sanitizer build, which keeps Bullet's own allocator.
+[[maybe_unused]] void* Allocate(std::size_t size, int alignment) {
   if (alignment <= static_cast<int>(kGranule)) {
     const std::uint32_t sizeClass = size == 0 ? 0 : static_cast<std::uint32_t>((size - 1) / kGranule);
     if (sizeClass < kClasses) {
@@ -103,7 +104,7 @@ void* Allocate(std::size_t size, int alignment) {
   return Stamp(raw, block - reinterpret_cast<std::uintptr_t>(raw), kClasses);
 }
 
-void Release(void* block) {
+[[maybe_unused]] void Release(void* block) {
   if (!block) return;
   const Header* h = static_cast<const Header*>(block) - 1;
   if (h->check != CheckOf(block, h->sizeClass, h->offset)) {

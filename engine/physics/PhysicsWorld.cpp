@@ -1,3 +1,13 @@
+// [SECTION] index (each section starts at the name on the right):
+//   collision groups and masks, material mixing, poses   kGroupDynamic
+//   the world: per world, layer masks, gravity, counts   PhysicsWorld::Of
+//   colliders: add, remove, refresh, rebuild, place      PhysicsWorld::AddCollider
+//   bodies: add, remove, rebuild, settings, damping      PhysicsWorld::AddBody
+//   moving objects: own object, children, teleports      PhysicsWorld::MoveOwnObject
+//   watched colliders                                    PhysicsWorld::Watch
+//   the fixed step: forces, simulation, rest, write-back PhysicsWorld::ApplyForces
+//   queries: collider bounds, rays                       PhysicsWorld::ColliderBounds
+
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>

@@ -11,13 +11,13 @@ namespace eng {
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
   promise_type& p = h.promise();
-  RoutineTask* task = p.task;
-  if (p.continuation && task && !task->failed) {
+  RoutineTask* owner = p.task;
+  if (p.continuation && owner && !owner->failed) {
     // A nested routine ended: its parent goes on in the same frame (symmetric transfer).
-    task->current = p.continuation;
+    owner->current = p.continuation;
     return p.continuation;
   }
-  if (task) task->finished = true;
+  if (owner) owner->finished = true;
   return std::noop_coroutine();
 }
 

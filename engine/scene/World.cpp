@@ -1,3 +1,13 @@
+// [SECTION] index (each section starts at the name on the right):
+//   layer names, walks over a tree                       LayerNames
+//   construction, layers                                 World::World
+//   objects: create, instantiate, batches                World::CreateObject
+//   component lifecycle: register, refresh, finish       World::Register
+//   destruction, keeping alive, look-ups                 World::Destroy
+//   scene loads, single and additive                     World::LoadScene
+//   posted work, first frames, step lists                World::Post
+//   the frame: step, run, clock, quit                    World::Step
+
 #include "engine/scene/World.h"
 
 #include <algorithm>

@@ -229,9 +229,14 @@ bool Preferences::Open(const std::filesystem::path& path) {
     return true;
   }
   std::string fate = "the file is left untouched";
-  if (fault == OpenFault::Damaged) {
-    // The old file is kept, renamed, for whoever wants to look into it; play goes on with a new
-    // store at the usual place, so progress from now on is saved again.
+  std::error_code ec;
+  const bool bSomethingThere = Exists(path, ec);
+  if (fault == OpenFault::Busy) {
+    fate = "another program holds it; it is left untouched";
+  } else if (bSomethingThere) {
+    // Whatever keeps the file from being used, it is kept, renamed, for whoever wants to look
+    // into it; play goes on with a new store at the usual place, so progress from now on is
+    // saved again. Only a folder that cannot be written keeps the game on memory.
     std::string moveError;
     if (std::optional<fs::path> aside = SetAside(path, moveError)) {
       std::string freshReason;
@@ -249,6 +254,8 @@ bool Preferences::Open(const std::filesystem::path& path) {
     } else {
       fate = fmt::format("it cannot be set aside ({}) and is left untouched", moveError);
     }
+  } else {
+    fate = "no store can be made in its folder";
   }
   Log::Error(fmt::format("Preferences: cannot use \"{}\": {}; {}", path.string(), reason, fate));
   Log::Warning(fmt::format("Preferences: continuing with an in-memory store; changes will not be saved to \"{}\"",
@@ -265,7 +272,7 @@ void Preferences::OpenInMemory() {
 }
 
 Preferences::OpenFault Preferences::CheckFile(const std::filesystem::path& path, bool& bHasTable,
-                                               std::string& reason) {
+                                               std::string& reason, bool& bNeedsWriter) {
   // Read only: a read-write connection to a file it then refuses would, on closing, checkpoint
   // a log left by a crash into that file and delete the log, changing what is set aside.
   sqlite3* db = nullptr;
@@ -275,8 +282,11 @@ Preferences::OpenFault Preferences::CheckFile(const std::filesystem::path& path,
     sqlite3_close(db);
     return fault;
   };
+  bNeedsWriter = false;
   const auto sqliteFail = [&] {
     const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // A hot journal, or a log whose index this connection may not build, waits for a writer.
+    bNeedsWriter = (rc & 0xFF) == SQLITE_READONLY;
     return finish(IsDamage(rc, message) ? OpenFault::Damaged : IsBusy(rc) ? OpenFault::Busy : OpenFault::Access,
                   std::string(message));
   };
@@ -307,6 +317,29 @@ Preferences::OpenFault Preferences::CheckFile(const std::filesystem::path& path,
   return finish(OpenFault::None, {});
 }
 
+Preferences::OpenFault Preferences::RecoverFile(const std::filesystem::path& path, std::string& reason) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  std::string row;
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // The first read takes the shared lock, and with it rolls back a hot journal or rebuilds
+    // the index of a log; the closing then copies the log into the file.
+    rc = QueryText(db, "SELECT count(*) FROM sqlite_master", row);
+  }
+  const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  if (db && sqlite3_close(db) != SQLITE_OK) sqlite3_close_v2(db);
+  if (rc != SQLITE_OK) {
+    reason = fmt::format("a writer cannot read it to roll back what a crash left beside it ({})", message);
+    return IsBusy(rc) ? OpenFault::Busy : OpenFault::Damaged;
+  }
+  Log::Warning(
+      fmt::format("Preferences: \"{}\" was left by a crash in the middle of a write; it is back at its last commit",
+                  path.string()));
+  return OpenFault::None;
+}
+
 Preferences::OpenFault Preferences::OpenFile(const std::filesystem::path& path, std::string& reason) {
   std::error_code ec;
   const bool bExisted = fs::exists(path, ec);
@@ -328,13 +361,20 @@ Preferences::OpenFault Preferences::OpenFile(const std::filesystem::path& path, 
   }
 
   bool bHasTable = false;
+  bool bNeedsWriter = false;
   if (bExisted) {
     // The read-only check may leave an empty log and an index beside the file; when it refuses
     // the file, those are its own and go, while files that were there before are kept.
     std::array<bool, kSidecars.size()> hadSidecar{};
     for (std::size_t i = 0; i < kSidecars.size(); ++i) hadSidecar[i] = Exists(WithSuffix(path, kSidecars[i]), ec);
-    const OpenFault fault = CheckFile(path, bHasTable, reason);
-    if (fault == OpenFault::Damaged) {
+    OpenFault fault = CheckFile(path, bHasTable, reason, bNeedsWriter);
+    if (bNeedsWriter) {
+      // A journal (or log) that a crash left beside the file is rolled back (or replayed) by
+      // the first writer that reads the file: that is done here, and the file checked again.
+      fault = RecoverFile(path, reason);
+      if (fault == OpenFault::None) fault = CheckFile(path, bHasTable, reason, bNeedsWriter);
+    }
+    if (fault != OpenFault::None && fault != OpenFault::Busy) {
       for (std::size_t i = 0; i < kSidecars.size(); ++i) {
         if (!hadSidecar[i]) fs::remove(WithSuffix(path, kSidecars[i]), ec);
       }

@@ -10,14 +10,18 @@
 /// log into the database file, with both files synced. The destructor closes the database,
 /// which checkpoints as well.
 ///
-/// A file whose content cannot be used (not a database, damaged, truncated, another schema) is
+/// A journal or log that a crash left beside the file is rolled back or replayed first, as the
+/// first writer of the file does, with a warning naming the file.
+///
+/// A file that cannot be used for any reason (not a database, damaged, truncated, another
+/// schema, a folder or a read-only file in its place, a journal that cannot be rolled back) is
 /// set aside: renamed, never deleted or changed, to `<file>.corrupt-<YYYYmmdd-HHMMSS>` (with
 /// `-1`, `-2`, ... added when that name is taken), together with any log or journal beside it.
 /// An error line names both files, and play goes on with a fresh database at the original path,
-/// which is saved as usual. When the file cannot be set aside (a read-only folder), or when the
-/// file is fine but cannot be used (a folder in its place, read-only, locked), nothing is
-/// changed: the store logs an error naming it, warns that changes will not be kept, and
-/// continues in memory so that the game runs on.
+/// which is saved as usual. Only when nothing can be set aside or made there (a folder that
+/// cannot be written), or while another program holds the file locked, is nothing changed: the
+/// store logs an error naming the file, warns that changes will not be kept, and continues in
+/// memory so that the game runs on.
 ///
 /// Main thread only.
 
@@ -42,10 +46,10 @@ class Preferences {
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;
 
-  /// Opens (or creates, with any missing folders) the database at `path`. A damaged file is
-  /// set aside and a fresh database made in its place (true; see `SetAsidePath`). False when no
-  /// database can be used at `path`: the file is left untouched and the store continues in
-  /// memory.
+  /// Opens (or creates, with any missing folders) the database at `path`. A file that cannot be
+  /// used is set aside and a fresh database made in its place (true; see `SetAsidePath`). False
+  /// when no database can be made at `path` or the file stays locked: the file is left untouched
+  /// and the store continues in memory.
   [[nodiscard]] bool Open(const std::filesystem::path& path);
   /// Switches to a fresh, empty store that lives in memory only (tests, headless runs).
   void OpenInMemory();
@@ -86,16 +90,20 @@ class Preferences {
 
  private:
   enum class ValueType { Int, Float, Text };
-  // Why a file could not be opened: its content is bad (set it aside), or it cannot be reached
-  // or written as it stands (leave it alone).
+  // Why a file could not be opened: its content is bad, or it cannot be reached or written as
+  // it stands; either way it is set aside when its folder allows.
   /// Busy: another connection held the file for longer than the busy timeout (a second copy of
   /// the game creating it at the same moment); the open is tried again a few times.
   enum class OpenFault { None, Damaged, Access, Busy };
 
   [[nodiscard]] OpenFault OpenFile(const std::filesystem::path& path, std::string& reason);
   // Checks an existing file on a read-only connection; `bHasTable` tells whether it holds the
-  // store's table already.
-  [[nodiscard]] static OpenFault CheckFile(const std::filesystem::path& path, bool& bHasTable, std::string& reason);
+  // store's table already, `bNeedsWriter` that the check stopped at a journal or log left by a
+  // crash, which only a writer may roll back or replay.
+  [[nodiscard]] static OpenFault CheckFile(const std::filesystem::path& path, bool& bHasTable, std::string& reason,
+                                           bool& bNeedsWriter);
+  // Lets a writer roll back the journal (or replay the log) beside an existing file.
+  [[nodiscard]] static OpenFault RecoverFile(const std::filesystem::path& path, std::string& reason);
   [[nodiscard]] bool PrepareStatements(std::string& reason);
   void OpenMemoryDatabase();
   void Close();

@@ -318,6 +318,12 @@ void EventSystem::ProcessKeyboard() {
       case EditKey::Backspace: field->Backspace(); break;
       case EditKey::Submit: field->SubmitKey(); break;
       case EditKey::Cancel: field->CancelKey(); break;
+      case EditKey::Delete: field->DeleteForward(); break;
+      case EditKey::Left: field->MoveCaret(-1); break;
+      case EditKey::Right: field->MoveCaret(1); break;
+      case EditKey::Home: field->MoveCaretToEnd(false); break;
+      case EditKey::End: field->MoveCaretToEnd(true); break;
+      case EditKey::SelectAll: field->SelectAll(); break;
     }
   }
 }

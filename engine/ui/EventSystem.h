@@ -27,7 +27,7 @@ struct RaycastResult {
 };
 
 /// A key that edits the focused input field.
-enum class EditKey { Backspace, Submit, Cancel };
+enum class EditKey { Backspace, Submit, Cancel, Delete, Left, Right, Home, End, SelectAll };
 
 /// One per world (`Of`). Main thread only.
 ///

@@ -1,5 +1,7 @@
 #include "engine/ui/InputField.h"
 
+#include <algorithm>
+
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Utf8.h"
@@ -13,20 +15,38 @@ std::size_t CodePointCount(std::string_view s) {
   return count;
 }
 
-// Whether the character `ch` (one UTF-8 sequence) may be appended to `text`.
-bool Accept(ContentType type, int limit, const std::string& text, std::string_view ch) {
+// Whether the character `ch` (one UTF-8 sequence) may go into `text` at byte offset `at`.
+bool Accept(ContentType type, int limit, const std::string& text, std::size_t at, std::string_view ch) {
   if (limit > 0 && CodePointCount(text) >= static_cast<std::size_t>(limit)) return false;
   const char c = ch.size() == 1 ? ch[0] : '\0';
+  // A minus sign only in front, and only one.
+  const bool sign = c == '-' && at == 0 && (text.empty() || text.front() != '-');
+  // Nothing in front of a minus sign.
+  if (at == 0 && !text.empty() && text.front() == '-' && type != ContentType::Standard) return false;
   switch (type) {
     case ContentType::Standard:
       // A single-line field: line breaks, tabs and NULs are never part of it.
       return !(ch.size() == 1 && (c == '\n' || c == '\r' || c == '\t' || c == '\0'));
     case ContentType::IntegerNumber:
-      return (c >= '0' && c <= '9') || (c == '-' && text.empty());
+      return (c >= '0' && c <= '9') || sign;
     case ContentType::DecimalNumber:
-      return (c >= '0' && c <= '9') || (c == '-' && text.empty()) || (c == '.' && text.find('.') == std::string::npos);
+      return (c >= '0' && c <= '9') || sign || (c == '.' && text.find('.') == std::string::npos);
   }
   return false;
+}
+
+// The byte offset of the character before (`step` -1) or after (+1) offset `at` of `text`.
+std::size_t StepOver(const std::string& text, std::size_t at, int step) {
+  if (step < 0) {
+    if (at == 0) return 0;
+    --at;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return at;
+  }
+  if (at >= text.size()) return text.size();
+  ++at;
+  while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  return at;
 }
 
 // `value` built character by character, as if typed into an empty field; `*dropped` counts
@@ -42,7 +62,7 @@ std::string Filter(ContentType type, int limit, std::string_view value, int* dro
       continue;
     }
     const std::string_view ch = value.substr(i, n);
-    if (Accept(type, limit, built, ch)) built.append(ch);
+    if (Accept(type, limit, built, built.size(), ch)) built.append(ch);
     else ++*dropped;
     i += n;
   }
@@ -57,10 +77,13 @@ int InputField::SetTextWithoutNotify(std::string_view value) { return Assign(val
 int InputField::Assign(std::string_view value, bool notify) {
   int dropped = 0;
   std::string built = Filter(contentType, characterLimit, value, &dropped);
+  bAllSelected = false;
   if (built != text) {
     text = std::move(built);
+    iCaret = text.size();
     if (notify) onValueChanged.Invoke(text);
   }
+  iCaret = std::min(iCaret, text.size());
   return dropped;
 }
 
@@ -74,6 +97,10 @@ void InputField::ActivateInputField() {
   if (bFocused || !IsInteractable()) return;
   originalText = text;
   bTyped = false;
+  // Focused with its text selected and the caret at the end: typing replaces the text, an
+  // arrow key keeps it.
+  iCaret = text.size();
+  bAllSelected = !text.empty();
   SetFocus(true);
 }
 
@@ -81,6 +108,7 @@ void InputField::DeactivateInputField() {
   if (!bFocused) return;
   const bool typed = bTyped;
   bTyped = false;
+  bAllSelected = false;
   SetFocus(false);
   // Recorded before the listeners run: one of them may destroy the field or start a new edit.
   if (typed) {
@@ -99,20 +127,72 @@ void InputField::TypeText(std::string_view utf8) {
     }
     std::string_view ch = utf8.substr(i, n);
     i += n;
-    if (!Accept(contentType, characterLimit, text, ch)) continue;
-    text.append(ch);
+    // A typed character replaces the selection; a refused one leaves it (and the text) alone.
+    std::string rest = AllSelected() ? std::string() : text;
+    const std::size_t at = AllSelected() ? 0 : std::min(iCaret, text.size());
+    if (!Accept(contentType, characterLimit, rest, at, ch)) {
+      onRefused.Invoke(std::string(ch));
+      continue;
+    }
+    rest.insert(at, ch);
+    text = std::move(rest);
+    iCaret = at + ch.size();
+    bAllSelected = false;
     bTyped = true;
     onValueChanged.Invoke(text);
   }
 }
 
-void InputField::Backspace() {
-  if (!bFocused || text.empty()) return;
-  std::size_t end = text.size() - 1;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.erase(end);
+bool InputField::DeleteSelection() {
+  if (!AllSelected()) return false;
+  text.clear();
+  iCaret = 0;
+  bAllSelected = false;
   bTyped = true;
   onValueChanged.Invoke(text);
+  return true;
+}
+
+void InputField::Backspace() {
+  if (!bFocused || DeleteSelection() || text.empty()) return;
+  const std::size_t end = std::min(iCaret, text.size());
+  if (end == 0) return;
+  const std::size_t start = StepOver(text, end, -1);
+  text.erase(start, end - start);
+  iCaret = start;
+  bTyped = true;
+  onValueChanged.Invoke(text);
+}
+
+void InputField::DeleteForward() {
+  if (!bFocused || DeleteSelection()) return;
+  const std::size_t start = std::min(iCaret, text.size());
+  if (start >= text.size()) return;
+  text.erase(start, StepOver(text, start, 1) - start);
+  bTyped = true;
+  onValueChanged.Invoke(text);
+}
+
+void InputField::MoveCaret(int step) {
+  if (!bFocused) return;
+  if (AllSelected()) {
+    iCaret = step < 0 ? 0 : text.size();
+    bAllSelected = false;
+    return;
+  }
+  iCaret = StepOver(text, std::min(iCaret, text.size()), step < 0 ? -1 : 1);
+}
+
+void InputField::MoveCaretToEnd(bool toEnd) {
+  if (!bFocused) return;
+  bAllSelected = false;
+  iCaret = toEnd ? text.size() : 0;
+}
+
+void InputField::SelectAll() {
+  if (!bFocused) return;
+  bAllSelected = true;
+  iCaret = text.size();
 }
 
 void InputField::OnPointerDown(Vec2 canvasPoint) {

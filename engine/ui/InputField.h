@@ -17,8 +17,10 @@ enum class ContentType {
   DecimalNumber,  ///< digits, one '.', a minus sign only in front
 };
 
-/// An input field element. A press on it gives it the keyboard focus; typed characters that
-/// its content type rejects are dropped as they are typed (also when code sets the text).
+/// An input field element. A press on it gives it the keyboard focus and selects its whole
+/// text, so that what is typed next replaces it; typed characters go in at the caret, which the
+/// arrow keys, Home and End move. Characters that its content type rejects are dropped as they
+/// are typed (also when code sets the text); a typed one is passed to `onRefused`.
 /// Return confirms the edit and Escape restores the text it had when the edit began; both, and
 /// losing the focus, end the edit (`onEndEdit`). An edit that the user's keystrokes changed,
 /// or that Return or Escape ended, is recorded when it ends: its final text joins the frame's
@@ -36,6 +38,7 @@ class InputField : public Selectable {
   Color placeholderColor{0.196f, 0.196f, 0.196f, 0.5f};
   UiEvent<std::string> onValueChanged;           // passes the new text
   UiEvent<std::string> onEndEdit;                // passes the final text
+  UiEvent<std::string> onRefused;                // passes a typed character that the content type refused
 
   /// The current text.
   const std::string& Text() const { return text; }
@@ -53,10 +56,23 @@ class InputField : public Selectable {
   void ActivateInputField();
   /// Gives up the focus and ends the edit.
   void DeactivateInputField();
-  /// Types UTF-8 text at the end, as keystrokes (needs the focus).
+  /// Types UTF-8 text at the caret, as keystrokes, replacing a selected text (needs the focus).
   void TypeText(std::string_view utf8);
-  /// Deletes the last character (needs the focus).
+  /// Deletes the character before the caret, or the selected text (needs the focus).
   void Backspace();
+  /// Deletes the character after the caret, or the selected text (needs the focus).
+  void DeleteForward();
+  /// Moves the caret one character left (`step` -1) or right (+1), ending a selection at its
+  /// start or its end (needs the focus).
+  void MoveCaret(int step);
+  /// Puts the caret at the start (`toEnd` false) or the end of the text (needs the focus).
+  void MoveCaretToEnd(bool toEnd);
+  /// Selects the whole text, as Ctrl+A does (needs the focus).
+  void SelectAll();
+  /// The caret's place: a byte offset into the text, at a character's start.
+  std::size_t Caret() const { return iCaret; }
+  /// True while the whole text is selected (what is typed next replaces it).
+  bool AllSelected() const { return bAllSelected && !text.empty(); }
   /// Ends the edit with the current text.
   void Submit();
   /// Restores the text of the edit's start and ends the edit.
@@ -79,6 +95,10 @@ class InputField : public Selectable {
   std::string originalText;  // at the start of the edit, for Cancel
   bool bFocused = false;
   bool bTyped = false;  // the current edit is recorded when it ends
+  std::size_t iCaret = 0;     // byte offset of the caret
+  bool bAllSelected = false;  // the whole text is selected
+  /// Removes the selected text, if any; true when there was one.
+  bool DeleteSelection();
 };
 
 }  // namespace eng

@@ -11,7 +11,7 @@ void DebugLogSystem::OnCreate() {
   Singleton<DebugLogSystem>::OnCreate();
   showDebugLog = false;
   panelId_ = AddConsolePanel(GetWorld(), *this, "##DebugLog",
-                             [](const DebugLogSystem& logs) { return logs.showDebugLog && logs.IsActiveAndEnabled(); });
+                             [](const DebugLogSystem& self) { return self.showDebugLog && self.IsActiveAndEnabled(); });
 }
 
 void DebugLogSystem::OnDestroy() {

@@ -1,5 +1,6 @@
 #include "framework/localization/CompositeFormat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -29,26 +30,64 @@ void SkipSpaces(std::string_view s, std::size_t& i) {
   while (i < s.size() && s[i] == ' ') ++i;
 }
 
-std::optional<std::string> Format(std::string_view format, const std::vector<std::string>& args) {
-  std::string out;
-  out.reserve(format.size());
+// The formatted text as it grows: what would take it past kMaxFormattedBytes is left out, cut
+// where a UTF-8 character begins.
+class CappedText {
+ public:
+  void Append(std::string_view piece) {
+    if (bCut_) return;
+    if (piece.size() <= kMaxFormattedBytes - text_.size()) {
+      text_ += piece;
+      return;
+    }
+    text_ += piece.substr(0, kMaxFormattedBytes - text_.size());
+    bCut_ = true;
+    DropUnfinishedCharacter();
+  }
+  void Append(char c) { Append(std::string_view(&c, 1)); }
+  void Pad(std::size_t count) {
+    if (bCut_) return;
+    const std::size_t fits = std::min(count, kMaxFormattedBytes - text_.size());
+    text_.append(fits, ' ');
+    if (fits < count) bCut_ = true;
+  }
+  bool Cut() const { return bCut_; }
+  std::string Take() { return std::move(text_); }
+
+ private:
+  // Removes the last character's bytes when the cut left it without all of them.
+  void DropUnfinishedCharacter() {
+    std::size_t lead = text_.size();
+    while (lead > 0 && text_.size() - lead < 4 && (static_cast<unsigned char>(text_[lead - 1]) & 0xC0) == 0x80) --lead;
+    if (lead == 0) return;
+    const auto first = static_cast<unsigned char>(text_[lead - 1]);
+    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (text_.size() - (lead - 1) < length) text_.resize(lead - 1);
+  }
+
+  std::string text_;
+  bool bCut_ = false;
+};
+
+std::optional<std::string> Format(std::string_view format, const std::vector<std::string>& args, bool& bCut) {
+  CappedText out;
   for (std::size_t i = 0; i < format.size();) {
     const char c = format[i];
     if (c == '}') {
       if (i + 1 < format.size() && format[i + 1] == '}') {
-        out += '}';
+        out.Append('}');
         i += 2;
         continue;
       }
       return std::nullopt;
     }
     if (c != '{') {
-      out += c;
+      out.Append(c);
       ++i;
       continue;
     }
     if (i + 1 < format.size() && format[i + 1] == '{') {
-      out += '{';
+      out.Append('{');
       i += 2;
       continue;
     }
@@ -73,17 +112,25 @@ std::optional<std::string> Format(std::string_view format, const std::vector<std
     ++i;
     const std::string& arg = args[static_cast<std::size_t>(*index)];
     const std::size_t pad = static_cast<std::size_t>(width < 0 ? -width : width);
-    if (width > 0 && arg.size() < pad) out.append(pad - arg.size(), ' ');
-    out += arg;
-    if (width < 0 && arg.size() < pad) out.append(pad - arg.size(), ' ');
+    if (width > 0 && arg.size() < pad) out.Pad(pad - arg.size());
+    out.Append(arg);
+    if (width < 0 && arg.size() < pad) out.Pad(pad - arg.size());
   }
-  return out;
+  bCut = out.Cut();
+  return out.Take();
 }
 
 }  // namespace
 
-std::string FormatComposite(std::string_view format, const std::vector<std::string>& args) {
-  if (std::optional<std::string> text = Format(format, args)) return *std::move(text);
+std::string FormatComposite(std::string_view format, const std::vector<std::string>& args, std::string_view name) {
+  bool bCut = false;
+  if (std::optional<std::string> text = Format(format, args, bCut)) {
+    if (bCut) {
+      eng::Log::Warning(std::string(name.empty() ? "a formatted text" : name) + ": the formatted text is cut at " +
+                        std::to_string(kMaxFormattedBytes) + " bytes");
+    }
+    return *std::move(text);
+  }
   eng::Log::Error("format \"" + std::string(format) + "\" does not read with " + std::to_string(args.size()) +
                   " argument(s); shown as it is");
   return std::string(format);

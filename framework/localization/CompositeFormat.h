@@ -1,6 +1,7 @@
 #pragma once
 /// Texts with numbered placeholders: "{0} of {1}".
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,12 @@ namespace Tallwick::Localization {
 /// left-aligned for a negative w; a ":format" part is accepted and ignored, the arguments being
 /// texts), and "{{" and "}}" written as braces. A format that does not read (an unclosed or lone
 /// brace, a placeholder past the arguments) is returned unchanged, with an error log line.
-std::string FormatComposite(std::string_view format, const std::vector<std::string>& args);
+/// A formatted text is at most `kMaxFormattedBytes` long: the rest is left out (never inside a
+/// UTF-8 character), with a warning naming the text by `name` ("string 7").
+std::string FormatComposite(std::string_view format, const std::vector<std::string>& args,
+                            std::string_view name = {});
+
+/// The longest text `FormatComposite` makes, in bytes.
+inline constexpr std::size_t kMaxFormattedBytes = 16 * 1024;
 
 }  // namespace Tallwick::Localization

@@ -64,7 +64,7 @@ void LocalizationTextBase::RefreshText() {
 std::string LocalizationTextBase::GetString() const {
   const LocalizationManager* manager = LocalizationManager::Instance();
   std::string text = manager ? manager->GetString(StringNumber) : std::string();
-  if (_stringParamLength > 0) text = FormatComposite(text, _stringParam);
+  if (_stringParamLength > 0) text = FormatComposite(text, _stringParam, "string " + std::to_string(StringNumber));
   return text;
 }
 

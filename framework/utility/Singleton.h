@@ -1,12 +1,14 @@
 #pragma once
 /// The base of the managers that exist once per run: `Instance` finds the one T in the loaded
-/// scenes or makes it on a new object, and the manager lives across scene loads.
+/// scenes or makes it on a new object (the look-up it shares with the pool library's
+/// `NaSingleton`), and the manager lives across scene loads.
 
 #include <mutex>
 #include <string>
 
 #include "engine/scene/World.h"
 #include "framework/utility/PerRunState.h"
+#include "framework/utility/SingletonLookup.h"
 #include "framework/utility/TypeName.h"
 
 namespace Tallwick::Utility {
@@ -45,16 +47,7 @@ T* Singleton<T>::Instance() {
   std::lock_guard lock(_instanceLock);
   State& state = CurrentState();
   if (state._appIsClosing) return nullptr;
-  eng::World* world = eng::World::Current();
-  if (!world) return nullptr;
-  if (!state._instance) state._instance = world->FindFirstActive<T>();
-  if (!state._instance) {
-    eng::Object* object = world->CreateObject(DottedTypeName(typeid(T)) + " (Singleton)");
-    // The creation hook runs inside AddComponent; a re-entrant read of Instance from it finds
-    // this component through the look-up above.
-    state._instance = object->AddComponent<T>();
-  }
-  return state._instance.Get();
+  return FindOrMakeSingleton(state._instance, DottedTypeName);
 }
 
 template <class T>

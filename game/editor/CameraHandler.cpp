@@ -26,7 +26,7 @@ void CameraHandler::OnStep() {
     return;
   }
   const Maptools* tools = Maptools::Ins();
-  if (tools && tools->objSelected) return;  // the pointer is dragging an obstacle
+  if (tools && tools->PointerBusy()) return;  // the pointer is dragging an obstacle or drawing a box
   HandleMouse();
 }
 
@@ -85,5 +85,6 @@ void CameraHandler::PanCamera(eng::Vec3 q) {
 void CameraHandler::ZoomCamera(float offset, float speed) {
   eng::Camera* camera = cam.Get();
   if (offset == 0 || !camera) return;
-  camera->SetFieldOfView(camera->FieldOfView() - 10 * offset * speed);
+  // Bounded: past the range the wall blurs away, and beyond 180 degrees the view turns inside out.
+  camera->SetFieldOfView(std::clamp(camera->FieldOfView() - 10 * offset * speed, kMinFieldOfView, kMaxFieldOfView));
 }

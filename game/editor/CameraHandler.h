@@ -1,7 +1,7 @@
 #pragma once
 /// Pans and zooms the editor camera with one finger and a pinch, or with the mouse and its
-/// scroll wheel; mouse panning pauses while the editor has an obstacle picked, so that
-/// dragging an obstacle does not drag the view as well.
+/// scroll wheel; mouse panning pauses while the editor's pointer works on obstacles (a press on
+/// one, a Shift box), so that dragging an obstacle does not drag the view as well.
 
 #include <array>
 #include <utility>
@@ -22,6 +22,8 @@ class CameraHandler : public eng::Component {
   static constexpr std::pair<float, float> BoundsX{-100.0f, 100.0f};
   static constexpr std::pair<float, float> BoundsY{0.0f, 1000.0f};
   static constexpr std::pair<float, float> BoundsZ{-1000.0f, 10.0f};
+  /// The field of view's range: narrower, the wall is a blur; wider, the view turns inside out.
+  static constexpr float kMinFieldOfView = 5, kMaxFieldOfView = 120;
 
   /// Takes the camera on the same object.
   void OnCreate() override;
@@ -33,7 +35,8 @@ class CameraHandler : public eng::Component {
   void HandleMouse();
   /// Moves the camera by the drag from the last pan sample to screen point `q`, within bounds.
   void PanCamera(eng::Vec3 q);
-  /// Narrows the view by 10 x offset x speed degrees (widens it for a negative offset).
+  /// Narrows the view by 10 x offset x speed degrees (widens it for a negative offset), within
+  /// the field of view's range.
   void ZoomCamera(float offset, float speed);
 
   eng::Ref<eng::Camera> cam;

@@ -29,111 +29,14 @@
 #include "game/Player.h"
 #include "game/PlayerFSM.h"
 #include "game/RepeatMove.h"
+#include "game/StageBounds.h"
 #include "game/editor/CameraHandler.h"
+#include "game/editor/EditorShared.h"
 
 namespace {
 
 using game_util::SetActive;
-
-void Show(const eng::Ref<eng::Label>& label, const std::string& text) {
-  if (eng::Label* l = label.Get()) l->text = text;
-}
-
-/// The shortest text that reads back as `value` ("300", "12.5").
-std::string Number(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-/// The field's text, blanks trimmed; empty when there is no field.
-std::string_view FieldText(const eng::Ref<eng::InputField>& field) {
-  const eng::InputField* f = field.Get();
-  return f ? Trimmed(f->Text()) : std::string_view{};
-}
-
-/// The text for the number reader: one leading '+' dropped. None when the text is empty or
-/// another sign follows the '+' ("+-5"), which the reader would take for a negative number.
-std::optional<std::string_view> NumberText(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  if (text.front() != '+') return text;
-  text.remove_prefix(1);
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;
-  return text;
-}
-
-/// A decimal number that is the whole text, finite; none otherwise.
-std::optional<double> ParseDecimal(std::string_view typed) {
-  const std::optional<std::string_view> text = NumberText(typed);
-  if (!text) return std::nullopt;
-  const char* end = text->data() + text->size();
-  double value = 0;
-  const auto result = std::from_chars(text->data(), end, value, std::chars_format::fixed);
-  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-/// A whole 32-bit number that is the whole text; none otherwise.
-std::optional<int> ParseWhole(std::string_view typed) {
-  const std::optional<std::string_view> text = NumberText(typed);
-  if (!text) return std::nullopt;
-  const char* end = text->data() + text->size();
-  int value = 0;
-  const auto result = std::from_chars(text->data(), end, value);
-  if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
-  return value;
-}
-
-/// The number typed into `field`, or none when its text is not a number (empty included); the
-/// command that reads it then stops before it changes anything, and `status` says why, so that
-/// the panel does not go on showing the last change as if this one were made.
-std::optional<double> ReadNumber(const eng::Ref<eng::InputField>& field, std::string_view what,
-                                 const eng::Ref<eng::Label>& status) {
-  const std::string_view text = FieldText(field);
-  std::optional<double> value = ParseDecimal(text);
-  if (!value) {
-    eng::Log::Warning("editor: " + std::string(what) + " \"" + std::string(text) + "\" is not a number");
-    Show(status, text.empty() ? "not done: type the " + std::string(what) + " first"
-                              : "not done: " + std::string(what) + " \"" + std::string(text) + "\" is not a number");
-  }
-  return value;
-}
-
-Obstacle* ObstacleOf(eng::Object* object) { return object ? object->GetComponentInParent<Obstacle>() : nullptr; }
-
-/// The records and instances of stage `s`, or null when the stage does not exist.
-struct StageLists {
-  std::vector<Item>* records = nullptr;
-  std::vector<eng::Ref<eng::Object>>* instances = nullptr;
-};
-
-StageLists ListsOf(int s) {
-  DataMgr* data = DataMgr::Ins();
-  if (!data || s < 0 || s >= static_cast<int>(data->ltStage.size())) return {};
-  if (data->stageObstacles.size() < data->ltStage.size()) data->stageObstacles.resize(data->ltStage.size());
-  const auto i = static_cast<std::size_t>(s);
-  return {&data->ltStage[i], &data->stageObstacles[i]};
-}
-
-/// Half the lane's width: obstacles stand within [-LaneX(), LaneX()].
-float LaneX() {
-  const GameManager* gm = GameManager::Ins();
-  return gm ? gm->fClampX : 10.0f;
-}
-
-const char* KindName(int type) {
-  static constexpr const char* kNames[] = {"SAW", "BRANCH", "HAND", "STAR", "SPECIAL STAR"};
-  return type >= 0 && type < 5 ? kNames[type] : "OBSTACLE";
-}
-
-/// "12.5", "-3" for the panel.
-std::string Short(double value) { return Number(static_cast<float>(value)); }
+using namespace editor_shared;
 
 /// Step 1 of the reset: every obstacle of the stage active and ready again.
 void ResetObstacles(const std::vector<eng::Ref<eng::Object>>& instances, const GameManager* gm) {
@@ -164,171 +67,6 @@ void ResetGiant(const GameManager& gm, float wallHeight) {
 
 // ---------------------------------------------------------------------------------------------
 // Pointer input and selection
-
-bool Maptools::IsPointerOverOnlyUIObject() const {
-  const int layer = eng::World::NameToLayer("UI");
-  if (layer < 0) return false;
-  return eng::EventSystem::Of(GetWorld()).IsPointerOverLayer(layer);
-}
-
-void Maptools::OnStep() {
-  if (!bPanelBound) BindEditorPanel();
-  eng::Object* editCamera = maptoolCamera.Get();
-  eng::Object* gameCamera = playCamera.Get();
-  if (!editCamera || !editCamera->ActiveInHierarchy() || (gameCamera && gameCamera->ActiveInHierarchy())) return;
-  if (!bHistoryStarted) ResetHistory();
-  HandleShortcuts();
-  if (IsPointerOverOnlyUIObject()) return;
-  eng::World& world = GetWorld();
-  const eng::Input& input = world.GetInput();
-  // The editor's own camera: a result screen's camera left on must not take the rays.
-  eng::Camera* camera = editCamera->GetComponent<eng::Camera>();
-  if (!camera) camera = eng::Camera::Main(world);
-  eng::PhysicsWorld& physics = eng::PhysicsWorld::Of(world);
-  const int s = CurrentStage();
-
-  if (input.PointerDown() && camera) {
-    ray = camera->ScreenPointToRay(input.PointerPosition());
-    hit = physics.Raycast(ray);
-    eng::Object* target = hit ? hit->object.Get() : nullptr;
-    if (target && target->CompareTag("OBSTACLE")) {
-      eng::Object* record = RecordObjectOf(target);
-      if (!record) {
-        // Not one of the stage's records (a loose star of no column): nothing is picked, and
-        // the pending commands wait for an obstacle.
-        objSelected.Reset();
-      } else {
-        objSelected = record;
-        bDragged = false;
-        eng::Log::Info(std::string("bDelable==") + (bDelable ? "True" : "False"));
-        // One press carries out the first pending command; the others wait for later presses.
-        bool ran = true;
-        if (bDelable) {
-          bDelable = false;
-          ProcessDel();
-        } else if (bMoveable) {
-          bMoveable = false;
-          SetObstacle();
-        } else if (bSawWidth) {
-          bSawWidth = false;
-          SetSawWidth();
-        } else if (bSawReverse) {
-          bSawReverse = false;
-          SetSawReverse();
-        } else {
-          ran = false;
-          const eng::Vec3 p = record->Position();
-          Show(txtPosX, Number(p.x));
-          Show(txtHeight, Number(p.y));
-        }
-        if (ran) objSelected.Reset();
-      }
-      ShowPicked();
-    } else if (target && target->CompareTag("MOVELAYER")) {
-      objSelected.Reset();
-      ShowPicked();
-    }
-  }
-
-  // The press alone is no drag: the obstacle follows from the first move on.
-  if (input.PointerHeld() && !input.PointerDown() && objSelected && camera) {
-    ray = camera->ScreenPointToRay(input.PointerPosition());
-    hit = physics.Raycast(ray, eng::PhysicsWorld::kInfinity, static_cast<std::uint32_t>(moveLayer));
-    if (hit) {
-      eng::Object* picked = objSelected.Get();
-      Obstacle* obstacle = ObstacleOf(picked);
-      float travel = 0;
-      if (obstacle && obstacle->iType == OBSTACLETYPE::SAW) {
-        auto* move = obstacle->GetComponent<RepeatMove>();
-        // A reversed saw cannot be dragged, and this frame's release is not handled either.
-        if (move && move->bReverse) return;
-        travel = move ? std::max(move->fdist, 0.0f) : 0.0f;
-      }
-      // Within the lane (a saw's whole travel too) and between the ground and the wall top.
-      const float lane = LaneX();
-      const eng::Object* wall = objWall.Get();
-      const float top = wall ? wall->LocalScale().y : hit->point.y;
-      const float x = std::clamp(static_cast<float>(Snapped(hit->point.x)), -lane, std::max(-lane, lane - travel));
-      const float y = std::clamp(static_cast<float>(Snapped(hit->point.y)), 0.0f, std::max(top, 0.0f));
-      picked->SetPosition({x, y, -1});
-      bDragged = true;
-      vDraggedTo = {x, y, -1};
-      Show(txtPosX, Number(x));
-      Show(txtHeight, Number(y));
-    }
-  }
-
-  if (input.PointerUp()) {
-    bool moved = false;
-    if (Obstacle* obstacle = ObstacleOf(objSelected.Get())) {
-      const StageLists lists = ListsOf(s);
-      const int k = obstacle->iIndex;
-      if (lists.records && k >= 0 && k < static_cast<int>(lists.records->size()) &&
-          k < static_cast<int>(lists.instances->size())) {
-        eng::Object* instance = (*lists.instances)[static_cast<std::size_t>(k)].Get();
-        const auto* move = instance ? instance->GetComponent<RepeatMove>() : nullptr;
-        // A reversed saw cannot be dragged and stands at the far end of its travel: copying
-        // that x would move its recorded start by a whole travel at every click.
-        const bool reversedSaw = obstacle->iType == OBSTACLETYPE::SAW && move && move->bReverse;
-        Item& record = (*lists.records)[static_cast<std::size_t>(k)];
-        const eng::Vec3 p = vDraggedTo;
-        // A press without a drag leaves the record as it is (a saw on its travel is not where
-        // its record starts it, and a record's double is not rounded to the instance's float).
-        if (instance && !reversedSaw && bDragged &&
-            (static_cast<float>(record.posX) != p.x || static_cast<float>(record.posY) != p.y)) {
-          record.posX = bSnap ? Snapped(p.x) : p.x;
-          record.posY = bSnap ? Snapped(p.y) : p.y;
-          moved = true;
-          if (obstacle->iType == OBSTACLETYPE::SAW) {
-            eng::Log::Info("aaaaaaaaaaaaaaaaaaaaaaaaa");
-            if (auto* saw = instance->GetComponent<RepeatMove>()) saw->firstX = p.x;
-          }
-        }
-      }
-    }
-    objSelected.Reset();
-    bDragged = false;
-    ShowPicked();
-    // Only a release that moved an obstacle writes the stage files.
-    if (moved) (void)CommitChange("moved");
-  }
-}
-
-void Maptools::HandleShortcuts() {
-  const eng::Input& input = GetWorld().GetInput();
-  const bool ctrl = input.KeyHeld("LeftCtrl") || input.KeyHeld("RightCtrl");
-  if (!ctrl) return;
-  const bool shift = input.KeyHeld("LeftShift") || input.KeyHeld("RightShift");
-  if (input.KeyDown("Z")) {
-    if (shift) {
-      BtnRedo();
-    } else {
-      BtnUndo();
-    }
-  } else if (input.KeyDown("Y")) {
-    BtnRedo();
-  }
-}
-
-eng::Object* Maptools::RecordObjectOf(eng::Object* pressed) const {
-  const StageLists lists = ListsOf(CurrentStage());
-  if (!lists.instances || !pressed) return nullptr;
-  for (eng::Object* o = pressed; o; o = o->Parent()) {
-    for (const auto& ref : *lists.instances) {
-      if (ref.Get() == o) return o;
-    }
-  }
-  for (const auto& ref : *lists.instances) {
-    Obstacle* obstacle = ObstacleOf(ref.Get());
-    if (!obstacle || obstacle->iType != OBSTACLETYPE::STAR) continue;
-    for (const auto& star : obstacle->dummyStars) {
-      for (eng::Object* o = pressed; o; o = o->Parent()) {
-        if (star.Get() == o) return ref.Get();
-      }
-    }
-  }
-  return nullptr;
-}
 
 double Maptools::Snapped(double value) const {
   if (!bSnap) return value;
@@ -386,7 +124,8 @@ void Maptools::ProcessDel() {
     if (Obstacle* other = ObstacleOf(instances[j].Get())) other->iIndex = static_cast<int>(j);
   }
   ShowObstacleCount();
-  (void)CommitChange(std::string("deleted a ") + KindName(type));
+  Pick({});
+  (void)CommitChange(std::string("deleted ") + KindWord(type) + " " + std::to_string(k));
 }
 
 void Maptools::SetObstacle() {
@@ -417,25 +156,25 @@ void Maptools::SetObstacle() {
   Item& record = (*lists.records)[static_cast<std::size_t>(k)];
   if (hasX) x = Snapped(x);
   if (hasY) y = Snapped(y);
-  const double lane = LaneX();
-  const double travel = obstacle->iType == OBSTACLETYPE::SAW ? std::max(record.fSawWidth, 0.0) : 0.0;
-  const eng::Object* wall = objWall.Get();
-  const double top = wall ? wall->LocalScale().y : y;
-  if (x < -lane || x + travel > lane) {
-    ShowStatus("not saved: x " + Short(x) + (travel > 0 ? " with a travel of " + Short(travel) : std::string()) +
-               " leaves the lane (" + Short(-lane) + " to " + Short(lane) + ")");
+  Item placed = record;
+  placed.posX = x;
+  placed.posY = y;
+  // The whole obstacle on the wall: a saw's travel, a star's column.
+  if (const auto reason = StageBounds::OffWall(placed, k, WallTop(), LaneX())) {
+    ShowStatus("not saved: " + *reason);
     return;
   }
-  if (y < 0 || y > top) {
-    ShowStatus("not saved: y " + Short(y) + " is off the wall (0 to " + Short(top) + ")");
-    return;
-  }
-  picked->SetPosition({static_cast<float>(x), static_cast<float>(y), -1});
   record.posX = x;
   record.posY = y;
-  Show(txtPosX, Number(static_cast<float>(x)));
-  Show(txtHeight, Number(static_cast<float>(y)));
-  (void)CommitChange(std::string("placed a ") + KindName(obstacle->iType));  // a saw's firstX stays: only a drag moves it
+  if (obstacle->iType == OBSTACLETYPE::SAW) {
+    PlaceSaw(*picked, *obstacle, record);  // a reversed saw stands at the far end of its travel
+  } else {
+    picked->SetPosition({static_cast<float>(x), static_cast<float>(y), -1});
+  }
+  Show(txtPosX, OneDecimal(x));
+  Show(txtHeight, OneDecimal(y));
+  // A saw's firstX stays: only a drag moves it.
+  (void)CommitChange(std::string("placed ") + KindWord(obstacle->iType) + " " + std::to_string(k) + " at " + Pair(x, y));
 }
 
 void Maptools::SetSawWidth() {
@@ -455,7 +194,7 @@ void Maptools::SetSawWidth() {
   }
   obstacle_build::SetSawWidth(*obstacle, static_cast<float>(*width));
   record.fSawWidth = *width;
-  (void)CommitChange("saw width " + Short(*width));
+  (void)CommitChange("saw " + std::to_string(k) + " travels " + Short(*width));
 }
 
 void Maptools::SetSawReverse() {
@@ -464,7 +203,7 @@ void Maptools::SetSawReverse() {
   RepeatMove* move = obstacle->GetComponent<RepeatMove>();
   if (!move) return;
   SawReverse(*move, true);
-  (void)CommitChange("reversed a saw");
+  (void)CommitChange("reversed saw " + std::to_string(obstacle->iIndex));
 }
 
 void Maptools::SawReverse(RepeatMove& move, bool bclick) {
@@ -509,6 +248,24 @@ void Maptools::BtnWallHeight() {
     ShowStatus("not saved: the wall height must be from " + Short(kMinWallHeight) + " to " + Short(kMaxWallHeight));
     return;
   }
+  // A wall lowered below its obstacles would leave them in the air: nothing moves, and the
+  // status says which they are. Those that were off the wall already do not stop the change.
+  if (s < static_cast<int>(data->ltStage.size())) {
+    const double now = data->ltStage2[static_cast<std::size_t>(s)].ltWallHeight;
+    std::vector<std::string> hanging;
+    const auto& records = data->ltStage[static_cast<std::size_t>(s)];
+    const double asFloat = static_cast<float>(*height);  // the wall's scale is a float
+    for (std::size_t k = 0; k < records.size(); ++k) {
+      const int index = static_cast<int>(k);
+      if (StageBounds::OffWallHeight(records[k], index, now)) continue;
+      if (auto reason = StageBounds::OffWallHeight(records[k], index, asFloat)) hanging.push_back(std::move(*reason));
+    }
+    if (!hanging.empty()) {
+      ShowStatus("not saved: a wall of " + Short(*height) + " leaves " + std::to_string(hanging.size()) +
+                 " in the air: " + StageBounds::Summary(hanging, 2));
+      return;
+    }
+  }
   ShowWallHeight(static_cast<float>(*height));
   const float H = wall->LocalScale().y;
   if (const GameManager* gm = GameManager::Ins()) {
@@ -516,7 +273,7 @@ void Maptools::BtnWallHeight() {
     if (eng::Object* hands = gm->monsterHands.Get()) hands->SetPosition({gm->vMonsterPos.x, H + 100, gm->vMonsterPos.z});
   }
   data->ltStage2[static_cast<std::size_t>(s)].ltWallHeight = H;
-  (void)CommitChange("wall height " + Number(H));
+  (void)CommitChange("wall of stage " + std::to_string(s) + " is " + Number(H) + " high");
 }
 
 void Maptools::BtnCreateObstacle(int index) {
@@ -527,14 +284,9 @@ void Maptools::BtnCreateObstacle(int index) {
                     std::to_string(CurrentStage()));
     return;
   }
-  const float h = wall->LocalScale().y;
-  const float lane = LaneX();
-  // Where the view is (not all at the wall top on top of each other), within the wall; a new
-  // saw starts at the lane's left edge and sweeps no further than its right edge.
-  const eng::Object* view = maptoolCamera.Get();
-  const float y = std::clamp(static_cast<float>(Snapped(view ? view->Position().y : h)), 0.0f, std::max(h, 0.0f));
+  const double lane = LaneX();
   const bool saw = index == OBSTACLETYPE::SAW;
-  const double x = saw ? -lane : 0.0;
+  // A new saw starts at the lane's left edge and sweeps no further than its right edge.
   const double width = saw ? std::min(20.0, 2.0 * lane) : 0.0;
   int c = 0;
   if (index == OBSTACLETYPE::STAR) {
@@ -547,33 +299,97 @@ void Maptools::BtnCreateObstacle(int index) {
         eng::Log::Warning("editor: star count \"" + std::string(text) + "\" is not a whole number; using 10");
       }
     }
+    // A count of 0 or less would take every free star of the pool.
+    if (c < 1 || c > StageBounds::kMaxStarColumn) {
+      ShowStatus("not made: a star column holds 1 to " + std::to_string(StageBounds::kMaxStarColumn) + " stars, not " +
+                 std::to_string(c));
+      return;
+    }
   }
-  const Item record(index, x, static_cast<double>(y), c, width, 0);
+  // Where the view is (not at the wall top on top of the last one), on no other obstacle.
+  const eng::Object* view = maptoolCamera.Get();
+  const double h = wall->LocalScale().y;
+  const double viewY = Snapped(view ? ViewCentreHeight() : h);
+  Item record(index, saw ? -lane : 0.0, viewY, c, width, 0);
+  const eng::Vec2 at = FreePlace(record, record.posX, viewY);
+  record.posX = at.x;
+  record.posY = at.y;
+  eng::Log::Info("icount=" + std::to_string(c));
+  eng::Object* instance = AddRecord(record);
+  if (!instance) return;
+  Pick({instance});
+  // The view follows a new obstacle that it does not show (the view was above the wall).
+  if (std::abs(record.posY - ViewCentreHeight()) > ViewHalfHeight()) LookAtHeight(static_cast<float>(record.posY));
+  (void)CommitChange(std::string("new ") + KindWord(index) + " " + std::to_string(lists.records->size() - 1) + " at " +
+                     Pair(record.posX, record.posY));
+}
+
+eng::Object* Maptools::AddRecord(const Item& record) {
+  const StageLists lists = ListsOf(CurrentStage());
+  if (!lists.records) return nullptr;
   eng::Object* instance = obstacle_build::Make(GetWorld(), record);
   lists.instances->emplace_back(instance);
   Obstacle* obstacle = instance ? instance->GetComponent<Obstacle>() : nullptr;
+  const int index = record.iObstacleType;
   if (obstacle) {
     obstacle->iIndex = static_cast<int>(lists.instances->size()) - 1;
     // The new instance behaves as its record says, as the next build of the stage will.
-    if (saw) obstacle_build::ConfigureSaw(*instance, *obstacle, record);
+    if (index == OBSTACLETYPE::SAW) obstacle_build::ConfigureSaw(*instance, *obstacle, record);
     if (index == OBSTACLETYPE::WOOD) obstacle_build::ConfigureBranch(*instance, *obstacle);
-    if (index == OBSTACLETYPE::STAR) obstacle_build::TakeStars(*obstacle, dummyStars, c);  // 0 or less: every free star
+    if (index == OBSTACLETYPE::STAR) obstacle_build::TakeStars(*obstacle, dummyStars, record.iObstacleCount);
   }
-  Show(txtPosX, Short(x));
-  Show(txtHeight, Number(y));
-  eng::Log::Info("icount=" + std::to_string(c));
+  Show(txtPosX, OneDecimal(record.posX));
+  Show(txtHeight, OneDecimal(record.posY));
   lists.records->push_back(record);
   ShowObstacleCount();
   ShowEditorLook();
-  LookAtHeight(y);
-  (void)CommitChange(std::string("new ") + KindName(index));
+  return instance;
 }
 
-void Maptools::LookAtHeight(float y) {
-  eng::Object* view = maptoolCamera.Get();
-  if (!view) return;
-  const eng::Vec3 p = view->Position();
-  view->SetPosition({p.x, std::clamp(y, CameraHandler::BoundsY.first, CameraHandler::BoundsY.second), p.z});
+eng::Vec2 Maptools::FreePlace(const Item& record, double x, double y) const {
+  const StageLists lists = ListsOf(CurrentStage());
+  const double lane = LaneX(), top = WallTop();
+  const double travel = record.iObstacleType == OBSTACLETYPE::SAW ? std::max(record.fSawWidth, 0.0) : 0.0;
+  const double drop = record.posY - StageBounds::LowestY(record);  // a star column's length
+  const auto onWall = [&](double px, double py) {
+    return eng::Vec2{static_cast<float>(std::clamp(px, -lane, std::max(-lane, lane - travel))),
+                     static_cast<float>(std::clamp(py, std::min(drop, top), std::max(top, 0.0)))};
+  };
+  // Two obstacles stand on each other when what they draw overlaps across the wall and they are
+  // closer than this in height. A branch's wood reaches far to both sides of its origin.
+  constexpr double kApartY = 6;
+  const auto reach = [](const Item& r) {
+    switch (r.iObstacleType) {
+      case OBSTACLETYPE::WOOD: return 7.0;
+      case OBSTACLETYPE::HAND: return 3.0;
+      default: return 2.0;
+    }
+  };
+  const auto taken = [&](eng::Vec2 p) {
+    if (!lists.records) return false;
+    for (const Item& other : *lists.records) {
+      const double otherTravel = other.iObstacleType == OBSTACLETYPE::SAW ? std::max(other.fSawWidth, 0.0) : 0.0;
+      const bool xOverlap = p.x - reach(record) < other.posX + otherTravel + reach(other) &&
+                            other.posX - reach(other) < p.x + travel + reach(record);
+      const double otherDrop = other.posY - StageBounds::LowestY(other);
+      const bool yOverlap = p.y - drop - kApartY < other.posY && other.posY - otherDrop - kApartY < p.y;
+      if (xOverlap && yOverlap) return true;
+    }
+    return false;
+  };
+  // The nearest free height on the wall, above or below the one asked for.
+  y = onWall(x, y).y;
+  for (int step = 0; step < 400; ++step) {
+    const double dy = (step % 2 ? 1.0 : -1.0) * kApartY * ((step + 1) / 2);
+    const eng::Vec2 p = onWall(x, Snapped(y + dy));
+    if (!taken(p)) return p;
+  }
+  return onWall(x, y);
+}
+
+double Maptools::WallTop() const {
+  const eng::Object* wall = objWall.Get();
+  return wall ? wall->LocalScale().y : 0.0;
 }
 
 void Maptools::ShowWallHeight(float height) {
@@ -702,6 +518,7 @@ void Maptools::BtnPlay() {
   GameManager* gm = GameManager::Ins();
   eng::Object* editCamera = maptoolCamera.Get();
   if (editCamera && editCamera->ActiveSelf()) {
+    KeepWallOutOfFog(false);
     SetActive(playCamera, true);
     SetActive(maptoolCamera, false);
     objSelected.Reset();
@@ -736,6 +553,21 @@ void Maptools::BtnPlay() {
   if (eng::Object* p = gm->player.Get()) {
     p->SetPosition({-10, 10, -1});
     p->SetLocalScale({1, 1, 1});
+  }
+  // The stage as its records say: what the run broke comes back, saws stand at their start.
+  Pick({});
+  if (DataMgr* data = DataMgr::Ins(); data && gm->iCurStage >= 0 && gm->iCurStage < static_cast<int>(data->ltStage.size())) {
+    HideCurrentStage();
+    ShowExistingStage(gm->iCurStage);
+    if (bStarsWaiting) {
+      // The launch's second of hidden stars is not cut short by a rebuild.
+      for (auto& ref : data->stageObstacles[static_cast<std::size_t>(gm->iCurStage)]) {
+        Obstacle* obstacle = ObstacleOf(ref.Get());
+        if (!obstacle || obstacle->iType != OBSTACLETYPE::STAR) continue;
+        SetActive(ref, false);
+        for (auto& star : obstacle->dummyStars) SetActive(star, false);
+      }
+    }
   }
   ShowEditorLook();
   StopRoutine(gm->coroutineWarning1);
@@ -781,6 +613,8 @@ void Maptools::ResetHistory() {
   undoSteps.clear();
   redoSteps.clear();
   committed = TakeSnapshot();
+  TakeDiskStamp();  // what was read is what is on disk
+  bUnsaved = false;
 }
 
 bool Maptools::CommitChange(const std::string& what) {
@@ -807,10 +641,19 @@ void Maptools::SaveWithStatus(const std::string& what) {
   DataMgr* data = DataMgr::Ins();
   if (!data) return;
   if (!data->StageFilesWritable()) {
+    bUnsaved = true;
     ShowStatus("not saved: saving is off until the stage files load (RELOAD)");
+  } else if (DiskChanged()) {
+    // A hand edit made since the files were read is never written over.
+    bUnsaved = true;
+    ShowStatus("not saved: " + what + " -- the stage files changed on disk since they were read; RELOAD takes theirs");
+    RefreshPanel();
   } else if (data->SaveJson()) {
+    bUnsaved = false;
+    sDiskStamp = DiskStamp();
     ShowStatus("saved: " + what);
   } else {
+    bUnsaved = true;
     // The reason: a new pair committed but not yet in place is not "not saved".
     ShowStatus(data->stageSaveError);
   }
@@ -822,6 +665,7 @@ void Maptools::ApplySnapshot(const StageSnapshot& snapshot, int stage) {
   if (!gm || !data) return;
   HideCurrentStage();
   objSelected.Reset();
+  Pick({});
   data->ltStage = snapshot.ltStage;
   data->ltStage2 = snapshot.ltStage2;
   // Stages that the snapshot does not have lose their instances.
@@ -860,33 +704,26 @@ void Maptools::BtnSnap() {
   ShowStatus(bSnap ? "snapping on: drags and typed positions go to the step" : "snapping off");
 }
 
-void Maptools::BtnReload() {
-  GameManager* gm = GameManager::Ins();
-  DataMgr* data = DataMgr::Ins();
-  if (!gm || !data) return;
-  HideCurrentStage();
-  objSelected.Reset();
-  for (auto& stage : data->stageObstacles) {
-    for (auto& ref : stage) GetWorld().Destroy(ref.Get());
-  }
-  data->stageObstacles.clear();
-  data->ltStage.clear();
-  data->ltStage2.clear();
-  // Stage files that disagree load whole but keep saving off.
-  const bool loaded = data->LoadJson() && data->StageFilesWritable();
-  data->stageObstacles.resize(data->ltStage.size());
-  const int count = static_cast<int>(data->ltStage.size());
-  gm->iCurStage = std::clamp(gm->iCurStage, 0, std::max(count - 1, 0));
-  if (gm->iCurStage < count) ShowExistingStage(gm->iCurStage);
-  ResetHistory();
-  RefreshPanel();
-  ShowStatus(loaded ? "reloaded: " + std::to_string(count) + " stages; saving is on" : "reload failed: saving stays off");
-}
+void Maptools::BtnReload() { Reload(false); }
 
 void Maptools::BtnCheck() {
   if (!stageCheck) {
     ShowStatus("CHECK is not available in this build");
     return;
+  }
+  // Records off the wall fail the check before the bot plays: play would not show them as
+  // the editor does.
+  if (const DataMgr* data = DataMgr::Ins()) {
+    const int s = CurrentStage();
+    if (s >= 0 && s < static_cast<int>(data->ltStage.size())) {
+      const std::vector<std::string> off =
+          StageBounds::RecordsOffWall(data->ltStage[static_cast<std::size_t>(s)], WallTop());
+      if (!off.empty()) {
+        ShowStatus("CHECK stage " + std::to_string(s) + ": FAIL, " + std::to_string(off.size()) +
+                   " off the wall: " + StageBounds::Summary(off, 2));
+        return;
+      }
+    }
   }
   std::string text = stageCheck(CurrentStage());
   // After a failed load the lists, and the balance, may be only what was read before the
@@ -900,11 +737,6 @@ void Maptools::ShowStatus(const std::string& text) {
   eng::Log::Info("editor: " + text);
 }
 
-void Maptools::ShowPicked() {
-  Obstacle* obstacle = ObstacleOf(objSelected.Get());
-  Show(txtPicked, obstacle ? std::string(KindName(obstacle->iType)) + " " + std::to_string(obstacle->iIndex) : "none");
-}
-
 void Maptools::RefreshPanel() {
   const GameManager* gm = GameManager::Ins();
   const DataMgr* data = DataMgr::Ins();
@@ -913,14 +745,19 @@ void Maptools::RefreshPanel() {
   if (const eng::Object* wall = objWall.Get()) Show(txtWallHeight, Number(wall->LocalScale().y));
   ShowObstacleCount();
   ShowPicked();
+  RefreshFields();
+  if (gm) Show(txtCycle, std::to_string(gm->CycleStage()));
   std::string note;
   if (data && !data->StageFilesWritable()) {
-    note = "LOAD ERROR: " + data->stageLoadError + " -- saving is off; RELOAD reads the files again";
+    note = "LOAD ERROR (saving is off; RELOAD reads the files again): " + data->stageLoadError;
+  } else if (bUnsaved && DiskChanged()) {
+    note = "The stage files changed on disk: RELOAD takes them (the edits here since are lost)";
   } else if (gm && gm->CycleStage() > 0 && s >= gm->CycleStage()) {
     note = "stage " + std::to_string(s) + " is past the play cycle (stages 0 to " + std::to_string(gm->CycleStage() - 1) +
            "): play never reaches it, only REPLAY";
   }
-  Show(txtEditorNote, note);
+  // Two lines of the panel at most; the log has the whole text.
+  Show(txtEditorNote, FitNote(note));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -955,7 +792,26 @@ void Maptools::BindEditorPanel() {
       {"BtnSnap", &Maptools::BtnSnap},
       {"BtnReload", &Maptools::BtnReload},
       {"BtnCheck", &Maptools::BtnCheck},
+      {"BtnFit", &Maptools::BtnFit},
+      {"BtnDuplicate", &Maptools::BtnDuplicate},
+      {"BtnCopy", &Maptools::BtnCopy},
+      {"BtnPaste", &Maptools::BtnPaste},
   };
+  // A character that a number field refuses as it is typed is said on the status line, so that
+  // a typo never saves another number unnoticed.
+  const std::pair<const eng::Ref<eng::InputField>*, const char*> numberFields[] = {
+      {&inputWallHeight, "the wall height"},     {&inputWallWidth, "the wall width"},
+      {&inputObstaclePosX, "the obstacle's x"},  {&inputObstacleHeight, "the obstacle's y"},
+      {&inputObstacleCount, "the star column"},  {&inputSawWidth, "the saw width"},
+      {&inputSnapStep, "the snapping step"},     {&inputStage, "the stage number"},
+  };
+  for (const auto& [ref, what] : numberFields) {
+    if (eng::InputField* field = ref->Get()) {
+      field->onRefused.AddListener([self, what = std::string(what)](const std::string& character) {
+        if (Maptools* tools = self.Get()) tools->ShowRefused(what, character);
+      });
+    }
+  }
   for (const eng::Ref<eng::Object>& canvasRef : {gm->canvasEdit, gm->canvasInGame}) {
     eng::Object* canvas = canvasRef.Get();
     if (!canvas) continue;

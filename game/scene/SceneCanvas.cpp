@@ -443,6 +443,9 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
   canvas->AddComponent<eng::Canvas>()->sortingOrder = 1;
   canvas->AddComponent<eng::CanvasScaler>()->matchWidthOrHeight = 0;
   eng::Object* root = canvas;
+  // The grid and the Shift box are drawn over the view of the wall, under the panels.
+  eng::Object* overlay = SceneUi::Element(world, root, "Overlay", SceneUi::kFill);
+  tools.objOverlay = overlay;
   canvas = FittedContent(world, canvas);
 
   // Rows inside the top panel from its top edge, inside the bottom panel from its bottom edge.
@@ -486,8 +489,12 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
   tools.inputWallHeight = input(top, "inputWallHeight", "300", 216, topRow(1), 120, true, false);
   button(top, "BtnWallHeight", "SET", 346, topRow(1), 90, true, plain);
   caption(top, "WallHeightNow", "now", 456, topRow(1), 70, true);
-  tools.txtWallHeight = SceneUi::Text(world, top, "txtWallHeight", at(520, topRow(1), 120, true), "300", kEditorFont,
+  tools.txtWallHeight = SceneUi::Text(world, top, "txtWallHeight", at(520, topRow(1), 100, true), "300", kEditorFont,
                                       P::kStar, TextAnchor::MiddleLeft, false);
+  // The play cycle's length, from the balance file (which the game never writes).
+  caption(top, "CycleCaption", "cycle", 626, topRow(1), 70, true)->fontSize = 20;
+  tools.txtCycle = SceneUi::Text(world, top, "txtCycle", at(694, topRow(1), 40, true), "3", kEditorFont, P::kStar,
+                                 TextAnchor::MiddleLeft, false);
 
   caption(top, "WallWidthCaption", "WALL WIDTH", 16, topRow(2), 200, true);
   tools.inputWallWidth = input(top, "inputWallWidth", "90", 216, topRow(2), 120, true, false);
@@ -520,6 +527,26 @@ eng::Object* SceneCanvas::BuildEditor(eng::World& world, Maptools& tools) {
   tools.txtEditorStatus->color = P::kStar;
   tools.txtEditorNote = SceneUi::Text(world, top, "txtEditorNote", at(16, topRow(6), 718, true), "", 20, P::kUiText,
                                       TextAnchor::UpperLeft, false);
+  tools.txtEditorNote->wrap = true;  // two lines; a longer note is cut, the log has it whole
+
+  // Between the panels: placing fast down the left edge, the height ruler down the right edge.
+  const float viewBottom = kSafe + bottomRow(5), viewTop = 1334 - kSafe - topRow(7);
+  tools.fViewBottom = viewBottom / 1334;
+  tools.fViewTop = viewTop / 1334;
+  const auto side = [&](const char* handler, const char* text, int k) {
+    const Box box{{0, 1}, {8, -(kSafe + topRow(7) + 8 + 54 * static_cast<float>(k))}, {132, kEditorRow}, {0, 1}};
+    eng::Button* b = SceneUi::Button(world, canvas, handler, box, text, 20, plain, P::kUiText, handler);
+    b->GetObject().AddComponent<ButtonSoundHelper>();
+  };
+  side("BtnFit", "FIT", 0);
+  side("BtnDuplicate", "DUPLICATE", 1);
+  side("BtnCopy", "COPY", 2);
+  side("BtnPaste", "PASTE", 3);
+  tools.txtPointer = SceneUi::Text(world, canvas, "txtPointer", {{0, 1}, {8, -(kSafe + topRow(7) + 8 + 54 * 4)}, {150, 60}, {0, 1}},
+                                   "", 20, P::kStar, TextAnchor::UpperLeft, true);
+  eng::Image* ruler = SceneUi::Panel(world, canvas, "Ruler", {{1, 0}, {-4, viewBottom}, {70, viewTop - viewBottom}, {1, 0}},
+                                     {0, 0, 0, 0.35f});
+  tools.objRuler = &ruler->GetObject();
 
   // Bottom panel: making obstacles and changing the one tapped next. The orange buttons arm a
   // command that the next tap on an obstacle carries out.

@@ -3,12 +3,26 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The token file is four levels deep; the limit of the other readers keeps a hostile nesting
+// away from the parser and from the printing of values taken as text.
+constexpr int kMaxDepth = 16;
+
+// A spot name as a log line shows it: a long one is cut short (on a whole character).
+std::string Shown(std::string_view name) {
+  constexpr std::size_t kShown = 80;
+  if (name.size() <= kShown) return std::string(name);
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(name.substr(0, cut)) + "...";
+}
 
 // A member "taken as text": a string is its value, anything else its JSON text.
 std::string AsText(const Json& value) {
@@ -41,8 +55,13 @@ bool AdjustDataManager::LoadJson(std::string_view assetPath) {
 }
 
 bool AdjustDataManager::LoadText(std::string_view text, std::string_view sourceName) {
-  const Json root = Json::parse(text, nullptr, false);
   const std::string source(sourceName);
+  if (!eng::JsonDepthWithin(text, kMaxDepth)) {
+    eng::Log::Error("AdjustDataManager: " + source + " has arrays or objects nested more than " +
+                    std::to_string(kMaxDepth) + " levels deep");
+    return false;
+  }
+  const Json root = Json::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) {
     eng::Log::Error("AdjustDataManager: " + source + " is not a JSON object");
     return false;
@@ -67,7 +86,7 @@ bool AdjustDataManager::LoadText(std::string_view text, std::string_view sourceN
         tokens.emplace(ParseEventType(name), AsText(value));  // emplace keeps the first value for a type
       }
     } else {
-      eng::Log::Warning("AdjustDataManager: spot " + spotName + " of " + source + " has no \"Token\" object");
+      eng::Log::Warning("AdjustDataManager: spot " + Shown(spotName) + " of " + source + " has no \"Token\" object");
     }
     adjustDataDic.emplace(spotName, std::move(tokens));
   }

@@ -234,7 +234,7 @@ OutboxDelivery::Outcome OutboxDelivery::DeliverOneBatch(std::string& why) {
   std::string error;
   const std::optional<long> status = Post(batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), error);
   if (status && *status >= 200 && *status < 300) {
-    if (!outbox_.Remove(ids)) {
+    if (!outbox_.RemoveDelivered(ids)) {
       // Taken but still queued: the batch goes again later, and the collector drops the repeat.
       why = "the outbox did not let go of the delivered events";
       return Outcome::Failed;

@@ -222,7 +222,11 @@ std::vector<OutboxEntry> ReportingOutbox::Oldest(std::size_t maxCount) const {
   return entries;
 }
 
-bool ReportingOutbox::Remove(const std::vector<std::int64_t>& ids) {
+bool ReportingOutbox::Remove(const std::vector<std::int64_t>& ids) { return RemoveIds(ids, false); }
+
+bool ReportingOutbox::RemoveDelivered(const std::vector<std::int64_t>& ids) { return RemoveIds(ids, true); }
+
+bool ReportingOutbox::RemoveIds(const std::vector<std::int64_t>& ids, bool bDelivered) {
   std::lock_guard lock(mutex_);
   if (!db_) return false;
   if (ids.empty()) return true;
@@ -234,9 +238,20 @@ bool ReportingOutbox::Remove(const std::vector<std::int64_t>& ids) {
   if (!Exec(db_, "BEGIN IMMEDIATE")) return fail();
   Statement remove(db_, "DELETE FROM events WHERE id = ?1");
   if (!remove.Ok()) return fail();
+  // Only the delivery removes events, one batch at a time: an event of its batch that is gone
+  // already was dropped by a full queue after the batch was taken.
+  std::int64_t goneBefore = 0;
   for (std::int64_t id : ids) {
     sqlite3_reset(remove.Get());
     if (sqlite3_bind_int64(remove.Get(), 1, id) != SQLITE_OK || sqlite3_step(remove.Get()) != SQLITE_DONE) {
+      return fail();
+    }
+    if (sqlite3_changes(db_) == 0) ++goneBefore;
+  }
+  if (bDelivered && goneBefore > 0) {
+    Statement uncount(db_, "UPDATE meta SET value = max(0, value - ?2) WHERE key = ?1");
+    if (!uncount.Ok() || BindText(uncount.Get(), 1, kDroppedKey) != SQLITE_OK ||
+        sqlite3_bind_int64(uncount.Get(), 2, goneBefore) != SQLITE_OK || uncount.Step() != SQLITE_DONE) {
       return fail();
     }
   }

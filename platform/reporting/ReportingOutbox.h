@@ -65,6 +65,10 @@ class ReportingOutbox {
   std::vector<OutboxEntry> Oldest(std::size_t maxCount) const;
   /// Removes the events with these ids (a collector took them). False when that failed.
   [[nodiscard]] bool Remove(const std::vector<std::int64_t>& ids);
+  /// `Remove` for a batch that a collector took: those of its events that a full queue dropped
+  /// while the batch was on its way were delivered after all, and leave the dropped count in the
+  /// same transaction.
+  [[nodiscard]] bool RemoveDelivered(const std::vector<std::int64_t>& ids);
   /// Events queued now.
   std::size_t Count() const;
   /// Events dropped from the front of a full queue since the file was made.
@@ -73,6 +77,7 @@ class ReportingOutbox {
  private:
   [[nodiscard]] bool OpenDatabase(const std::string& target, std::string& reason);
   [[nodiscard]] bool Insert(std::string_view onceKey, std::string_view body, bool& bTaken);
+  [[nodiscard]] bool RemoveIds(const std::vector<std::int64_t>& ids, bool bDelivered);
   std::int64_t MetaValue(std::string_view key) const;
   void Close();
 

@@ -25,7 +25,7 @@
 #include "framework/console/EasterEgg.h"
 #include "framework/scenes/LoadingScene.h"
 #include "pool/NaSpawnPool.h"
-#include "pool/PoolDemo.h"
+#include "app/demo/PoolDemo.h"
 #include "tests/common/DrawingTest.h"
 
 namespace {

@@ -1,5 +1,6 @@
 # The beatability check from the command line, as a designer's CI runs it: the shipped stages
-# are beatable (exit 0), a stage that a wall of saws closes is not (exit 1), and unreadable stage
+# are beatable (exit 0) with a difficulty on each stage's summary line, a stage that a wall of
+# saws closes is not (exit 1, and no skill level wins it either), and unreadable stage
 # files stop it with their load error (exit 2). Called with -DWALLFALL=<exe> -DDATA=<data dir>
 # -DWORK=<scratch dir>.
 file(REMOVE_RECURSE ${WORK})
@@ -10,7 +11,8 @@ execute_process(COMMAND ${WALLFALL} --check-stages --seeds 2 --data-dir ${DATA}
 if(NOT rc EQUAL 0 OR NOT out MATCHES "check: 3 of 3 stages beatable\n$")
   message(FATAL_ERROR "shipped stages: exit ${rc}\n${out}\n${err}")
 endif()
-if(NOT out MATCHES "^check stage 1 seed 1 (WIN|FAIL) reason=[a-z]+ game_seconds=[0-9]+\\.[0-9][0-9]")
+if(NOT out MATCHES "^check stage 1 seed 1 (WIN|FAIL) reason=[a-z]+ game_seconds=[0-9]+\\.[0-9][0-9]" OR
+   NOT out MATCHES "\ncheck stage 1: 2 of 2 seeds won difficulty=[1-5]\ncheck stage 2 seed 1 ")
   message(FATAL_ERROR "unexpected line format:\n${out}")
 endif()
 
@@ -30,6 +32,7 @@ file(WRITE ${WORK}/data/Resources/levelinfo.json "${heights}")
 execute_process(COMMAND ${WALLFALL} --check-stages --seeds 2 --data-dir ${WORK}/data
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 1 OR NOT out MATCHES "check stage 4 seed 2 FAIL reason=saw [^\n]* height=1[45][0-9]" OR
+   NOT out MATCHES "\ncheck stage 4: 0 of 2 seeds won difficulty=6\n" OR
    NOT out MATCHES "check: 3 of 4 stages beatable")
   message(FATAL_ERROR "a closed lane: exit ${rc}\n${out}\n${err}")
 endif()

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/StageCheck.h"
@@ -59,6 +60,72 @@ TEST_F(StageCheckFixture, EveryShippedStageIsWonBySomeSeed) {
   }
 }
 
+// The bot keeps its timing (chop taps, steering) by game time: a slow window, where a frame
+// lasts 1/15 s, is played as well as a headless run.
+TEST_F(StageCheckFixture, TheBotWinsEveryShippedStageAtAnyFrameRate) {
+  const StageCheckData data = Shipped();
+  for (const float fps : {15.0f, 30.0f, 60.0f}) {
+    for (int stage = 0; stage < static_cast<int>(data.ltStage.size()); ++stage) {
+      StageCheckPlay play;
+      play.fFrameTime = 1.0f / fps;
+      const StageCheckOutcome o = CheckStage(data, stage, 1, play);
+      EXPECT_TRUE(o.bWon) << fps << " frames a second: " << o.Line();
+    }
+  }
+}
+
+// The difficulty puts stages in the order a person would: the first shipped stage, then the
+// second, then the third (the "hard" one), then a copy of the third made harder by narrow gaps
+// between branches, one of them over a sweeping saw.
+TEST_F(StageCheckFixture, DifficultyOrdersTheShippedStagesAndAHarderCopy) {
+  StageCheckData data = Shipped();
+  std::vector<Item> harder = data.ltStage[2];
+  harder.emplace_back(OBSTACLETYPE::WOOD, -4, 205.0, 0, 0, 0);
+  harder.emplace_back(OBSTACLETYPE::WOOD, 4, 205.0, 0, 0, 0);
+  harder.emplace_back(OBSTACLETYPE::SAW, -3, 192.0, 0, 6, 0);
+  harder.emplace_back(OBSTACLETYPE::WOOD, 6, 45.0, 0, 0, 0);
+  harder.emplace_back(OBSTACLETYPE::WOOD, -4, 110.0, 0, 0, 0);
+  harder.emplace_back(OBSTACLETYPE::WOOD, 4, 110.0, 0, 0, 0);
+  harder.emplace_back(OBSTACLETYPE::WOOD, 4, 255.0, 0, 0, 0);
+  data.ltStage.push_back(harder);
+  data.ltStage2.emplace_back(3, 320.0);
+  std::vector<int> difficulty;
+  for (int stage = 0; stage < 4; ++stage) difficulty.push_back(StageDifficulty(data, stage));
+  SCOPED_TRACE(::testing::PrintToString(difficulty));
+  EXPECT_EQ(difficulty[0], 1);  // a beginner wins the first stage
+  EXPECT_LE(difficulty[0], difficulty[1]);
+  EXPECT_LE(difficulty[1], difficulty[2]);
+  EXPECT_LT(difficulty[0], difficulty[2]);
+  EXPECT_LT(difficulty[2], difficulty[3]);
+  EXPECT_LE(difficulty[3], AutoplaySkill::kLevels);  // and yet someone wins it
+}
+
+// At a skill level the seed varies the bot's reactions, so that seeds give different runs; the
+// same seed gives the same run again.
+TEST_F(StageCheckFixture, ASkillLevelsSeedVariesItsPlayAndRepeats) {
+  const StageCheckData data = Shipped();
+  StageCheckPlay play;
+  play.skill = AutoplaySkill::Level(2);
+  std::set<std::string> lines;
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) lines.insert(CheckStage(data, 0, seed, play).Line().substr(20));
+  EXPECT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(CheckStage(data, 0, 3, play).Line(), CheckStage(data, 0, 3, play).Line());
+}
+
+TEST(StageDifficulty, MostSeedsIsThreeInFour) {
+  struct Case {
+    int won, seeds;
+    bool most;
+  };
+  const Case cases[] = {{9, 12, true}, {8, 12, false}, {12, 12, true}, {3, 4, true}, {2, 3, false}, {1, 1, true}, {0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.won << " of " << c.seeds);
+    std::vector<StageCheckOutcome> outcomes(static_cast<std::size_t>(c.seeds));
+    for (int i = 0; i < c.won; ++i) outcomes[static_cast<std::size_t>(i)].bWon = true;
+    EXPECT_EQ(WinsMostSeeds(outcomes), c.most);
+  }
+}
+
 TEST_F(StageCheckFixture, ASawWallAcrossTheLaneFailsEverySeedAtItsHeight) {
   StageCheckData data = Shipped();
   std::vector<Item> wall;
@@ -73,6 +140,7 @@ TEST_F(StageCheckFixture, ASawWallAcrossTheLaneFailsEverySeedAtItsHeight) {
         << o.Line();
     EXPECT_NE(o.Line().find(" height=1"), std::string::npos) << o.Line();
   }
+  EXPECT_EQ(StageDifficulty(data, 3, 2), AutoplaySkill::kLevels + 1);
 }
 
 // The editor's CHECK button on the game scene: the stage on the wall, three seeds, the outcome on
@@ -95,7 +163,7 @@ TEST_F(StageCheckFixture, TheEditorsCheckButtonShowsEachSeedOnThePanel) {
     const std::string status = tools->txtEditorStatus->text;
     EXPECT_EQ(status.rfind("check stage 0 (STAGE 1 in play): seed 1 ", 0), 0u) << status;
     EXPECT_NE(status.find("seed 3 "), std::string::npos) << status;
-    EXPECT_EQ(status.substr(status.size() - 10), ": beatable") << status;
+    EXPECT_NE(status.find(": beatable, difficulty="), std::string::npos) << status;
     EXPECT_EQ(Maptools::Ins(), tools);
     EXPECT_EQ(world->ObjectCount(), objects);
 
@@ -106,7 +174,8 @@ TEST_F(StageCheckFixture, TheEditorsCheckButtonShowsEachSeedOnThePanel) {
     ASSERT_TRUE(events.RunUiAction("BtnCheck", std::nullopt));
     const std::string closed = tools->txtEditorStatus->text;
     EXPECT_NE(closed.find("seed 1 FAIL saw at 15"), std::string::npos) << closed;
-    EXPECT_EQ(closed.substr(closed.size() - 14), ": not beatable") << closed;
+    // No skill level gets through either.
+    EXPECT_EQ(closed.substr(closed.size() - 28), ": not beatable, difficulty=6") << closed;
   }
   eng::UserDir::SetOverride({});
 }

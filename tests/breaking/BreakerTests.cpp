@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Flat in y: the depth becomes 0.1 whatever it was.
                       FlatCase{"ConstantY", {{0, 1, 0}, {2, 1, 0}, {0, 1, 3}}, {2, 0.3f, 0.1f}},
                       FlatCase{"ConstantX", {{1, 0, 0}, {1, 2, 0}, {1, 0, 3}}, {0.3f, 2, 3}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 eng::Template Sparks() {
   eng::Template sparks;

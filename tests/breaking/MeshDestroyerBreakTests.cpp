@@ -155,7 +155,7 @@ TEST_P(SawSubMeshes, SawFragmentsLeaveOutTheLastSubMeshBranchesKeepAll) {
 
 INSTANTIATE_TEST_SUITE_P(Types, SawSubMeshes,
                          ::testing::Values(SawCase{0, 1}, SawCase{1, 2}, SawCase{7, 1}),
-                         [](const auto& info) { return "itype" + std::to_string(info.param.itype); });
+                         [](const auto& testInfo) { return "itype" + std::to_string(testInfo.param.itype); });
 
 TEST_F(MeshDestroyerBreak, BreakedReachesOwnAndAncestorComponentsBeforeTheFragmentsExist) {
   std::vector<std::string> log;
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Meshes, OddMeshBreak,
                          ::testing::Values(OddMesh{"Empty", &EmptyMesh, 0.0f, false},
                                            OddMesh{"NoNormalsOrUVs", &BareCube, 1.0f, true},
                                            OddMesh{"IndicesPastTheVertices", &CubeWithBadIndices, 1.0f, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MeshDestroyerBreak, ExplodeForcePushesEachFragmentAlongItsCentre) {
   const float force = 50.0f;

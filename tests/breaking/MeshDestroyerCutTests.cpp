@@ -1,3 +1,10 @@
+// [SECTION] index (each section starts at the name on the right):
+//   checks and the plain cut to compare with             ExpectNoSharedVertices
+//   the cut equals the plain cut over two cascades       CutMatchesPlainCut
+//   a cube cut by planes: closed halves, volumes         CubeCut
+//   single cuts: clipping, winding, planes, sub-meshes   CubeHalfHoldsWholeClippedAndCapTriangles
+//   the cap's edges                                      EdgeCase
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -177,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CutSource{"Sphere", [] { return eng::Primitives::Sphere(0.5f, 21, 40); }},
                       CutSource{"Cylinder", [] { return eng::Primitives::Cylinder(0.4f, 2.0f, 17); }},
                       CutSource{"SawDisc", [] { return eng::Primitives::SawDisc(2.0f, 1.5f, 18, 0.2f); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct CubeCut {
   const char* name;
@@ -241,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // sqrt(2)/2.
                       CubeCut{"CornerOff", {1, 1, 1}, {0.5f, 0.5f, 0}, 0.5f * 0.5f * 0.5f / 6.0f,
                               std::sqrt(3.0f) / 8.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(MeshDestroyerCut, CubeHalfHoldsWholeClippedAndCapTriangles) {
   // x = 0.1 misses every corner: the +x face goes whole, each of the four side faces leaves one
@@ -397,6 +404,6 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"AgainstTheNormal", {0, 1, 0}, {1, 0, 0}, true},
                       // A cap triangle a thousandth of a unit across still has a direction.
                       EdgeCase{"Tiny", {0, 1e-3f, 0}, {1e-3f, 0, 0}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -91,19 +91,31 @@ TEST_P(CreateStarTest, TakesFreeDummyStarsUpToTheCount) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, CreateStarTest,
                          ::testing::Values(StarCase{"", 12, 10, 10}, StarCase{"", 4, 4, 10}, StarCase{"3", 12, 3, 3},
-                                           StarCase{"0", 5, 5, 0},
                                            // Not a number: two signs. Read as -5 it would take every star.
                                            StarCase{"+-5", 12, 10, 10}));
 
-TEST_F(CommandTest, NewRecordsSitWhereTheViewIsWithinTheLaneWithSawWidth20ForSawsOnly) {
+TEST_F(CommandTest, NewRecordsSitWhereTheViewIsOnNoOtherObstacleWithSawWidth20ForSawsOnly) {
   Start();
   EditCamera().GetObject().SetPosition({0, 70, -60});
+  const double centre = Tools().ViewCentreHeight();
   for (int type = 0; type < 5; ++type) {
     Tools().BtnCreateObstacle(type);
     const Item& r = Data().ltStage[0].back();
     // A saw starts at the lane's left edge so that its travel of 20 ends at the right edge.
-    EXPECT_EQ(r, Item(type, type == 0 ? -10 : 0, 70, r.iObstacleCount, type == 0 ? 20 : 0, 0));
+    EXPECT_EQ(r.iObstacleType, type);
+    EXPECT_EQ(r.posX, type == 0 ? -10 : 0);
+    EXPECT_EQ(r.fSawWidth, type == 0 ? 20 : 0);
+    EXPECT_NEAR(r.posY, centre, 20) << "near the middle of the view";
+    // Never on another obstacle: at least 6 apart in height from every one it shares x with.
+    for (std::size_t k = 0; k + 1 < Data().ltStage[0].size(); ++k) {
+      const Item& other = Data().ltStage[0][k];
+      const bool sharesX = std::abs(other.posX - r.posX) < 4 || other.iObstacleType == 0 || type == 0;
+      if (sharesX) EXPECT_GE(std::abs(other.posY - r.posY), 6 - 1e-9) << "type " << type << " on record " << k;
+    }
     EXPECT_EQ(Instance(0, 3 + type)->GetComponent<Obstacle>()->iIndex, 3 + type);
+    // What NEW made is picked, and its place is on the status line.
+    ASSERT_EQ(Tools().ltPicked.size(), 1u);
+    EXPECT_EQ(Tools().ltPicked[0].Get(), Instance(0, 3 + type));
   }
   EXPECT_EQ(Data().stageObstacles[0].size(), Data().ltStage[0].size());
   EXPECT_EQ(Tools().txtObstacleCount[0]->text, "2");

@@ -99,29 +99,33 @@ TEST_F(PointerTest, PressWithDeletePendingDeletesAtOnceAndRenumbers) {
   Release(ScreenOf(kSawAt));
 }
 
-// The release also keeps its record: its x is the far end, not the recorded start.
-TEST_F(PointerTest, ReversedSawStaysWhereItIsWhenDraggedAndKeepsItsRecord) {
-  Start(R"([[{"iObstacleType":0,"iObstacleCount":0,"iReverse":1,"posX":-10.0,"posY":100.0,"fSawWidth":20.0}]])",
+// A reversed saw stands at the far end of its travel: a drag moves its record's start by the
+// pointer's travel, and it stays drawn at the far end.
+TEST_F(PointerTest, ReversedSawDragsByThePointersTravelAndStaysAtTheFarEnd) {
+  Start(R"([[{"iObstacleType":0,"iObstacleCount":0,"iReverse":1,"posX":-10.0,"posY":100.0,"fSawWidth":10.0}]])",
         R"([{"wave_no":0,"ltWallHeight":100.0}])");
   const eng::Vec3 at = Instance(0, 0)->Position();
+  ASSERT_NEAR(at.x, 0, 1e-4);
   Press(ScreenOf(at));
-  Move(ScreenOf({0, 90, -1}));
-  Release(ScreenOf({0, 90, -1}));
-  EXPECT_EQ(Instance(0, 0)->Position(), at);
-  EXPECT_DOUBLE_EQ(Data().ltStage[0][0].posX, -10.0);
+  Move(ScreenOf({3, 90, -1}));
+  Release(ScreenOf({3, 90, -1}));
+  EXPECT_NEAR(Data().ltStage[0][0].posX, -7.0, 0.05);
+  EXPECT_NEAR(Data().ltStage[0][0].posY, 90.0, 0.05);
+  EXPECT_NEAR(Instance(0, 0)->Position().x, Data().ltStage[0][0].posX + 10, 1e-4);
 }
 
-TEST_F(PointerTest, ReleaseOverTheUserInterfaceIsNotHandled) {
+// A drag released over a panel ends there: the file holds what the view shows.
+TEST_F(PointerTest, DragReleasedOverAPanelEndsWhereTheViewShowsIt) {
   Start();
-  const double x0 = Data().ltStage[0][1].posX;
   Press(ScreenOf(kBranchAt));
   Move(ScreenOf({6, 92, -1}));
   Release(kOverUi);
-  EXPECT_EQ(Tools().objSelected.Get(), Instance(0, 1));  // still picked
-  EXPECT_DOUBLE_EQ(Data().ltStage[0][1].posX, x0);
-  Drag(ScreenOf(Instance(0, 1)->Position()), ScreenOf({4, 90, -1}));
   EXPECT_FALSE(Tools().objSelected);
-  EXPECT_NEAR(Data().ltStage[0][1].posX, 4, 0.05);
+  const eng::Vec3 shown = Instance(0, 1)->Position();
+  EXPECT_NEAR(shown.x, 6, 0.05);
+  EXPECT_DOUBLE_EQ(Data().ltStage[0][1].posX, shown.x);
+  EXPECT_DOUBLE_EQ(Data().ltStage[0][1].posY, shown.y);
+  EXPECT_NE(ItemFile().find("\"posX\":" + std::to_string(shown.x).substr(0, 3)), std::string::npos) << ItemFile();
 }
 
 TEST_F(PointerTest, TwoPendingCommandsRunOnTwoPresses) {

@@ -21,8 +21,9 @@
 namespace {
 
 // The game scene driven headless by an input script, as the application runs one: the editor
-// is opened, a stage is added and given a wall height of 140 (which puts new obstacles in the
-// middle of the editor camera's view), and obstacles are made, dragged, changed and deleted.
+// is opened, a stage is added and given a wall height of 140 (the editor camera's view is at its
+// top, and new obstacles come in the middle of the view between the panels, a little below, at
+// y 614 on the screen), and obstacles are made, dragged, changed and deleted.
 constexpr const char* kScript = R"(
 seed 7
 0 ui BtnPlay
@@ -33,20 +34,20 @@ seed 7
 6 ui BtnWallHeight
 7 ui BtnCreateObstacle 1      # a branch in the middle of the view
 8 ui BtnDelObstacle
-10 press 375 667              # the branch
-11 release 375 667
+10 press 375 614              # the branch
+11 release 375 614
 12 ui BtnCreateObstacle 0     # a saw at the lane's left edge, its travel the whole lane
 14 ui BtnSnap                 # onto the grid of 1
-15 press 207 667
-16 move 207 520
-17 release 207 520            # dragged down
+15 press 207 614
+16 move 207 467
+17 release 207 467            # dragged down
 18 text inputSawWidth 10
 19 ui BtnSetSawWidth
-20 press 207 520
-21 release 207 520            # half the lane now
+20 press 207 467
+21 release 207 467            # half the lane now
 22 ui BtnSawReverse
-23 press 207 520
-24 release 207 520
+23 press 207 467
+24 release 207 467
 25 ui BtnCreateObstacle 2     # a hand in the middle
 )";
 
@@ -81,11 +82,14 @@ TEST(EditorScript, EditsMadeThroughTheEditorPanelLoadBackIntoTheGame) {
     const Item& saw = edited[0];
     EXPECT_EQ(saw.iObstacleType, OBSTACLETYPE::SAW);
     EXPECT_NEAR(saw.posX, -10.0, 1e-6);
-    EXPECT_NEAR(saw.posY, 131.0, 3.0);          // dragged down
+    EXPECT_NEAR(saw.posY, 128.0, 3.0);          // dragged down
     EXPECT_EQ(saw.posY, std::round(saw.posY));  // on the grid
     EXPECT_EQ(saw.fSawWidth, 10.0);
     EXPECT_EQ(saw.iReverse, 1);
-    EXPECT_EQ(edited[1], Item(OBSTACLETYPE::HAND, 0, 140, 0, 0, 0));
+    // The hand in the middle of the view, on the grid, clear of the saw.
+    EXPECT_EQ(edited[1], Item(OBSTACLETYPE::HAND, 0, edited[1].posY, 0, 0, 0));
+    EXPECT_NEAR(edited[1].posY, 137, 1.5);
+    EXPECT_EQ(edited[1].posY, std::round(edited[1].posY));
     EXPECT_EQ(wall, Item2(3, 140));
     EXPECT_EQ(data.stageObstacles[3].size(), 2u);
   }

@@ -13,6 +13,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "game/Obstacle.h"
+#include "game/editor/EditorShared.h"
 #include "tests/editor/EditorFixture.h"
 
 namespace wftest {
@@ -56,6 +57,7 @@ TEST_F(TrustTest, AfterAFailedLoadNothingIsWrittenUntilReloadReadsTheFiles) {
   EXPECT_EQ(ItemFile() + LevelFile(), files);
 
   // Mended on disk, RELOAD reads both files afresh, and saving is on again.
+  const std::size_t undoBeforeReload = Tools().UndoCount();
   ASSERT_TRUE(eng::WriteFileAtomic(dir.Path() / "Resources/ItemData.json", kEditorItemData, nullptr));
   Tools().BtnReload();
   EXPECT_TRUE(Data().StageFilesWritable());
@@ -64,7 +66,7 @@ TEST_F(TrustTest, AfterAFailedLoadNothingIsWrittenUntilReloadReadsTheFiles) {
   EXPECT_EQ(Data().stageObstacles.size(), 3u);
   EXPECT_EQ(Data().ltStage2.size(), 3u);
   EXPECT_EQ(Tools().txtEditorNote->text, "");
-  EXPECT_EQ(Tools().UndoCount(), 0u);
+  EXPECT_EQ(Tools().UndoCount(), undoBeforeReload + 1) << "the reload is a step of its own";
   Tools().BtnCreateObstacle(OBSTACLETYPE::WOOD);
   EXPECT_TRUE(Has(Tools().txtEditorStatus->text, "saved")) << Tools().txtEditorStatus->text;
   EXPECT_NE(ItemFile() + LevelFile(), files);
@@ -264,14 +266,20 @@ TEST_F(TrustTest, ThePanelSaysWhatIsArmedPickedAndSaved) {
   EXPECT_EQ(Tools().txtPicked->text, "SAW 0");
   Move(ScreenOf({-8, 70, -1}));
   Release(ScreenOf({-8, 70, -1}));
-  EXPECT_EQ(Tools().txtPicked->text, "none");
-  EXPECT_TRUE(Has(Tools().txtEditorStatus->text, "saved: moved")) << Tools().txtEditorStatus->text;
+  EXPECT_EQ(Tools().txtPicked->text, "SAW 0");  // still picked, for the keys and the next drag
+  // The status line names what changed, and where to, with one decimal.
+  const Item& saw = Data().ltStage[0][0];
+  EXPECT_EQ(Tools().txtEditorStatus->text, "saved: moved saw 0 to (" + editor_shared::OneDecimal(saw.posX) + ", " +
+                                               editor_shared::OneDecimal(saw.posY) + ")");
+  EXPECT_EQ(Tools().txtPosX->text, editor_shared::OneDecimal(saw.posX));
+  EXPECT_EQ(Tools().txtHeight->text, editor_shared::OneDecimal(saw.posY));
 
   // A new obstacle is made where the view is, within the wall, and the view follows it.
   EditCamera().GetObject().SetPosition({0, 500, -60});
   Tools().BtnCreateObstacle(OBSTACLETYPE::HAND);
-  EXPECT_EQ(Data().ltStage[0].back().posY, 100.0);
-  EXPECT_EQ(EditCamera().GetObject().Position().y, 100.0f);
+  // The wall top is taken by the saw, 95 by the branch, 90 by the hand: the nearest free height.
+  EXPECT_EQ(Data().ltStage[0].back().posY, 82.0);
+  EXPECT_NEAR(Tools().ViewCentreHeight(), 82.0, 0.01);
 
   Tools().stageCheck = nullptr;
   Tools().BtnCheck();

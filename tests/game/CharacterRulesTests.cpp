@@ -126,7 +126,7 @@ TEST_P(HandContact, GaugeDropsThenAFullAxeReplaysElseTheStageFails) {
 
 INSTANTIATE_TEST_SUITE_P(Axes, HandContact,
                          ::testing::Values(HandCase{0, true}, HandCase{2, true}, HandCase{3, false}),
-                         [](const auto& info) { return "Axe" + std::to_string(info.param.axe); });
+                         [](const auto& testInfo) { return "Axe" + std::to_string(testInfo.param.axe); });
 
 TEST_F(CharacterRules, StartJumpClipEndSwitchesToThePlay) {
   Data().iGameState = GAMESTATE::FAIL;  // a retry after a failure still starts the descent

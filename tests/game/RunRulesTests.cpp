@@ -1,6 +1,6 @@
 // The run's most visible rules, played through the physics of the real game scene: the full
-// gauge's power mode and the hit that ends it, a saw smashed in power mode breaking apart, and
-// a star that counts once however often the character passes it.
+// gauge's power mode and the hit that ends it, a saw smashed in power mode breaking apart, a
+// star that counts once however often the character passes it, and a special star picked up.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Label.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/Obstacle.h"
@@ -139,6 +140,16 @@ TEST_F(RunRules, AStarCountsOnceHoweverOftenTheCharacterPassesIt) {
     EXPECT_FLOAT_EQ(Gm().fGetStarAxeBaseMount, 3 * step);
     EXPECT_FALSE(Instance(0)->ActiveSelf());
   }
+}
+
+TEST_F(RunRules, ASpecialStarPickedUpCountsAsAStarAndAddsItsOwnShare) {
+  Start(Record(OBSTACLETYPE::SPEICALSTAR, 2, 200));
+  ASSERT_NE(Data().fGetSpecialStarAxeMount, Data().fGetStarAxeMount);
+  FallPast(Instance(0)->Position().x, static_cast<float>(Instance(0)->Position().y));
+  EXPECT_FALSE(Instance(0)->ActiveSelf()) << "picked up";
+  EXPECT_EQ(Gm().iGetStarCount, 1);
+  EXPECT_EQ(Gm().txtGetStarCount->text, "1");
+  EXPECT_FLOAT_EQ(Gm().fGetStarAxeBaseMount, Data().fGetSpecialStarAxeMount);
 }
 
 }  // namespace

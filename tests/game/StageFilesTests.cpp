@@ -246,6 +246,40 @@ TEST(StageFilesTest, BalanceTurnsPercentagesIntoSinglePrecisionFractions) {
   EXPECT_TRUE(HasLine(log, eng::LogLevel::Info, "iAxeAttackPower==25"));
 }
 
+// The play cycle's length is an optional key: 3 when absent (the shipped file), else a whole
+// number from 1 to the stage limit.
+TEST(StageFilesTest, BalanceMayGiveThePlayCycle) {
+  const std::string head =
+      R"([{"iGetStar":10,"iGetSpecialStar":33,"iBranchDamage":7,"iSawDamage":0,"iMonsterHandDamage":100,)"
+      R"("iAxePower0":2,"iAxePower1":3,"iAxePower2":5,"iAxePower3":25)";
+  struct Case {
+    const char* extra;
+    bool read;
+    int cycle;
+  };
+  const Case cases[] = {
+      {"", true, 3},
+      {R"(,"iCycleStage":5)", true, 5},
+      {R"(,"iCycleStage":1,"sNote":"keys it does not know are ignored")", true, 1},
+      {R"(,"iCycleStage":0)", false, 9},
+      {R"(,"iCycleStage":1001)", false, 9},
+      {R"(,"iCycleStage":2.5)", false, 9},
+      {R"(,"iCycleStage":"4")", false, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extra);
+    eng::LogCapture log;
+    StageFiles::Balance balance;
+    balance.iCycleStage = 9;
+    std::string error;
+    EXPECT_EQ(StageFiles::ReadBalance(head + c.extra + "}]", balance, &error), c.read) << error;
+    EXPECT_EQ(balance.iCycleStage, c.cycle);
+    if (!c.read) {
+      EXPECT_NE(error.find("iCycleStage"), std::string::npos) << error;
+    }
+  }
+}
+
 TEST(StageFilesTest, BalanceNeedsAllNineIntegerKeysAndIsLeftUnchangedOtherwise) {
   const char* cases[] = {
       R"([{"iGetStar":10,"iGetSpecialStar":30,"iBranchDamage":10,"iSawDamage":10,"iMonsterHandDamage":20,)"

@@ -212,8 +212,9 @@ TEST_P(ChopTaps, TreeGaugeFallsByThePowerOfTheAxe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Powers, ChopTaps,
-                         ::testing::Values(ChopCase{10, 10, 10}, ChopCase{30, 3, 4}, ChopCase{25, 4, 4}),
-                         [](const auto& info) { return "Power" + std::to_string(info.param.power); });
+                         // The arithmetic for every power is in GaugeRulesTests; these play it.
+                         ::testing::Values(ChopCase{30, 3, 4}, ChopCase{25, 4, 4}),
+                         [](const auto& testInfo) { return "Power" + std::to_string(testInfo.param.power); });
 
 TEST_F(StageRun, CountdownShowsEveryNumberAndFailsOnTheLast) {
   Data().iGameState = GAMESTATE::PLAY;

@@ -144,6 +144,20 @@ TEST_F(NetworkManagerFixture, ServerClosingEndsTheReadLoopWithoutALogLine) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
+// Between packets a close is the end of the stream; inside one, the stream is broken.
+TEST_F(NetworkManagerFixture, AServerClosingInsideAPacketClosesTheConnectionWithItsReason) {
+  manager->AddHandler(Recorder("h"));
+  ConnectToPeer();
+  const Bytes next = Packet::MakePacket(Command::Res_Login, Compression::NonCompression, Bytes(6, 'z'));
+  peer.Write(Concat(Packet::MakePacket(Command::Ping, Compression::NonCompression, Bytes{1}), Bytes(next.begin(), next.begin() + 9)));
+  peer.Close();
+  ASSERT_TRUE(LogSays("disconnected from server"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "closing the connection to " + Remote() + ": it closed its side 9 bytes into a packet."));
+  EXPECT_EQ(manager->State(), NetworkManager::ConnectionState::Idle);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].data, Bytes{1});
+}
+
 TEST_F(NetworkManagerFixture, MalformedInputClosesTheConnectionAfterThePacketsBeforeIt) {
   const Bytes bomb = wftest::ReferenceDeflate(Bytes(Packet::MaxInflatedSize * 2, 0), 9);
   const std::string bombLength = std::to_string(bomb.size());

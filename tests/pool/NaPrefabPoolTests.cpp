@@ -1,3 +1,13 @@
+// [SECTION] index (each section starts at the name on the right):
+//   fixtures: the pool world, hooks that reach back      PrefabPoolTest
+//   construction and preloading                          ConstructorTakesTemplateNameAndLeavesSettingsAtStartValues
+//   spawning and despawning, lists in order              SpawnReusesTheInstanceInactiveLongestAndMakesNewOnesWhenEmpty
+//   limits and take-over                                 LimitRefusesOrTakesOverTheOldestActiveInstance
+//   destroyed instances, poses, destroying the pool      DestroyedInactiveInstanceIsDroppedAndNoOtherIsTried
+//   culling                                              CullingDestroysOnePerPassUntilTheThresholdThenEnds
+//   hooks that reach back into the pool                  ActivationHooksThatReachBackIntoThePoolLeaveEachInstanceListedOnce
+//   a template pool added again                          TemplatePoolAddedAgainForgetsItsInstancesAndTheOldNotesReachNothing
+
 #include "pool/NaPrefabPool.h"
 
 #include <gtest/gtest.h>

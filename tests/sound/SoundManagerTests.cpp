@@ -6,44 +6,12 @@
 #include "engine/ui/Toggle.h"
 #include "sound/ButtonSoundHelper.h"
 #include "sound/SoundManager.h"
-#include "sound/SoundTestUI.h"
 #include "sound/ToggleSoundHelper.h"
+#include "tests/sound/SoundFixture.h"
 
 namespace {
 
-std::shared_ptr<const eng::AudioClip> Clip(const std::string& name, float seconds) {
-  return std::make_shared<const eng::AudioClip>(
-      eng::AudioClip::FromSamples(name, 8000, std::vector<std::int16_t>(static_cast<std::size_t>(8000 * seconds), 1000)));
-}
-
-/// A sound object as the scene lays it out: "fx_button" x3, "sound_getstar" x2, "bgm" looping.
-struct SoundFixture : ::testing::Test {
-  eng::World world;
-  SoundManager* manager = nullptr;
-  SoundPlayer* player = nullptr;
-
-  void SetUp() override {
-    world.BeginBatch();
-    eng::Object* o = world.CreateObject("Sound");
-    player = o->AddComponent<SoundPlayer>();
-    player->soundPlayerData.resize(3);
-    player->soundPlayerData[0].soundClip = Clip("fx_button", 0.1f);
-    player->soundPlayerData[0].maxAudioCount = 3;
-    player->soundPlayerData[1].soundClip = Clip("sound_getstar", 0.5f);
-    player->soundPlayerData[1].maxAudioCount = 2;
-    player->soundPlayerData[2].soundClip = Clip("bgm", 1.0f);
-    player->soundPlayerData[2].loopSound = true;
-    manager = o->AddComponent<SoundManager>();
-    world.EndBatch();
-  }
-  int Playing(const std::string& key) {
-    int n = 0;
-    for (auto& e : player->soundPlayerData) {
-      for (auto& s : e.audio) n += (key.empty() || e.soundKey == key) && s->IsPlaying();
-    }
-    return n;
-  }
-};
+using wftest::SoundFixture;
 
 TEST_F(SoundFixture, CreationLaysOutOneObjectPerEntryAndVoice) {
   EXPECT_EQ(SoundManager::Instance(), manager);
@@ -142,22 +110,6 @@ TEST_F(SoundFixture, HelpersPlayTheClickWhileEnabledAndIgnoreAMissingWidget) {
   EXPECT_EQ(Playing("fx_button"), 2);  // on and off both click
 
   world.CreateObject("bare")->AddComponent<ButtonSoundHelper>()->OnEnable();  // no button: nothing
-}
-
-TEST_F(SoundFixture, TestPanelReadsTheMusicKeyOnlyOnItsFirstPress) {
-  auto* panel = world.CreateObject("panel")->AddComponent<SoundTestUI>();
-  panel->bgmSoundKey = "bgm";
-  panel->OnPlayBgm();
-  EXPECT_EQ(Playing("bgm"), 1);
-  panel->bgmSoundKey = "sound_getstar";
-  panel->OnPlayBgm();  // restarts the last music instead
-  EXPECT_EQ(Playing("bgm"), 1);
-  EXPECT_EQ(Playing("sound_getstar"), 0);
-  manager->PlaySound("fx_button");
-  panel->OnStopSound();  // the empty key reaches every sound
-  EXPECT_EQ(Playing(""), 0);
-  panel->OnMuteButtonClick();
-  EXPECT_TRUE(player->soundPlayerData[2].audio[0]->Mute());
 }
 
 TEST(SoundManagerAlone, WithoutAPlayerEverythingIsSilentAndSafe) {

@@ -45,16 +45,20 @@ bool ReadBurst(std::string_view text, std::uint64_t& count, std::size_t& size) {
 // time from its outbox. Lives as long as an operation of it is outstanding.
 class PacketServer::Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(PacketServer& server, asio::ip::tcp::socket socket, std::uint32_t seed)
-      : server(server), socket(std::move(socket)), rng(seed) {
+  Session(PacketServer& owner, asio::ip::tcp::socket accepted, std::uint32_t seed)
+      : server(owner), socket(std::move(accepted)), idleTimer(socket.get_executor()), rng(seed) {
     std::error_code ignored;
-    const auto endpoint = this->socket.remote_endpoint(ignored);
+    const auto endpoint = socket.remote_endpoint(ignored);
     remote = fmt::format("{}:{}", endpoint.address().to_string(), endpoint.port());
+    ++server.iSessions;
   }
+  ~Session() { --server.iSessions; }
 
   void Start() {
     if (server.options.bLog) std::printf("packet server: %s connected\n", remote.c_str());
     std::fflush(stdout);
+    lastActive = std::chrono::steady_clock::now();
+    WatchIdle();
     Read();
   }
 
@@ -66,6 +70,23 @@ class PacketServer::Session : public std::enable_shared_from_this<Session> {
     std::uniform_int_distribution<std::size_t> small(1, std::min<std::size_t>(most, 64));
     std::uniform_int_distribution<std::size_t> any(1, most);
     return rng() % 4 == 0 ? any(rng) : small(rng);
+  }
+
+  // Closes the session once nothing was read or written for the idle time.
+  void WatchIdle() {
+    if (server.options.fIdleSeconds <= 0 || !socket.is_open()) return;
+    const auto idle = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(server.options.fIdleSeconds));
+    idleTimer.expires_at(lastActive + idle);
+    idleTimer.async_wait([self = shared_from_this(), idle](const std::error_code& error) {
+      if (error || !self->socket.is_open()) return;
+      if (std::chrono::steady_clock::now() - self->lastActive < idle) {
+        self->WatchIdle();
+        return;
+      }
+      ++self->server.iIdleClosed;
+      self->Close(fmt::format("idle for {:g} s", self->server.options.fIdleSeconds));
+    });
   }
 
   void Read() {
@@ -82,6 +103,7 @@ class PacketServer::Session : public std::enable_shared_from_this<Session> {
       Close(error == asio::error::eof ? "" : error.message());
       return;
     }
+    lastActive = std::chrono::steady_clock::now();
     inbox.insert(inbox.end(), readBuffer.begin(), readBuffer.begin() + static_cast<std::ptrdiff_t>(count));
     std::size_t at = 0;
     while (inbox.size() - at >= Packet::HeaderSize) {
@@ -100,8 +122,22 @@ class PacketServer::Session : public std::enable_shared_from_this<Session> {
       at += size;
     }
     inbox.erase(inbox.begin(), inbox.begin() + static_cast<std::ptrdiff_t>(at));
+    server.NoteOutbox(outbox.size());
     Write();
-    Read();
+    ReadUnlessFull();
+  }
+
+  // Reads on while the answers waiting unsent stay below the bound; otherwise the next read
+  // waits for a write to take some, and the client's bytes wait in the socket.
+  void ReadUnlessFull() {
+    if (!socket.is_open()) return;
+    if (outbox.size() < kMaxOutboxBytes) {
+      bReadWaiting = false;
+      Read();
+    } else if (!bReadWaiting) {
+      bReadWaiting = true;
+      ++server.iReadPauses;
+    }
   }
 
   // The texts the server answers.
@@ -150,8 +186,10 @@ class PacketServer::Session : public std::enable_shared_from_this<Session> {
         self->Close(error.message());
         return;
       }
+      self->lastActive = std::chrono::steady_clock::now();
       self->MakeBurst();
       self->Write();
+      if (self->bReadWaiting) self->ReadUnlessFull();
     });
   }
 
@@ -164,10 +202,13 @@ class PacketServer::Session : public std::enable_shared_from_this<Session> {
     std::error_code ignored;
     socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket.close(ignored);
+    idleTimer.cancel();
   }
 
   PacketServer& server;
   asio::ip::tcp::socket socket;
+  asio::steady_timer idleTimer;
+  std::chrono::steady_clock::time_point lastActive;
   std::mt19937 rng;
   std::string remote;
   Bytes readBuffer;
@@ -176,11 +217,12 @@ class PacketServer::Session : public std::enable_shared_from_this<Session> {
   std::deque<std::uint8_t> outbox;
   Bytes writing;
   bool bWriting = false;
+  bool bReadWaiting = false;  // no read is outstanding until the outbox is below its bound
   std::uint64_t iBurstTotal = 0, iBurstNext = 0;
   std::size_t iBurstSize = 0;
 };
 
-PacketServer::PacketServer(Options options) : options(std::move(options)), iNextSeed(this->options.seed) {}
+PacketServer::PacketServer(Options settings) : options(std::move(settings)), iNextSeed(options.seed) {}
 
 PacketServer::~PacketServer() { Stop(); }
 
@@ -207,11 +249,38 @@ bool PacketServer::Start(std::string* error) {
 
 void PacketServer::Accept() {
   acceptor.async_accept([this](const std::error_code& error, asio::ip::tcp::socket socket) {
-    if (error) return;  // the listener was closed
+    if (error == asio::error::operation_aborted || !acceptor.is_open()) return;  // the listener was closed
+    if (error) {
+      // Out of file descriptors (or another passing fault): the connection waits in the
+      // listen queue, and accepting goes on after a pause in which sessions may close.
+      ++iAcceptFailures;
+      if (!bAcceptFailing && options.bLog) {
+        std::printf("packet server: cannot accept a connection: %s; trying again every %lld ms\n",
+                    error.message().c_str(), static_cast<long long>(kAcceptPause.count()));
+        std::fflush(stdout);
+      }
+      bAcceptFailing = true;
+      acceptPause.expires_after(kAcceptPause);
+      acceptPause.async_wait([this](const std::error_code& waitError) {
+        if (!waitError) Accept();
+      });
+      return;
+    }
+    if (bAcceptFailing && options.bLog) {
+      std::printf("packet server: accepting connections again\n");
+      std::fflush(stdout);
+    }
+    bAcceptFailing = false;
     ++iClients;
     std::make_shared<Session>(*this, std::move(socket), iNextSeed++)->Start();
     Accept();
   });
+}
+
+void PacketServer::NoteOutbox(std::size_t bytes) {
+  std::uint64_t peak = iOutboxPeak.load();
+  while (bytes > peak && !iOutboxPeak.compare_exchange_weak(peak, bytes)) {
+  }
 }
 
 void PacketServer::Stop() {
@@ -222,6 +291,9 @@ void PacketServer::Stop() {
   acceptor.close(ignored);
 }
 
-PacketServer::Stats PacketServer::GetStats() const { return {iClients.load(), iPacketsEchoed.load(), iPacketsPushed.load()}; }
+PacketServer::Stats PacketServer::GetStats() const {
+  return {iClients.load(),  iPacketsEchoed.load(), iPacketsPushed.load(),  iSessions.load(),
+          iReadPauses.load(), iOutboxPeak.load(),  iAcceptFailures.load(), iIdleClosed.load()};
+}
 
 }  // namespace tools

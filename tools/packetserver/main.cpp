@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
   cli.add_option("--port", options.port, "Port to listen on (default 7703; 0 picks a free one)");
   cli.add_flag("--random-chunks", options.bRandomChunks, "Read and write in pieces of random size");
   cli.add_option("--seed", options.seed, "Seed of the piece sizes");
+  cli.add_option("--idle-seconds", options.fIdleSeconds,
+                 "Close a session in which nothing was read or written for this long (default 120; 0: never)")
+      ->check(CLI::NonNegativeNumber);
   double seconds = 0;
   cli.add_option("--for", seconds, "Stop after this many seconds (default: run until interrupted)")
       ->check(CLI::NonNegativeNumber);
@@ -39,8 +42,8 @@ int main(int argc, char** argv) {
   asio::steady_timer timer(signals);
   if (seconds > 0) {
     timer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)));
-    timer.async_wait([&set](const std::error_code& error) {
-      if (!error) set.cancel();
+    timer.async_wait([&set](const std::error_code& waitError) {
+      if (!waitError) set.cancel();
     });
   }
   signals.run_one();

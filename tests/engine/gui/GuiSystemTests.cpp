@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(GuiWindowShapes, GuiWindowShapeTest,
                          ::testing::Values(WindowShape{300, 534, "TheGamesProportions"},
                                            WindowShape{600, 534, "BarsLeftAndRight"},
                                            WindowShape{300, 700, "BarsAboveAndBelow"}),
-                         [](const ::testing::TestParamInfo<WindowShape>& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A replayed session gives the pointer in game pixels, never as window mouse events: the panels
 // of a window of any shape take it from there, as headless ones do.

@@ -97,7 +97,7 @@ TEST(InputRecorderTest, TheShortestLiveFrameTimeReplays) {
   EXPECT_TRUE(InputScript::Parse(rec.Text(), &error)) << error;
 }
 
-TEST(InputRecorderTest, KeyIsWrittenOnceAsATapInItsDownFrame) {
+TEST(InputRecorderTest, HeldKeyIsWrittenDownAndUpAndAQuickOneAsATap) {
   InputRecorder rec;
   rec.Begin(1);
   const InputEvent down = InputEvent::Key("Escape", true), up = InputEvent::Key("Escape", false);
@@ -105,12 +105,52 @@ TEST(InputRecorderTest, KeyIsWrittenOnceAsATapInItsDownFrame) {
   rec.RecordFrame(2, 0.02, std::vector<InputEvent>{down});  // auto-repeat
   rec.RecordFrame(5, 0.02, std::vector<InputEvent>{up});
   rec.RecordFrame(6, 0.02, std::vector<InputEvent>{down, up});
+  rec.RecordFrame(8, 0.02, std::vector<InputEvent>{down});
+  rec.RecordFrame(9, 0.02, std::vector<InputEvent>{up});
   InputScript s = Reparse(rec);
-  EXPECT_EQ(s.EventsAt(1).size(), 1u);
+  EXPECT_NE(rec.Text().find("1 keydown Escape\n"), std::string::npos) << rec.Text();
+  EXPECT_NE(rec.Text().find("5 keyup Escape\n"), std::string::npos) << rec.Text();
+  EXPECT_NE(rec.Text().find("6 key Escape\n"), std::string::npos) << rec.Text();
+  EXPECT_NE(rec.Text().find("8 key Escape\n"), std::string::npos) << rec.Text();
+  EXPECT_EQ(rec.Text().find("9 key"), std::string::npos) << rec.Text();
+  ASSERT_EQ(s.EventsAt(1).size(), 1u);
   EXPECT_TRUE(s.EventsAt(2).empty());
-  EXPECT_TRUE(s.EventsAt(5).empty());
+  ASSERT_EQ(s.EventsAt(5).size(), 1u);
+  EXPECT_EQ(s.EventsAt(5)[0], up);
   ASSERT_EQ(s.EventsAt(6).size(), 1u);
   EXPECT_EQ(s.EventsAt(6)[0], down);
+}
+
+// Ctrl held while Z goes down replays as Ctrl+Z, not as Z alone: the held key stays down.
+TEST(InputRecorderTest, AShortcutReplaysWithItsKeysHeld) {
+  Input live;
+  InputRecorder rec;
+  rec.Begin(1);
+  const std::vector<std::vector<InputEvent>> frames = {
+      {InputEvent::Key("LeftCtrl", true)},
+      {InputEvent::Key("Z", true), InputEvent::Press({1, 2})},
+      {InputEvent::Key("Z", false)},
+      {},
+      {InputEvent::Key("LeftCtrl", false)},
+  };
+  std::vector<bool> liveCtrlZ;
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    for (const InputEvent& e : frames[f]) live.Queue(e);
+    live.BeginFrame();
+    liveCtrlZ.push_back(live.KeyHeld("LeftCtrl") && live.KeyDown("Z"));
+    rec.RecordFrame(static_cast<int>(f), 0.02, live.FrameEvents());
+  }
+  rec.End(static_cast<int>(frames.size()) - 1);
+  InputScript s = Reparse(rec);
+  Input replay;
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    SCOPED_TRACE(f);
+    s.Feed(static_cast<int>(f), replay);
+    replay.BeginFrame();
+    EXPECT_EQ(replay.KeyHeld("LeftCtrl") && replay.KeyDown("Z"), liveCtrlZ[f]) << rec.Text();
+    EXPECT_EQ(replay.KeyHeld("LeftCtrl"), f < 4) << rec.Text();
+  }
+  EXPECT_TRUE(liveCtrlZ[1]);
 }
 
 TEST(InputRecorderTest, UnwritableEventsAreWarnedAboutAndCannotInjectLines) {

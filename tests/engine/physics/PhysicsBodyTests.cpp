@@ -1,3 +1,12 @@
+// [SECTION] index (each section starts at the name on the right):
+//   falling, kinematic moves, teleports                  FallsUnderGravityAndWritesItsWorldPoseBack
+//   frozen axes                                          ConstraintCase
+//   forces and explosions                                ForceModesScaleWithMassAsDocumented
+//   colliders: moved, scaled, convex, switched back      StaticColliderMovedByItsTransformIsHitAtItsNewPlace
+//   static bounds after every kind of change             BoundsCase
+//   sleeping                                             SleepCase
+//   degenerate shapes, children's colliders, replays     DegenerateShapesFallAndLandWithoutFault
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -121,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {1, 0, 1}, {0, 1, 0}},
         ConstraintCase{"FreezeAll", RigidbodyConstraints::FreezeAll, {1, 1, 1}, {0, 0, 0}},
         ConstraintCase{"Free", RigidbodyConstraints::None, {1, 0, 1}, {1, 1, 1}}),
-    [](const ::testing::TestParamInfo<ConstraintCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ConstraintCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PhysicsBody, ForceModesScaleWithMassAsDocumented) {
   struct Case {
@@ -292,8 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        {-0.5f, -4, -0.5f}, {0.5f, -2, 0.5f}}),
         ::testing::Bool()),
-    [](const ::testing::TestParamInfo<std::tuple<BoundsCase, bool>>& info) {
-      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Trigger" : "Solid");
+    [](const ::testing::TestParamInfo<std::tuple<BoundsCase, bool>>& testInfo) {
+      return std::string(std::get<0>(testInfo.param).name) + (std::get<1>(testInfo.param) ? "Trigger" : "Solid");
     });
 
 struct SleepCase {
@@ -336,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SleepCase{"ALongerDelayReadsAsTheMost", -1, 5, {}, 2.0f, 2.1f},
                       SleepCase{"SlowerThanTheDefaultThresholdIsNotAtRest", -1, 0.3f, {0.3f, 0, 0}, -1, -1},
                       SleepCase{"SlowerThanItsOwnThresholdIsAtRest", 0.5f, 0.3f, {0.3f, 0, 0}, 0.3f, 0.4f}),
-    [](const ::testing::TestParamInfo<SleepCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SleepCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PhysicsBody, ABodyWithAShortDelaySleepsOnlyWithWhatItTouches) {
   Box("floor", {0, -0.5f, 0}, {20, 1, 20});

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TriggerCase{"DynamicTriggerOverStaticTrigger", BodyKind::Dynamic, true, BodyKind::None, true, true},
                       TriggerCase{"KinematicBodyIntoKinematicTrigger", BodyKind::Kinematic, false, BodyKind::Kinematic, true, true},
                       TriggerCase{"StaticIntoStaticTrigger", BodyKind::None, false, BodyKind::None, true, false}),
-    [](const ::testing::TestParamInfo<TriggerCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TriggerCase>& testInfo) { return std::string(testInfo.param.name); });
 
 class PhysicsTriggerFlow : public wftest::PhysicsFixture {};
 

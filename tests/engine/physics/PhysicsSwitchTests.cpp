@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"StaticTrigger", BodyKind::None, true, BodyKind::Kinematic, false},
                       SwitchCase{"DynamicBody", BodyKind::Dynamic, false, BodyKind::None, false},
                       SwitchCase{"KinematicTrigger", BodyKind::Kinematic, true, BodyKind::None, false}),
-    [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SwitchCase>& testInfo) { return std::string(testInfo.param.name); });
 
 class PhysicsSwitchFlow : public wftest::PhysicsFixture {};
 

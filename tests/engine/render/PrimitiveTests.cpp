@@ -112,9 +112,9 @@ TEST_P(PrimitiveTest, RecalculatedNormalsAgreeWithTheWinding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Primitives, PrimitiveTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 INSTANTIATE_TEST_SUITE_P(Primitives, PrimitiveSolidTest, ::testing::ValuesIn(Solids()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PrimitiveShapeTest, BoxHasFlatFacesOfItsSize) {
   const MeshPtr box = Primitives::Box({2, 3, 4});

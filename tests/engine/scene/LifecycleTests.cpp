@@ -178,7 +178,7 @@ std::vector<LifecycleCase> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scene, LifecycleOrder, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Template, InstanceHasRunCreationWithBuilderFieldsBeforeReturn) {
   std::vector<std::string> log;  // outlives the world, whose teardown still logs

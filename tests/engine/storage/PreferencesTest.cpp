@@ -1,11 +1,15 @@
 #include "engine/storage/Preferences.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -14,6 +18,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <variant>
@@ -345,6 +350,8 @@ const std::vector<DamageCase>& DamagedFiles() {
          MakeFullStore(p);
          ExecSql(p, "PRAGMA user_version = 2;");
        }},
+      // Renamed whole, with whatever it holds.
+      {"folder in its place", [](const fs::path& p) { fs::create_directory(p); }},
   };
   return cases;
 }
@@ -460,24 +467,27 @@ TEST_F(PreferencesTest, LogLeftByACrashGoesAsideWithTheDamagedFileUnchanged) {
   EXPECT_EQ(OpenFile(path)->GetString("myNickName"), "fresh");
 }
 
-TEST_F(PreferencesTest, FileThatCannotBeUsedOrSetAsideIsLeftUntouchedAndStoreRunsInMemory) {
+TEST_F(PreferencesTest, AStoreThatCannotBeSetAsideOrMadeRunsInMemoryAndChangesNothing) {
   struct Case {
     const char* name;
-    std::string file;
+    std::string file;    // made by `make` in the case's folder
+    std::string opened;  // the store's path in that folder
     std::function<void(const fs::path&)> make;
   };
+  const std::string longName = std::string(240, 'p') + ".db";
   const std::vector<Case> cases = {
-      // Something else in its place is not a damaged store and is never moved.
-      {"folder in its place", "prefs.db", [](const fs::path& p) { fs::create_directory(p); }},
       // A name this long leaves no room for the set-aside suffix: the rename fails, as it does
       // in a read-only folder (which cannot be made here, where the tests may run as root).
-      {"set-aside rename fails", std::string(240, 'p') + ".db",
-       [](const fs::path& p) { WriteBytes(p, NotADatabase()); }},
+      {"set-aside rename fails", longName, longName, [](const fs::path& p) { WriteBytes(p, NotADatabase()); }},
+      // A file where its folder should be: no store can be made there.
+      {"folder cannot be made", "user", "user/prefs.db",
+       [](const fs::path& p) { WriteBytes(p, "a file, not a folder"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path path = MakeInFolder(c.name, c.file, c.make);
-    const std::string before = ReadBytes(path);
+    const fs::path made = MakeInFolder(c.name, c.file, c.make);
+    const fs::path path = made.parent_path() / c.opened;
+    const std::string before = ReadBytes(made);
     {
       LogCapture log;
       Preferences prefs;
@@ -490,13 +500,165 @@ TEST_F(PreferencesTest, FileThatCannotBeUsedOrSetAsideIsLeftUntouchedAndStoreRun
       EXPECT_EQ(prefs.GetInt("iMyCoin"), 50);
       EXPECT_TRUE(prefs.Save());
     }
-    EXPECT_EQ(ReadBytes(path), before);
-    if (fs::is_directory(path)) {
-      EXPECT_TRUE(fs::is_empty(path));
-    }
+    EXPECT_EQ(ReadBytes(made), before);
     // No log, lock or set-aside files left beside it either.
-    EXPECT_EQ(FolderEntries(path.parent_path()), std::vector<std::string>{c.file});
+    EXPECT_EQ(FolderEntries(made.parent_path()), std::vector<std::string>{c.file});
   }
+}
+
+// A store in the middle of a write that a crash cut short: copies of the file and its journal,
+// taken while a transaction that has spilled pages into the file is still open, are what the
+// crash leaves. The transaction makes every key "lost".
+void MakeHotJournal(const fs::path& path) {
+  const fs::path live = path.parent_path() / "live.db";
+  {
+    Preferences prefs;
+    ASSERT_TRUE(prefs.Open(live));
+    prefs.SetInt("iReachedStage", 4);
+    prefs.SetString("myNickName", "kept");
+  }
+  ExecSql(live, "PRAGMA journal_mode = DELETE");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(live.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA cache_size = 1; BEGIN;"
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                         " INSERT INTO preferences SELECT 'k' || i, 'text', printf('%.100c', 'v') FROM n;"
+                         "UPDATE preferences SET value = 'lost';",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  fs::copy_file(live, path);
+  fs::copy_file(fs::path(live.string() + "-journal"), fs::path(path.string() + "-journal"));
+  sqlite3_close(db);
+  fs::remove(live);
+}
+
+// A damaged schema that SQLite answers with "out of memory" (found by the preferences fuzz target).
+void MakeSchemaAnsweredWithOutOfMemory(const fs::path& path) {
+  fs::copy_file(fs::path(WALLFALL_SOURCE_DIR) / "fuzz/corpus/preferences/schema-answered-with-out-of-memory", path);
+}
+
+// Each fault a launch can meet; the launch after it keeps what was committed before it, the one
+// after that what was set after it.
+TEST_F(PreferencesTest, AfterEachStoreFaultTheNextLaunchesKeepTheProgress) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool bSetAside;
+    int reachedBefore;  // the committed stage the fault leaves, 0 when none
+    LogLevel level;     // of the line that names the file and says what happened
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {"hot journal beside the file", MakeHotJournal, false, 4, LogLevel::Warning, "it is back at its last commit"},
+      {"schema answered with out of memory", MakeSchemaAnsweredWithOutOfMemory, true, 0, LogLevel::Error,
+       "out of memory; it is set aside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = MakeInFolder(c.name, "prefs.db", c.make);
+    ASSERT_FALSE(HasFatalFailure());
+    {
+      LogCapture log;
+      Preferences prefs;
+      ASSERT_TRUE(prefs.Open(path));
+      EXPECT_TRUE(log.Contains(c.level, c.logged));
+      EXPECT_TRUE(log.Contains(c.level, path.string()));
+      EXPECT_TRUE(prefs.IsPersistent());
+      EXPECT_EQ(prefs.SetAsidePath().empty(), !c.bSetAside);
+      EXPECT_EQ(prefs.GetInt("iReachedStage"), c.reachedBefore);
+      EXPECT_FALSE(prefs.HasKey("k1"));
+      if (c.reachedBefore > 0) {
+        EXPECT_EQ(prefs.GetString("myNickName"), "kept");
+      }
+      prefs.SetInt("iMyCoin", 50);
+    }
+    Preferences next;
+    ASSERT_TRUE(next.Open(path));
+    EXPECT_TRUE(next.SetAsidePath().empty());
+    EXPECT_EQ(next.GetInt("iMyCoin"), 50);
+    EXPECT_EQ(next.GetInt("iReachedStage"), c.reachedBefore);
+  }
+}
+
+// What a first launch writes into a new store: the flag and the starting counters, as one batch.
+void FirstLaunch(Preferences& prefs) {
+  (void)prefs.WriteBatch([&] {
+    prefs.SetInt("biFirstGame", 1);
+    prefs.SetInt("iMyCoin", 0);
+    prefs.SetInt("iMyJewel", 100);
+    prefs.SetInt("iMyExp", 1);
+    prefs.SetString("myNickName", "");
+  });
+}
+
+TEST_F(PreferencesTest, AKillDuringTheFirstLaunchLeavesAStoreTheNextLaunchKeepsProgressIn) {
+  // The child makes a new store and writes the first launch into it until it is killed at a
+  // random moment, most often while the file is being made; the next launch must open a file
+  // store (rolling back whatever the kill cut short) and the one after it find its progress.
+  const auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3; ++i) {
+    Preferences prefs;
+    ASSERT_TRUE(prefs.Open(dir_ / ("measure" + std::to_string(i)) / "prefs.db"));
+    FirstLaunch(prefs);
+  }
+  const auto oneLaunch =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started) / 3;
+  std::mt19937 random(2027);
+  std::uniform_int_distribution<long> delayUs(0, oneLaunch.count());
+  int leftJournals = 0;
+  // A kill lands where a journal is left only now and then: rounds go on until some have.
+  for (int round = 0; round < 100 || (leftJournals < 2 && round < 2000); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const fs::path folder = dir_ / ("launch" + std::to_string(round));
+    const fs::path path = folder / "prefs.db";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const char byte = 1;
+      if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+      {
+        Preferences prefs;
+        if (!prefs.Open(path)) ::_exit(1);
+        FirstLaunch(prefs);
+      }
+      // Closed whole: the kill finds it waiting.
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(ready[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the first launch stopped by itself: " << status;
+    if (fs::exists(fs::path(path.string() + "-journal"))) ++leftJournals;
+
+    {
+      Preferences prefs;
+      ASSERT_TRUE(prefs.Open(path));
+      ASSERT_TRUE(prefs.IsPersistent());
+      // A kill is no damage: the file is rolled back, not set aside.
+      EXPECT_TRUE(prefs.SetAsidePath().empty());
+      // Whole or not at all.
+      if (prefs.HasKey("biFirstGame")) {
+        EXPECT_EQ(prefs.GetInt("iMyJewel"), 100);
+      } else {
+        FirstLaunch(prefs);
+      }
+      prefs.SetInt("iReachedStage", round + 1);
+    }
+    Preferences next;
+    ASSERT_TRUE(next.Open(path));
+    EXPECT_EQ(next.GetInt("iReachedStage"), round + 1);
+    EXPECT_EQ(next.GetInt("iMyJewel"), 100);
+  }
+  EXPECT_GE(leftJournals, 1);
 }
 
 }  // namespace

@@ -220,6 +220,46 @@ TEST_F(UiPointerTest, SliderHandleKeepsItsGrabOffsetAndFillFollowsTheValue) {
   EXPECT_NEAR(fill->GetComponent<RectTransform>()->CanvasRect().XMax(), 400, 1e-3f);
 }
 
+// Focused, a field's text is selected; the caret goes where the arrows, Home and End put it,
+// Ctrl+A selects the whole text again, and a refused character is passed on, not lost silently.
+TEST_F(UiPointerTest, InputFieldSelectsOnFocusAndEditsAtTheCaret) {
+  Object* o = Box("field", nullptr, {300, 300}, {300, 60});
+  auto* field = o->AddComponent<InputField>();
+  field->contentType = ContentType::DecimalNumber;
+  field->SetTextWithoutNotify("250");
+  std::vector<std::string> refused;
+  field->onRefused.AddListener([&refused](std::string c) { refused.push_back(c); });
+  EventSystem& events = EventSystem::Of(world);
+  Frame({InputEvent::Press({300, 300}), InputEvent::Release({300, 300})});
+  ASSERT_TRUE(field->IsFocused());
+  EXPECT_TRUE(field->AllSelected());
+  struct Step {
+    std::vector<EditKey> keys;
+    const char* typed;
+    const char* text;
+    std::size_t caret;
+  };
+  const Step steps[] = {
+      {{EditKey::End}, "", "250", 3},              // an arrow key ends the selection
+      {{EditKey::Left, EditKey::Left}, "9", "2950", 2},
+      {{EditKey::Home}, "-", "-2950", 1},
+      {{EditKey::Right, EditKey::Delete}, "", "-250", 2},
+      {{EditKey::Backspace}, "", "-50", 1},
+      {{}, "e,", "-50", 1},                        // refused, said, and the caret stays
+      {{EditKey::SelectAll}, "7", "7", 1},         // Ctrl+A, then typing replaces the text
+      {{EditKey::SelectAll, EditKey::Backspace}, "", "", 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.text);
+    for (EditKey key : step.keys) events.QueueEditKey(key);
+    if (*step.typed) events.QueueTypedText(step.typed);
+    Frame();
+    EXPECT_EQ(field->Text(), step.text);
+    EXPECT_EQ(field->Caret(), step.caret);
+  }
+  EXPECT_EQ(refused, (std::vector<std::string>{"e", ","}));
+}
+
 TEST_F(UiPointerTest, InputFieldTakesTypedTextWhileFocused) {
   Object* o = Box("field", nullptr, {300, 300}, {300, 60});
   auto* field = o->AddComponent<InputField>();
@@ -253,11 +293,12 @@ TEST_F(UiPointerTest, InputFieldTakesTypedTextWhileFocused) {
   events.QueueEditKey(EditKey::Cancel);
   Frame();
   EXPECT_EQ(field->Text(), "-12");
+  // Focused again, its text is selected: what is typed replaces it.
   Frame({InputEvent::Press({300, 300}), InputEvent::Release({300, 300})});
   events.QueueTypedText("7");
   Frame({InputEvent::Press({700, 50})});
   EXPECT_FALSE(field->IsFocused());
-  EXPECT_EQ(ended, (std::vector<std::string>{"-12", "-12", "-127"}));
+  EXPECT_EQ(ended, (std::vector<std::string>{"-12", "-12", "7"}));
   EXPECT_EQ(textInput, (std::vector<bool>{true, false, true, false, true, false}));
 }
 

@@ -138,7 +138,8 @@ TEST(UiTypedRecording, EditsEndedByTheKeysReplayToTheSameTextAndEndsInTheSameFra
   // The keys stay as they were recorded; each edit's end adds one text line in its frame.
   EXPECT_NE(text.find("3 key Return\n3 text inputWallHeight 2.5\n"), std::string::npos) << text;
   EXPECT_NE(text.find("5 key Escape\n5 text inputWallHeight 2.5\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("7 key Return\n7 text inputWallHeight 2.5\n"), std::string::npos) << text;
+  // The last Return is still held when the recording ends: it goes down and stays down.
+  EXPECT_NE(text.find("7 keydown Return\n7 text inputWallHeight 2.5\n"), std::string::npos) << text;
 
   FieldScene replay;
   Replay(replay, text);
@@ -173,8 +174,11 @@ TEST(UiTypedRecording, AnEditEndedByAPressElsewhereReplaysToTheTypedText) {
                                                 {Tap(kField), nullptr},
                                                 {{}, [](EventSystem& e) { e.QueueTypedText("1.25"); }},
                                                 {Tap(kApply), nullptr},
-                                                {Tap(kField), nullptr},
-                                                {{}, [](EventSystem& e) { e.QueueTypedText("7"); }},
+                                                {Tap(kField), nullptr},  // selects the text
+                                                {{}, [](EventSystem& e) {
+                                                   e.QueueEditKey(EditKey::End);
+                                                   e.QueueTypedText("7");
+                                                 }},
                                                 {{InputEvent::Press(kNowhere)}, nullptr},
                                                 {{InputEvent::Release(kNowhere)}, nullptr},
                                             });

@@ -323,4 +323,32 @@ TEST(NaFPSViewer, ASteadySixtyFramesASecondSettlesAt16Point7Milliseconds) {
   EXPECT_EQ(label->text, "16.7 ms (60 fps)");
 }
 
+// The shown frame time eases a tenth of the way towards each frame's time: from 0, after n
+// frames of a steady time t it is t * (1 - 0.9^n); a change of pace is followed the same way.
+TEST(NaFPSViewer, TheFrameTimeEasesATenthOfTheWayEachFrame) {
+  eng::World world;
+  eng::Object* o = world.CreateObject("fps");
+  auto* label = o->AddComponent<eng::Label>();
+  auto* viewer = o->AddComponent<NaFPSViewer>();
+  viewer->text = label;
+  const struct {
+    int frames;
+    float frameTime;
+    float shown;  // seconds
+    const char* text;
+  } steps[] = {
+      {1, 1.0f / 60, 0.1f / 60, "1.7 ms (600 fps)"},
+      {1, 1.0f / 60, 0.19f / 60, "3.2 ms (316 fps)"},
+      {8, 1.0f / 60, (1 - 0.3486784401f) / 60, "10.9 ms (92 fps)"},
+      {290, 1.0f / 60, 1.0f / 60, "16.7 ms (60 fps)"},
+      {1, 1.0f / 30, (1.0f + 0.1f) / 60, "18.3 ms (55 fps)"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.text);
+    for (int i = 0; i < step.frames; ++i) world.Step(step.frameTime);
+    EXPECT_NEAR(viewer->deltaTime, step.shown, 1e-6f);
+    EXPECT_EQ(label->text, step.text);
+  }
+}
+
 }  // namespace

@@ -136,6 +136,32 @@ TEST_F(LocalizationFixture, ChangingTheLanguageRefillsTheTableFromEveryFileAndTe
 }
 
 // A label on an object of its own with a localized text component; fonts for the languages.
+// The first load keeps the earlier file's text of a shared id; a language change reads the files
+// again from the most recently loaded one, so from then on the later file's text is kept.
+TEST_F(LocalizationFixture, AfterALanguageChangeTheLaterFileOfASharedIdWins) {
+  Write("Strings/first", R"({"StringList": [{"String_id": 7, "kr": "첫째", "jp": "一番目", "en": "first"},)"
+                         R"( {"String_id": 8, "kr": "처음만", "jp": "最初だけ", "en": "first only"}]})");
+  Write("Strings/second", R"({"StringList": [{"String_id": 7, "kr": "둘째", "jp": "二番目", "en": "second"}]})");
+  LocalizationManager& m = Manager("ko");
+  m.LoadStringAsset("Strings/first");
+  m.LoadStringAsset("Strings/second");
+  EXPECT_EQ(m.GetString(7), "첫째");
+  const struct {
+    const char* language;
+    const char* shared;
+    const char* alone;
+  } changes[] = {{"jp", "二番目", "最初だけ"}, {"en", "second", "first only"}, {"kr", "둘째", "처음만"}};
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.language);
+    log.Clear();
+    m.SetLanguage(c.language);
+    EXPECT_EQ(m.GetString(7), c.shared);
+    EXPECT_EQ(m.GetString(8), c.alone);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "7 is Already Used."));
+  }
+  EXPECT_EQ(m.LoadAssetPaths(), (std::vector<std::string>{"Strings/first", "Strings/second"}));
+}
+
 struct LocalizedLabel {
   eng::Label* label;
   LocalizationText* text;
@@ -230,6 +256,31 @@ TEST_F(LocalizationFixture, ASceneLabelIsLocalizedToo) {
   EXPECT_EQ(label->text, "상점");
   m.SetLanguage("en");
   EXPECT_EQ(label->text, "Shop");
+}
+
+// A string file can ask for far more text than it holds; what a format makes stops at the cap,
+// on a whole character, and the warning names the string.
+TEST(FormatCompositeLimit, TheFormattedTextStopsAtTheCapWithAWarningNamingTheString) {
+  std::string wide;
+  for (int i = 0; i < 300; ++i) wide += "{0,1000000}";
+  const std::string korean = "{0}" + std::string(kMaxFormattedBytes, 'a').substr(0, kMaxFormattedBytes - 2) + "한";
+  const struct {
+    const char* name;
+    std::string format;
+    std::size_t size;  // of the text made
+    bool bCut;
+  } cases[] = {
+      {"padding far past the cap", wide, kMaxFormattedBytes, true},
+      {"a character that does not fit whole is left out", korean, kMaxFormattedBytes - 1, true},
+      {"a text of exactly the cap", "{0}" + std::string(kMaxFormattedBytes - 1, 'a'), kMaxFormattedBytes, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::LogCapture log;
+    const std::string text = FormatComposite(c.format, {"3"}, "string 7");
+    EXPECT_EQ(text.size(), c.size);
+    EXPECT_EQ(log.Contains(eng::LogLevel::Warning, "string 7: the formatted text is cut"), c.bCut);
+  }
 }
 
 struct FormatCase {

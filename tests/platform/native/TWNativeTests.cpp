@@ -7,7 +7,6 @@
 #include "engine/scene/World.h"
 #include "platform/PlatformSettings.h"
 #include "platform/native/DesktopTWNativeClass.h"
-#include "platform/native/NativePluginDemo.h"
 #include "platform/native/TWNative.h"
 #include "tests/common/ScriptedNativeClass.h"
 
@@ -64,30 +63,6 @@ TEST_F(TWNativeFixture, ShowAlertPassesTitleThenMessage) {
   ASSERT_EQ(native->calls.size(), 1u);
   EXPECT_EQ(native->calls[0].first, "AlertView");
   EXPECT_EQ(native->calls[0].second, (std::vector<std::string>{"Title", "Body"}));
-}
-
-TEST_F(TWNativeFixture, DemoShowsTheCheckUnderCoppa) {
-  eng::World world;
-  auto* demo = world.CreateObject("Demo")->AddComponent<NativePluginDemo>();
-  const struct {
-    std::optional<std::string> code;
-    const char* message;
-  } cases[] = {
-      {"no", "Sim Iso Country Code is NO. Is COPPA/GDPR Country. = 16"},
-      {"us", "Sim Iso Country Code is US. Is COPPA/GDPR Country. = 13"},
-      {std::nullopt, "Sim Iso Country Code is Null. Is COPPA/GDPR Country. = 16"},
-      {"", "Sim Iso Country Code is Null. Is COPPA/GDPR Country. = 16"},
-      {"ch", "Sim Iso Country Code is CH. Is Not COPPA GDPR Country."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    native->simCode = c.code;
-    native->calls.clear();
-    demo->GetNeedCOPPA();
-    ASSERT_FALSE(native->calls.empty());
-    EXPECT_EQ(native->calls.back().first, "AlertView");
-    EXPECT_EQ(native->calls.back().second, (std::vector<std::string>{"COPPA", c.message}));
-  }
 }
 
 /// The desktop stand-in, reading the simulated SIM from the environment.

@@ -57,10 +57,12 @@ TEST(AdjustDataManagerTest, EventTypeNamesParseLikeDecimalIntegers) {
 }
 
 TEST(AdjustDataManagerTest, MalformedTextIsAnErrorAndChangesNothing) {
-  const char* cases[] = {"", "not json", "[1, 2]", R"({"Other": []})", R"({"AdjustData": {"SpotKey": "a"}})",
-                         R"({"AdjustData": [)"};
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
+  // Nested deeper than any reader takes, which the JSON library's printing would recurse through.
+  const std::string deep = R"({"AdjustData": [{"SpotKey": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}";
+  const std::string cases[] = {"",   "not json", "[1, 2]", R"({"Other": []})", R"({"AdjustData": {"SpotKey": "a"}})",
+                               R"({"AdjustData": [)", deep};
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 40));
     AdjustDataManager table;
     ASSERT_TRUE(table.LoadText(R"({"AdjustData": [{"SpotKey": "kept", "Token": {"1": "keep01"}}]})", "good"));
     eng::LogCapture capture;
@@ -83,6 +85,17 @@ TEST(AdjustDataManagerTest, MalformedEntriesAreSkippedOrKeptEmptyWithAWarning) {
   EXPECT_TRUE(table.adjustDataDic.at("bare").empty());  // a spot without tokens still counts as the first one
   EXPECT_EQ(table.GetToken("bare", 1), "");
   EXPECT_EQ(table.GetToken("ok", 1), "okok01");
+}
+
+TEST(AdjustDataManagerTest, ALongSpotNameIsKeptWholeAndCutShortInTheLog) {
+  const std::string name = "spot" + std::string(1 << 20, 'k');
+  AdjustDataManager table;
+  eng::LogCapture capture;
+  ASSERT_TRUE(table.LoadText(R"({"AdjustData": [{"SpotKey": ")" + name + R"("}]})", "long"));
+  EXPECT_TRUE(table.adjustDataDic.contains(name));
+  ASSERT_EQ(capture.Lines().size(), 1u);
+  EXPECT_LT(capture.Lines()[0].text.size(), 200u);
+  EXPECT_TRUE(capture.Contains(eng::LogLevel::Warning, "spot spotkkk"));
 }
 
 TEST(AdjustDataManagerTest, LoadJsonReadsATextResourceAndReportsAMissingOne) {

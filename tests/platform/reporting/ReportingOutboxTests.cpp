@@ -73,6 +73,35 @@ TEST_F(OutboxFixture, AFullOutboxDropsTheOldestFirstAndCountsThemForGood) {
   EXPECT_EQ(outbox->Count(), 3u);
 }
 
+// A batch on its way to the collector when a full queue dropped its events: those the collector
+// took are no loss; only the events dropped and never taken stay counted.
+TEST_F(OutboxFixture, EventsDroppedWhileTheirBatchWasOnItsWayCountOnlyWhenItWasNotTaken) {
+  const auto ids = [](const std::vector<OutboxEntry>& entries) {
+    std::vector<std::int64_t> out;
+    for (const OutboxEntry& entry : entries) out.push_back(entry.id);
+    return out;
+  };
+  {
+    auto outbox = OpenOutbox();
+    outbox->SetCapacity(5);
+    for (int n = 1; n <= 5; ++n) ASSERT_TRUE(outbox->Enqueue("{\"n\":" + std::to_string(n) + "}"));
+    const std::vector<std::int64_t> taken = ids(outbox->Oldest(3));  // 1 to 3 go out
+    for (int n = 6; n <= 9; ++n) ASSERT_TRUE(outbox->Enqueue("{\"n\":" + std::to_string(n) + "}"));
+    EXPECT_EQ(outbox->DroppedCount(), 4);  // 1 to 4
+    ASSERT_TRUE(outbox->RemoveDelivered(taken));
+    EXPECT_EQ(outbox->DroppedCount(), 1);  // only 4 is lost
+    // A batch that was not taken (its events damaged) leaves the count as it is.
+    const std::vector<std::int64_t> next = ids(outbox->Oldest(2));  // 5 and 6
+    ASSERT_TRUE(outbox->Enqueue(R"({"n":10})"));
+    ASSERT_TRUE(outbox->Enqueue(R"({"n":11})"));
+    ASSERT_TRUE(outbox->Remove(next));
+    EXPECT_EQ(outbox->DroppedCount(), 3);
+    EXPECT_EQ(Bodies(*outbox), (std::vector<std::string>{R"({"n":7})", R"({"n":8})", R"({"n":9})", R"({"n":10})",
+                                                         R"({"n":11})"}));
+  }
+  EXPECT_EQ(OpenOutbox()->DroppedCount(), 3);
+}
+
 TEST_F(OutboxFixture, AOnceOnlyEventIsTakenOnceEvenAcrossReopens) {
   {
     auto outbox = OpenOutbox();
