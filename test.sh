@@ -24,9 +24,10 @@ build() {
 }
 
 normal="${WALLFALL_BUILD_DIR:-$here/build}"
-# The optimised build of the tests carries no debug information (the code is the same; it builds
-# a quarter faster); the sanitizer build below keeps line tables for its traces.
-build "$normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+# The same build as ./run.sh's, so that neither script rebuilds what the other built: optimised,
+# with line tables only (a crash's trace names its lines; full debug information builds a
+# quarter slower).
+build "$normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 ctest --test-dir "$normal" --output-on-failure -j "$jobs" --timeout 300
 
 sanitize="${WALLFALL_SANITIZE_BUILD_DIR:-$here/build-sanitize}"

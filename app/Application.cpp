@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <cstdio>
 #include <thread>
 
@@ -44,6 +46,19 @@ struct Session {
 
 // A stage the bot cannot finish in this much game time is stuck.
 constexpr double kStuckSeconds = 240;
+
+int RunChosen(const AppOptions& options);
+
+/// Starts the run's log file in the user folder; without one the terminal keeps every line.
+void OpenRunLog() {
+  std::string error;
+  if (const std::optional<std::filesystem::path> folder = eng::UserDir::Get()) {
+    if (eng::Log::OpenRunFile(*folder, eng::Log::kKeptRuns, &error)) return;
+  } else {
+    error = "no user folder";
+  }
+  eng::Log::Warning("log: no log file (" + error + "); the terminal shows every line");
+}
 
 /// Loads the input script and picks the seed; false when the script is unusable.
 bool PrepareSession(const AppOptions& options, Session& session) {
@@ -96,7 +111,10 @@ void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, 
   // alone: the same seed (or script) must give the same run wherever the player has got to.
   DataMgr::bUseReachedStage = !session.bot && !session.script && !session.recorder;
   // The privacy check runs before any scene: reporting starts only where it allows.
-  ReportingService::Get().Launch(ProgressStore(), ReportingSettings::FromEnvironment());
+  ReportingSettings reporting = ReportingSettings::FromEnvironment();
+  // The bot and a replay answer nothing for the person whose folder this is.
+  reporting.origin = session.bot ? RunOrigin::Bot : session.script ? RunOrigin::Replay : RunOrigin::Player;
+  ReportingService::Get().Launch(ProgressStore(), std::move(reporting));
   eng::Device& device = eng::Device::Of(world);
   if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
     device.SetSimulatedScreen(options.iScreenWidth, options.iScreenHeight);
@@ -187,7 +205,7 @@ bool SaveRecording(const AppOptions& options, Session& session, int frames) {
     eng::Log::Error("recording not written: " + error);
     return false;
   }
-  eng::Log::Info("recording: " + options.recordPath);
+  eng::Log::Summary("recording: " + options.recordPath);
   return true;
 }
 
@@ -201,16 +219,31 @@ float FrameTime(const Session& session, int frame, float fallback) {
   return session.script ? static_cast<float>(session.script->FrameTime(frame, fallback)) : fallback;
 }
 
+// The game phase in words, for the summary line.
+const char* GameStateWords(int state) {
+  switch (state) {
+    case GAMESTATE::INTRO: return "waiting for the first tap";
+    case GAMESTATE::IDLE: return "waiting for the tap to start";
+    case GAMESTATE::PLAY: return "falling";
+    case GAMESTATE::LANDING: return "chopping";
+    case GAMESTATE::RESULT: return "stage won";
+    case GAMESTATE::FAIL: return "stage failed";
+    default: return "in an unknown phase";
+  }
+}
+
 void PrintSummary(const eng::World& world, int frames, std::uint64_t seed) {
-  eng::Log::Info(fmt::format("run: {} frames, {:.2f} s of game time, seed {}", frames, world.Time(), seed));
+  eng::Log::Summary(fmt::format("run: {} frames, {:.2f} s of game time, seed {}", frames, world.Time(), seed));
   if (const GameManager* gm = GameManager::Ins(); gm && DataMgr::Ins()) {
-    eng::Log::Info(fmt::format("run: stage {} (built {}), game state {}, stars {}, axe {}", gm->iCurStage + 1,
-                               gm->EffectiveStage(), DataMgr::Ins()->iGameState, gm->iGetStarCount, gm->iAxeIndex));
+    // The stage count goes on past the files' last stage, whose records are played again.
+    eng::Log::Summary(fmt::format("run: ended on stage {} (stage {} of the stage files), {}, {} stars, axe {} of 3 upgrades",
+                                  gm->iCurStage + 1, gm->EffectiveStage() + 1, GameStateWords(DataMgr::Ins()->iGameState),
+                                  gm->iGetStarCount, gm->iAxeIndex));
   }
   if (const DataMgr* data = DataMgr::Ins()) {
-    eng::Log::Info(fmt::format("run: {} stages, {} wall heights, axe powers {} {} {} {}", data->ltStage.size(),
-                               data->ltStage2.size(), data->iAxeAttackPower[0], data->iAxeAttackPower[1],
-                               data->iAxeAttackPower[2], data->iAxeAttackPower[3]));
+    eng::Log::Summary(fmt::format("run: the stage files hold {} stages and {} wall heights; axe powers {} {} {} {}",
+                               data->ltStage.size(), data->ltStage2.size(), data->iAxeAttackPower[0],
+                               data->iAxeAttackPower[1], data->iAxeAttackPower[2], data->iAxeAttackPower[3]));
   }
 }
 
@@ -278,6 +311,14 @@ int RunWindowed(const AppOptions& options, Session& session) {
     windowSettings.iGameWidth = options.iScreenWidth;
     windowSettings.iGameHeight = options.iScreenHeight;
   }
+  if (!options.screenshot.empty()) {
+    // A picture of the game screen's own size, with a display or without one.
+    windowSettings.iWidth = windowSettings.iGameWidth;
+    windowSettings.iHeight = windowSettings.iGameHeight;
+  }
+  // A run to look at wants a display; one that cannot be reached gives an invisible window
+  // that would run until killed. A screenshot is drawn offscreen when there is no display.
+  windowSettings.bNeedsDisplay = options.screenshot.empty();
   std::string error;
   std::unique_ptr<eng::Window> window = eng::Window::Open(windowSettings, &error);
   if (!window) {
@@ -285,7 +326,7 @@ int RunWindowed(const AppOptions& options, Session& session) {
       eng::Log::Error("no window: " + error + "; the screenshot cannot be drawn");
       return 1;
     }
-    eng::Log::Error("no window: " + error + "; running headless instead");
+    eng::Log::Warning("no window: " + error + "; running headless instead");
     return RunHeadless(options, session);
   }
   eng::WorldSettings settings;
@@ -303,8 +344,12 @@ int RunWindowed(const AppOptions& options, Session& session) {
   // Paced to the display's refresh (60 Hz when it does not say), whether or not the swap waits
   // for it; a screenshot run is hidden and wants its frames at once.
   eng::FramePacer pacer(options.screenshot.empty() ? eng::FramePacer::PeriodFor(window->RefreshRate()) : 0.0);
-  eng::Log::Info(fmt::format("frames paced at {:.0f} Hz{}", pacer.Period() > 0 ? 1 / pacer.Period() : 0.0,
-                             window->Vsync() ? ", vertical sync on" : ", no vertical sync"));
+  if (pacer.Period() > 0) {
+    eng::Log::Info(fmt::format("frames paced at {:.0f} Hz{}", 1 / pacer.Period(),
+                               window->Vsync() ? ", vertical sync on" : ", no vertical sync"));
+  } else {
+    eng::Log::Info("frames not paced: a screenshot run draws its frames one after another at once");
+  }
   auto last = std::chrono::steady_clock::now();
   int frames = 0;
   bool screenshotOk = true;
@@ -329,7 +374,7 @@ int RunWindowed(const AppOptions& options, Session& session) {
           eng::Log::Error("screenshot failed: " + why);
           screenshotOk = false;
         } else {
-          eng::Log::Info("screenshot: " + options.screenshot);
+          eng::Log::Summary("screenshot: " + options.screenshot);
         }
       });
     }
@@ -351,6 +396,18 @@ int RunWindowed(const AppOptions& options, Session& session) {
 }  // namespace
 
 int RunApp(const AppOptions& options) {
+  if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
+  OpenRunLog();
+  eng::Log::Info("data folder: " + options.dataDir);
+  const int code = RunChosen(options);
+  if (const auto path = eng::Log::RunFilePath()) eng::Log::Summary("log: " + path->string());
+  eng::Log::CloseRunFile();
+  return code;
+}
+
+namespace {
+
+int RunChosen(const AppOptions& options) {
   if (options.bCheckStages) {
     eng::Resources::SetDataDir(options.dataDir);
     return RunStageCheckCommand(options.iSeeds);
@@ -366,3 +423,5 @@ int RunApp(const AppOptions& options) {
   ReportingService::Get().Shutdown();
   return code;
 }
+
+}  // namespace

@@ -10,7 +10,7 @@
 struct AppOptions {
   bool bHeadless = false;
   int iFrames = -1;                  // = -1  // frames to run; -1: 600 headless, until closed in a window
-  std::string dataDir = "data";      // the shipped resources and the application data folder
+  std::string dataDir = "data";      // = "data"  // the shipped resources and the application data folder
   std::string userDir;               // where the preferences live (default: the XDG data home)
   std::optional<std::uint32_t> seed;
   std::string inputScript;           // input, one event a line

@@ -8,6 +8,7 @@
 #include "app/demo/SoundTestUI.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
@@ -28,6 +29,7 @@
 #include "engine/ui/TextMeshLabel.h"
 #include "framework/localization/LocalizationManager.h"
 #include "framework/localization/LocalizationText.h"
+#include "framework/utility/InputManager.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -303,13 +305,48 @@ void BuildLocalizationDemo(eng::World& w) {
 
 }  // namespace
 
+namespace {
+
+/// The back key of a demonstration scene: at the bottom of the back-key stack (a panel that
+/// registers later, such as the debug console, closes first), it ends the demonstration as
+/// Escape ends the game.
+class DemoBackKey : public eng::Component {
+ public:
+  void OnFirstFrame() override {
+    if (auto* input = Tallwick::Utility::InputManager::Instance()) {
+      input->RegistKeyBackClickedEvent(Tallwick::Utility::Action::Of(this, &DemoBackKey::BackKey));
+    }
+  }
+  void OnDestroy() override {
+    if (!Tallwick::Utility::InputManager::CheckInstance()) return;  // the application is closing
+    if (auto* input = Tallwick::Utility::InputManager::Instance()) {
+      input->UnRegistKeyBackClickedEvent(Tallwick::Utility::Action::Of(this, &DemoBackKey::BackKey));
+    }
+  }
+  void BackKey() {
+    eng::Log::Info("demo: the back key ends the demonstration");
+    GetWorld().Quit();
+  }
+};
+
+eng::SceneBuilder WithBackKey(void (*build)(eng::World&)) {
+  return [build](eng::World& w) {
+    build(w);
+    AddDemoBackKey(w);
+  };
+}
+
+}  // namespace
+
+void AddDemoBackKey(eng::World& world) { world.CreateObject("DemoBackKey")->AddComponent<DemoBackKey>(); }
+
 void RegisterDemoScenes(eng::World& world) {
-  world.RegisterScene(kPlatformScene, BuildPlatformDemo);
-  world.RegisterScene("demo-sound", BuildSoundDemo);
-  world.RegisterScene("demo-localization", BuildLocalizationDemo);
-  world.RegisterScene("demo-console", BuildConsoleDemo);
-  world.RegisterScene("demo-pool", BuildPoolDemo);
-  world.RegisterScene("demo-net", BuildNetDemo);
+  world.RegisterScene(kPlatformScene, WithBackKey(BuildPlatformDemo));
+  world.RegisterScene("demo-sound", WithBackKey(BuildSoundDemo));
+  world.RegisterScene("demo-localization", WithBackKey(BuildLocalizationDemo));
+  world.RegisterScene("demo-console", WithBackKey(BuildConsoleDemo));
+  world.RegisterScene("demo-pool", BuildPoolDemo);  // its scenes have their own back key
+  world.RegisterScene("demo-net", WithBackKey(BuildNetDemo));
 }
 
 const char* DemoSceneName(std::string_view demo) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DemoScene.h"
 #include "app/demo/PoolDemo.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -68,6 +69,7 @@ void BuildPoolScene(eng::World& w) {
   auto* shapes = w.CreateObject("Shape Pool")->AddComponent<pm::NaSpawnPool>();
   shapes->poolName = pm::PoolDemo::kShapePool;
   shapes->_preloadPrefabPools = {cubes, spheres};
+  AddDemoBackKey(w);
 }
 
 }  // namespace

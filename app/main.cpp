@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -92,33 +93,92 @@ bool CheckOutputFile(const std::string& path, const char* option) {
   return true;
 }
 
+// The shipped data when no --data-dir names it: beside an installed program
+// (PREFIX/bin/wallfall reads PREFIX/share/wallfall/data), else in the source tree the program was
+// built from, else `data` in the current folder; so the game starts from any folder.
+std::string FindDataDir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> candidates;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) candidates.push_back(exe.parent_path().parent_path() / "share" / "wallfall" / "data");
+#ifdef WALLFALL_SOURCE_DATA_DIR
+  candidates.emplace_back(WALLFALL_SOURCE_DATA_DIR);
+#endif
+  for (const fs::path& folder : candidates) {
+    if (fs::is_directory(folder / "Resources", ec)) return folder.string();
+  }
+  return "data";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   eng::KeepFreedMemory();
-  CLI::App cli{"Wallfall: fall down the wall, dodge the saws, chop the giant's tree."};
+  CLI::App cli{"Wallfall: fall down the wall, dodge the saws, chop the giant's tree.\n"
+               "Without options the game opens in a window (mouse = finger); see README.md."};
+  cli.get_formatter()->column_width(28);
   AppOptions options;
-  std::string frames, stages, seed, screen, safeArea, server;
-  cli.add_flag("--headless", options.bHeadless, "Run without a window: silent audio, fixed frame time");
-  auto* framesOption = cli.add_option("--frames", frames, "Frames to run (headless default 600; a window runs until closed)")
-      ->type_name("N");
-  cli.add_option("--data-dir", options.dataDir, "Data folder (resources, and where stage files are written)");
-  cli.add_option("--user-dir", options.userDir, "Folder of the saved progress (default: the XDG data home)");
-  auto* seedOption = cli.add_option("--seed", seed, "Seed of the run's random generator")->type_name("S");
-  cli.add_option("--input", options.inputScript, "Input script (one event a line)")->check(CLI::ExistingFile);
-  cli.add_option("--record", options.recordPath, "Write the session as an input script (frame times and seed)");
-  cli.add_flag("--autoplay", options.bAutoplay, "Let the bot play (it uses the same input a person does)");
-  auto* stagesOption = cli.add_option("--stages", stages, "Stages the bot plays (headless default 3)")->type_name("N");
+  options.dataDir.clear();  // found after parsing unless --data-dir names it
+  std::string frames, stages, seed, screen, safeArea, server, seeds;
+  cli.add_flag("--headless", options.bHeadless, "no window, silent audio, fixed frame time of 1/60 s");
+  auto* framesOption = cli.add_option("--frames", frames,
+                                      "frames to run (headless default 600, or the length of the input\n"
+                                      "script; a window runs until it is closed)")
+                           ->type_name("N");
+  cli.add_flag("--autoplay", options.bAutoplay, "the bot plays through the same input a person uses");
+  auto* stagesOption = cli.add_option("--stages", stages,
+                                      "stages the bot plays before the run ends (headless default 3;\n"
+                                      "in a window the bot plays on until the window is closed)")
+                           ->type_name("N");
+  cli.add_option("--input", options.inputScript, "input script to replay (see README.md, Input scripts)")
+      ->type_name("FILE");
+  cli.add_option("--record", options.recordPath,
+                 "write the session (events, frame times, seed) as an input script")
+      ->type_name("FILE");
+  auto* seedOption = cli.add_option("--seed", seed, "seed of the run's random generator (a replay takes it from its\n"
+                                           "script)")
+                         ->type_name("S");
+  cli.add_option("--data-dir", options.dataDir,
+                 "the data folder, read and written by the editor (default: the\n"
+                 "installed data, or that of the source tree it was built from)")
+      ->type_name("DIR");
+  cli.add_option("--user-dir", options.userDir,
+                 "where the saved progress and the log files live\n"
+                 "(default $XDG_DATA_HOME/wallfall)")
+      ->type_name("DIR");
   cli.add_option("--screenshot", options.screenshot,
-                 "Write a PNG of the last frame (use with --frames; drawn offscreen when there is no display)");
-  cli.add_option("--demo", options.demo, "Run a demonstration scene instead of the game: platform, sound (the sound test panel), localization, console (the debug console), pool (the pool demonstration panel), or net (the network client's panel)");
-  cli.add_option("--server", server, "The packet server of --demo net, HOST:PORT (default 127.0.0.1:7703)");
+                 "write a PNG of the last frame (default 60 frames), the game\n"
+                 "screen's size in pixels; drawn offscreen without a display")
+      ->type_name("FILE");
   cli.add_flag("--check-stages", options.bCheckStages,
-               "Let the bot play every stage headless with a few seeds and report which can be won (exit 1 when one cannot)");
-  cli.add_option("--seeds", options.iSeeds, "Seeds the stage check plays each stage with (default 3)")
-      ->check(CLI::Range(1, 1000));
-  cli.add_option("--screen", screen, "Simulated phone screen, WxH pixels");
-  cli.add_option("--safe-area", safeArea, "Simulated safe area, X,Y,W,H pixels");
+               "the bot plays every stage headless, once per seed, and reports\n"
+               "which can be won (exit 1 when one cannot)");
+  auto* seedsOption = cli.add_option("--seeds", seeds, "seeds the check plays each stage with, 1 to N (default 3)")
+                          ->type_name("N");
+  cli.add_option("--screen", screen, "simulate a phone screen of WxH pixels")->type_name("WxH");
+  cli.add_option("--safe-area", safeArea, "the simulated screen's safe area, in pixels from the bottom-left\n"
+                 "corner")
+      ->type_name("X,Y,W,H");
+  cli.add_option("--demo", options.demo,
+                 "a demonstration scene instead of the game: platform, sound,\n"
+                 "localization, console, pool or net")
+      ->type_name("NAME");
+  cli.add_option("--server", server, "the packet server of --demo net (default 127.0.0.1:7703)")
+      ->type_name("HOST:PORT");
+  cli.footer(
+      "Environment:\n"
+      "  LANGUAGE (or LC_ALL, LANG)       the device language: ko and ja get their texts,\n"
+      "                                   every other language English\n"
+      "  WALLFALL_LOG                     info or debug: more of the log on the terminal (all\n"
+      "                                   of it is in wallfall.log in the user folder, the\n"
+      "                                   last five runs kept)\n"
+      "  WALLFALL_SIM_COUNTRY             the simulated SIM card's two-letter country\n"
+      "                                   (unset: no SIM)\n"
+      "  WALLFALL_ANALYTICS_URL           the collector that reported events are posted to\n"
+      "  WALLFALL_ATTRIBUTION_APP_TOKEN   the app's token for install attribution\n"
+      "Exit codes: 0 played as asked, 1 failed (stage files, script, recording, screenshot),\n"
+      "  2 command line or input script refused, 3 the bot got stuck.");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -134,6 +194,17 @@ int main(int argc, char** argv) {
     options.seed = value;
   }
   if (*framesOption && !ParseCount(frames, "--frames", "frames", options.iFrames)) return kUsageError;
+  if (*seedsOption) {
+    if (!ParseWhole(std::string_view(seeds), options.iSeeds) || options.iSeeds < 1 || options.iSeeds > 1000) {
+      Refuse("--seeds wants a whole number from 1 to 1000, not '" + seeds + "'");
+      return kUsageError;
+    }
+  }
+  if (!options.inputScript.empty() && !std::filesystem::is_regular_file(options.inputScript)) {
+    Refuse("--input: the file '" + options.inputScript + "' does not exist");
+    return kUsageError;
+  }
+  if (options.dataDir.empty()) options.dataDir = FindDataDir();
   if (*stagesOption && !ParseCount(stages, "--stages", "stages", options.iStages)) return kUsageError;
   if (!ParseScreenOptions(screen, safeArea, options)) return kUsageError;
   if (!server.empty()) {

@@ -81,6 +81,9 @@ void GameManager::ChopStep() {
   }
   if (fAxeGaugeAmount <= 0) {  // 7: the stage is won
     data->iGameState = GAMESTATE::RESULT;
+    // The next stage is reached with the win, not with NEXT STAGE: a player who quits on the
+    // win screen starts there next time.
+    DataMgr::SaveReachedStage(iCurStage + 1);
     CancelInvoke("CountDonwAxe");
     MonsterDrop();
     StopRoutine(coroutineWarning1);

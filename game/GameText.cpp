@@ -43,6 +43,11 @@ constexpr Entry kEnglish[] = {
     {kQuit, "QUIT"},
     {kKeepPlaying, "PLAY ON"},
     {kQuitHint, "back key again: quit"},
+    {kAgeQuestion, "ARE YOU {0} OR OLDER?"},
+    {kAgeOver, "{0} OR OLDER"},
+    {kAgeUnder, "UNDER {0}"},
+    {kAgeNote, "play statistics are shared only at that age or older"},
+    {kQuitHintDesktop, "Escape again: quit"},
 };
 
 }  // namespace

@@ -38,7 +38,12 @@ enum Id : int {
   kQuitTitle = 124,
   kQuit = 125,
   kKeepPlaying = 126,
-  kQuitHint = 127,
+  kQuitHint = 127,         // a phone's back key
+  kAgeQuestion = 128,      // "{0}" is the minimum age
+  kAgeOver = 129,
+  kAgeUnder = 130,
+  kAgeNote = 131,
+  kQuitHintDesktop = 132,  // a desktop's back key, Escape
 };
 
 /// Loads the string file into the table (once; the localization manager is made if needed).

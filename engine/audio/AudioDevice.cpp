@@ -12,6 +12,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioVoice.h"
 #include "engine/core/Log.h"
+#include "engine/core/StderrCapture.h"
 
 namespace eng {
 namespace {
@@ -36,9 +37,17 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMode mode) {
   auto al = std::make_unique<Al>();
   const char* what = "";
   if (mode == AudioMode::Real) {
+    // Without a sound card the audio library and its back ends print a dozen lines of their
+    // own; the warning below says the same in one, so theirs go to the log file.
+    StderrCapture chatter;
     al->device = alcOpenDevice(nullptr);
     what = "the default audio device";
     if (al->device) al->context = alcCreateContext(al->device, nullptr);
+    if (al->context) {
+      chatter.ReleaseToTerminal();
+    } else {
+      chatter.ReleaseToLog("audio library");
+    }
   } else {
     what = "the loopback audio device";
     if (LoopbackAvailable()) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/gui/GuiFonts.h"
+#include "engine/gui/TextLines.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -51,51 +52,19 @@ struct TextStyle {
   ImVec2 outlineOffset{1, 1};  // points, y down
 };
 
-// The bytes of the character at `p`: its sequence's length by the lead byte (a byte that
-// starts none counts alone), cut at `end`.
-std::size_t Utf8Length(const char* p, const char* end) {
-  const std::size_t n = Utf8LeadLength(static_cast<unsigned char>(*p));
-  return std::min<std::size_t>(n == 0 ? 1 : n, static_cast<std::size_t>(end - p));
-}
-
 // Lays out `text` in lines (wrapped at the rectangle's width when asked) and draws them aligned
 // in the rectangle [min, max]; an empty rectangle aligns the text block around its point.
 void DrawText(ImDrawList& dl, ImFont* font, ImVec2 min, ImVec2 max, std::string_view text, const TextStyle& st) {
   if (!font || text.empty() || st.size <= 0 || st.color.a <= 0) return;
   const float width = max.x - min.x;
-  const float scale = st.size / font->FontSize;
-  std::vector<std::pair<const char*, const char*>> lines;
-  const char* s = text.data();
-  const char* end = s + text.size();
-  for (;;) {
-    const char* nl = std::find(s, end, '\n');
-    if (s == nl) lines.emplace_back(s, s);
-    for (const char* p = s; p < nl;) {
-      const char* e = nl;
-      if (st.wrap && width > 0) {
-        e = font->CalcWordWrapPositionA(scale, p, nl, width);
-        if (e <= p) e = p + Utf8Length(p, nl);  // too narrow for a word: one character a line
-        e = std::min(e, nl);
-      }
-      lines.emplace_back(p, e);
-      p = e;
-      if (st.wrap) {
-        while (p < nl && *p == ' ') ++p;  // a wrapped line starts at its first word
-      }
-    }
-    if (nl == end) break;
-    s = nl + 1;
-  }
-
+  const std::vector<TextLine> lines = BreakTextLines(*font, text, st.size, width, st.wrap);
   const float lineHeight = st.size;
   const float blockHeight = lineHeight * static_cast<float>(lines.size());
   float y = min.y + ((max.y - min.y) - blockHeight) * VerticalFraction(st.anchor);
   const ImU32 col = ToU32(st.color);
   const ImU32 outlineCol = ToU32(st.outlineColor);
   for (auto [ls, le] : lines) {
-    const char* measureEnd = le;
-    while (measureEnd > ls && measureEnd[-1] == ' ') --measureEnd;
-    const float w = font->CalcTextSizeA(st.size, FLT_MAX, 0, ls, measureEnd).x;
+    const float w = TextLineWidth(*font, {ls, le}, st.size);
     const ImVec2 pos(std::round(min.x + (width - w) * HorizontalFraction(st.anchor)), std::round(y));
     if (ls != le) {
       if (st.outline && st.outlineColor.a > 0) {

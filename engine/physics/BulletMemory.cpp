@@ -48,6 +48,8 @@ struct ThreadCache {
 thread_local ThreadCache t_cache{};
 std::atomic<bool> g_inUse{false};
 
+// The sanitizer build leaves Bullet's own allocator in place and needs none of what follows.
+#if !defined(WALLFALL_BULLET_PLAIN_MEMORY)
 std::uint64_t CheckOf(const void* block, std::uint32_t sizeClass, std::uint32_t offset) {
   return kMagic ^ reinterpret_cast<std::uintptr_t>(block) ^ (std::uint64_t{sizeClass} << 32 | offset);
 }
@@ -129,6 +131,8 @@ struct Drainer {
   }
   std::free(static_cast<char*>(block) - h->offset);
 }
+
+#endif  // !WALLFALL_BULLET_PLAIN_MEMORY
 
 }  // namespace
 

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/core/StderrCapture.h"
 #include "engine/input/Input.h"
 
 namespace eng {
@@ -54,9 +56,28 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     if (error) *error = std::move(text);
     return nullptr;
   };
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+  // The drivers SDL tries on its way to one that works print their own complaints (a Wayland
+  // library without its runtime folder); the outcome is reported here, so they go to the log.
+  StderrCapture chatter;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    chatter.ReleaseToLog("video library");
+    return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+  }
   std::unique_ptr<Window> w(new Window());
   w->videoInitialised_ = true;
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const bool bShowsNothing = driver == "offscreen" || driver == "dummy";
+  if (bShowsNothing) {
+    chatter.ReleaseToLog("video library");
+  } else {
+    chatter.ReleaseToTerminal();
+  }
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (settings.bNeedsDisplay && bShowsNothing && !(asked && driver == asked)) {
+    const char* display = std::getenv("DISPLAY");
+    return fail(display && *display ? "the display " + std::string(display) + " cannot be reached"
+                                    : std::string("there is no display"));
+  }
   w->gameWidth_ = settings.iGameWidth > 0 ? settings.iGameWidth : Input::kDefaultScreenWidth;
   w->gameHeight_ = settings.iGameHeight > 0 ? settings.iGameHeight : Input::kDefaultScreenHeight;
 

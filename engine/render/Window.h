@@ -31,6 +31,9 @@ struct WindowSettings {
   bool bResizable = true;         // = true
   bool bVsync = true;             // = true  // ignored when hidden
   int iMsaaSamples = 4;           // = 4     // 0 for none; falls back to none when unavailable
+  bool bNeedsDisplay = false;     // = false // refuse SDL's drivers that show nothing (offscreen,
+                                  //            dummy), which it falls back to when no display can
+                                  //            be reached, unless SDL_VIDEODRIVER asks for them
 };
 
 /// An open window with its current OpenGL context. Main thread only. The game draws into
@@ -40,7 +43,8 @@ struct WindowSettings {
 /// viewport's bottom-left corner, whatever the window's size.
 class Window {
  public:
-  /// Opens a window and makes its context current; null with `*error` set on failure.
+  /// Opens a window and makes its context current; null with `*error` set on failure (for a
+  /// window that needs a display, also when none can be reached).
   [[nodiscard]] static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string* error);
   /// Closes the window and releases the context and the video subsystem.
   ~Window();

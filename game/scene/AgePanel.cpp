@@ -7,6 +7,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/DataMgr.h"
+#include "game/GameManager.h"
+#include "game/GameText.h"
+#include "game/QuitPanel.h"
 #include "game/GameUtil.h"
 #include "game/scene/ScenePalette.h"
 #include "game/scene/SceneUi.h"
@@ -37,7 +40,7 @@ AgePanel* AgePanel::Build(eng::World& world, eng::Object* canvas) {
   eng::Object* panel = &SceneUi::Panel(world, holder, "panelAge", kPanel, P::kUiEditorPanel)->GetObject();
   agePanel->panelAge = panel;
   agePanel->txtQuestion = SceneUi::Text(world, panel, "txtQuestion", kQuestion, "", 36, P::kUiText);
-  SceneUi::Text(world, panel, "Note", kNote, "play statistics are shared only at that age or older", 24, P::kStar);
+  agePanel->txtNote = SceneUi::Text(world, panel, "Note", kNote, game_text::Get(game_text::kAgeNote), 24, P::kStar);
   eng::Button* ofAge = SceneUi::Button(world, panel, "BtnAgeOver", kOfAge, "", 30, P::kUiButtonGo, P::kUiTextDark,
                                        "BtnAgeOver");
   ofAge->onClick.AddListener([agePanel = eng::Ref<AgePanel>(agePanel)] {
@@ -66,14 +69,25 @@ void AgePanel::OnStep() {
   const ReportingService& reporting = ReportingService::Get();
   const DataMgr* data = DataMgr::Ins();
   // Only while the game waits for the tap to start: never over the fall or the chop.
+  // The tap to start hides the prompt and shows "DODGE AND FALL!" while the state is still
+  // waiting: the question goes with the prompt, so that it never covers the fall's title.
+  const GameManager* gm = GameManager::Ins();
+  const eng::Object* prompt = gm ? gm->panelTuto.Get() : nullptr;
+  const bool bPrompt = !gm || (prompt && prompt->ActiveInHierarchy());
   const bool bWaiting = !data || data->iGameState == GAMESTATE::INTRO || data->iGameState == GAMESTATE::IDLE;
-  const bool bShow = reporting.AwaitsAgeBand() && bWaiting;
-  if (bShow && iShownAge != reporting.AgeGate()) {
+  // Under the quit panel's shade it would only clutter the question asked there.
+  eng::Object* canvas = gm ? gm->canvasInGame.Get() : nullptr;
+  const QuitPanel* quit = canvas ? canvas->GetComponentInChildren<QuitPanel>(true) : nullptr;
+  const bool bShow = reporting.AwaitsAgeBand() && bWaiting && bPrompt && !(quit && quit->IsOpen());
+  const std::string language = game_text::Get(game_text::kAgeOver);  // changes with the language
+  if (bShow && (iShownAge != reporting.AgeGate() || shownLanguage != language)) {
     iShownAge = reporting.AgeGate();
+    shownLanguage = language;
     const std::string age = std::to_string(iShownAge);
-    if (eng::Label* question = txtQuestion.Get()) question->text = "ARE YOU " + age + " OR OLDER?";
-    if (eng::Label* ofAge = txtOfAge.Get()) ofAge->text = age + " OR OLDER";
-    if (eng::Label* underAge = txtUnderAge.Get()) underAge->text = "UNDER " + age;
+    if (eng::Label* question = txtQuestion.Get()) question->text = game_text::Format(game_text::kAgeQuestion, age);
+    if (eng::Label* ofAge = txtOfAge.Get()) ofAge->text = game_text::Format(game_text::kAgeOver, age);
+    if (eng::Label* underAge = txtUnderAge.Get()) underAge->text = game_text::Format(game_text::kAgeUnder, age);
+    if (eng::Label* note = txtNote.Get()) note->text = game_text::Get(game_text::kAgeNote);
   }
   eng::Object* panel = panelAge.Get();
   if (panel && panel->ActiveSelf() != bShow) game_util::SetActive(panelAge, bShow);

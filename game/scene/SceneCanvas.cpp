@@ -90,11 +90,12 @@ constexpr Box kQuitHint{{0.5f, 1}, {0, -150}, {560, 48}};
 constexpr Box kQuitButton{{0.5f, 0}, {-140, 80}, {250, 110}};
 constexpr Box kKeepButton{{0.5f, 0}, {140, 80}, {250, 110}};
 
-// The test panel: small tools down the left edge, under the HUD and above the tap-to-start
-// panel; its sliders open beside them.
-constexpr Box kToolEdit{{0, 1}, {8, -(kSafe + 440)}, {88, 48}, {0, 1}};
-constexpr Box kToolTune{{0, 1}, {8, -(kSafe + 496)}, {88, 48}, {0, 1}};
-constexpr Box kToolAxe{{0, 1}, {8, -(kSafe + 552)}, {88, 48}, {0, 1}};
+// The test panel: small tools in the top-left corner beside the HUD's stage number, above the
+// progress bar, where neither a panel nor the character ever is; TUNE's sliders open on the
+// left under them.
+constexpr Box kToolEdit{{0, 1}, {8, -(kSafe + 4)}, {88, 42}, {0, 1}};
+constexpr Box kToolTune{{0, 1}, {8, -(kSafe + 52)}, {88, 42}, {0, 1}};
+constexpr Box kToolAxe{{0, 1}, {8, -(kSafe + 100)}, {88, 42}, {0, 1}};
 constexpr Box kSliderSwipe{{0, 1}, {116, -(kSafe + 490)}, {300, 34}, {0, 1}};
 constexpr Box kSliderSpeed{{0, 1}, {116, -(kSafe + 570)}, {300, 34}, {0, 1}};
 constexpr Box kSliderValue{{1, 0.5f}, {12, 0}, {160, 44}, {0, 0.5f}};
@@ -337,6 +338,44 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
                                      game_text::Format(game_text::kReachedStage, "1"), 40, P::kStar);
   gm.panelTuto = tuto;
 
+  // The test panel, above the tap-to-start panel and under the result screens and the quit
+  // panel, so that its tools never cover a panel.
+  eng::Object* tools = SceneUi::Element(world, canvas, "TestPanel", SceneUi::kFill);
+  // The editor switch is the editor's own operation (on the scene holder).
+  eng::Button* edit = SceneUi::Button(world, tools, "BtnPlay", kToolEdit, "EDIT", 24, P::kUiTool, P::kUiText, "BtnPlay");
+  edit->GetObject().AddComponent<ButtonSoundHelper>();
+  GameButton(world, tools, "BtnShowNFSlider", kToolTune, "TUNE", 24, P::kUiTool, P::kUiText,
+             &GameManager::BtnShowNFSlider, true);
+  GameButton(world, tools, "BtnChangeAxe", kToolAxe, "AXE", 24, P::kUiTool, P::kUiText, &GameManager::BtnChangeAxe,
+             true);
+
+  eng::Slider* swipe = SceneUi::Slider(world, tools, "sliderSwipe", kSliderSwipe, 0, kSwipeMax,
+                                       gm.fSensity / GameManager::kSwipeSliderScale, "SliderSwipe");
+  swipe->onValueChanged.AddListener([](float) {
+    if (GameManager* g = GameManager::Ins()) g->SliderSwipe();
+  });
+  SceneUi::Text(world, &swipe->GetObject(), "Caption", kSliderCaption, "steering", 28, P::kUiText,
+                TextAnchor::LowerLeft);
+  gm.txtSwipe = SceneUi::Text(world, &swipe->GetObject(), "txtSwipe", kSliderValue,
+                              game_util::FormatGrouped(gm.fSensity, 4), 32, P::kUiText, TextAnchor::MiddleLeft);
+  swipe->GetObject().SetActive(false);
+  gm.sliderSwipe = swipe;
+
+  eng::Slider* speed = SceneUi::Slider(world, tools, "sliderSpeed", kSliderSpeed, 0, kSpeedMax,
+                                       gm.fmaxSpeed / GameManager::kSpeedSliderScale, "SliderSpeed");
+  speed->onValueChanged.AddListener([](float) {
+    if (GameManager* g = GameManager::Ins()) g->SliderSpeed();
+  });
+  SceneUi::Text(world, &speed->GetObject(), "Caption", kSliderCaption, "fall speed", 28, P::kUiText,
+                TextAnchor::LowerLeft);
+  gm.txtSpeed = SceneUi::Text(world, &speed->GetObject(), "txtSpeed", kSliderValue,
+                              Number(static_cast<int>(gm.fmaxSpeed)), 32, P::kUiText, TextAnchor::MiddleLeft);
+  speed->GetObject().SetActive(false);
+  gm.sliderSpeed = speed;
+
+  // The privacy check's age question, above the prompt and the tools, under the quit panel.
+  AgePanel::Build(world, canvas);
+
   // Result screens.
   eng::Object* result = SceneUi::Element(world, canvas, "panelResult", SceneUi::kFill);
   Backdrop(world, result, "Shade", kResultShade, P::kUiShade);
@@ -382,7 +421,10 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
   SceneUi::Panel(world, panelQuit, "Shade", SceneUi::kFill, P::kUiShade);  // takes the taps around the panel
   eng::Object* box = &SceneUi::Panel(world, panelQuit, "Box", kQuitPanel, P::kUiEditorPanel)->GetObject();
   Localized(SceneUi::Text(world, box, "Title", kQuitTitle, "QUIT?", 72, P::kUiText), game_text::kQuitTitle);
-  Localized(SceneUi::Text(world, box, "Hint", kQuitHint, "back key again: quit", 36, P::kStar), game_text::kQuitHint);
+  // A phone's back key, or Escape on a desktop, which has no touch screen.
+  const int quitHint = eng::Device::Of(world).TouchSupported() ? game_text::kQuitHint : game_text::kQuitHintDesktop;
+  Localized(SceneUi::Text(world, box, "Hint", kQuitHint, std::string(game_text::English(quitHint)), 36, P::kStar),
+            quitHint);
   eng::Button* quitButton = SceneUi::Button(world, box, "BtnQuit", kQuitButton, "QUIT", 48, P::kUiButtonRetry,
                                             P::kUiTextDark, "BtnQuit");
   quitButton->onClick.AddListener([ref = eng::Ref<QuitPanel>(quit)] {
@@ -398,42 +440,7 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
   panelQuit->SetActive(false);
   quit->panelQuit = panelQuit;
 
-  // The test panel, drawn last so that its tools sit above the tap-to-start panel.
-  eng::Object* tools = SceneUi::Element(world, canvas, "TestPanel", SceneUi::kFill);
-  // The editor switch is the editor's own operation (on the scene holder).
-  eng::Button* edit = SceneUi::Button(world, tools, "BtnPlay", kToolEdit, "EDIT", 24, P::kUiTool, P::kUiText, "BtnPlay");
-  edit->GetObject().AddComponent<ButtonSoundHelper>();
-  GameButton(world, tools, "BtnShowNFSlider", kToolTune, "TUNE", 24, P::kUiTool, P::kUiText,
-             &GameManager::BtnShowNFSlider, true);
-  GameButton(world, tools, "BtnChangeAxe", kToolAxe, "AXE", 24, P::kUiTool, P::kUiText, &GameManager::BtnChangeAxe,
-             true);
 
-  eng::Slider* swipe = SceneUi::Slider(world, tools, "sliderSwipe", kSliderSwipe, 0, kSwipeMax,
-                                       gm.fSensity / GameManager::kSwipeSliderScale, "SliderSwipe");
-  swipe->onValueChanged.AddListener([](float) {
-    if (GameManager* g = GameManager::Ins()) g->SliderSwipe();
-  });
-  SceneUi::Text(world, &swipe->GetObject(), "Caption", kSliderCaption, "steering", 28, P::kUiText,
-                TextAnchor::LowerLeft);
-  gm.txtSwipe = SceneUi::Text(world, &swipe->GetObject(), "txtSwipe", kSliderValue,
-                              game_util::FormatGrouped(gm.fSensity, 4), 32, P::kUiText, TextAnchor::MiddleLeft);
-  swipe->GetObject().SetActive(false);
-  gm.sliderSwipe = swipe;
-
-  eng::Slider* speed = SceneUi::Slider(world, tools, "sliderSpeed", kSliderSpeed, 0, kSpeedMax,
-                                       gm.fmaxSpeed / GameManager::kSpeedSliderScale, "SliderSpeed");
-  speed->onValueChanged.AddListener([](float) {
-    if (GameManager* g = GameManager::Ins()) g->SliderSpeed();
-  });
-  SceneUi::Text(world, &speed->GetObject(), "Caption", kSliderCaption, "fall speed", 28, P::kUiText,
-                TextAnchor::LowerLeft);
-  gm.txtSpeed = SceneUi::Text(world, &speed->GetObject(), "txtSpeed", kSliderValue,
-                              Number(static_cast<int>(gm.fmaxSpeed)), 32, P::kUiText, TextAnchor::MiddleLeft);
-  speed->GetObject().SetActive(false);
-  gm.sliderSpeed = speed;
-
-  // The privacy check's age question, above everything else of the canvas.
-  AgePanel::Build(world, canvas);
   return gm.canvasInGame.Get();
 }
 

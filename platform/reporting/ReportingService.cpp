@@ -86,11 +86,30 @@ void ReportingService::Shutdown() {
   }
   state_ = ConsentState::Unchecked;
   iAgeGate_ = 0;
+  bAnsweredForNobody_ = false;
   store_ = nullptr;
 }
 
+const char* ReportingService::OriginMark(RunOrigin origin) {
+  switch (origin) {
+    case RunOrigin::Bot: return "bot";
+    case RunOrigin::Replay: return "replay";
+    case RunOrigin::Player: break;
+  }
+  return nullptr;
+}
+
 void ReportingService::AnswerAgeBand(bool bOfAge) {
-  if (state_ != ConsentState::AwaitingAgeBand || !store_) return;
+  if (!AwaitsAgeBand() || !store_) return;
+  if (const char* mark = OriginMark(settings_.origin)) {
+    // Consent is the person's own: a tap in a recording someone else made, or the bot's, says
+    // nothing about whoever runs it now, so it is not kept and starts nothing.
+    bAnsweredForNobody_ = true;
+    eng::Log::Info(fmt::format("reporting: the age question was answered ({}) in a {} run: the answer is not the "
+                               "player's own, so it is not stored and reporting stays off",
+                               bOfAge ? "of age" : "under age", mark));
+    return;
+  }
   ReportingConsent::Store(*store_, iAgeGate_, bOfAge);
   if (!bOfAge) {
     state_ = ConsentState::Refused;
@@ -133,16 +152,25 @@ void ReportingService::WhenPermitted(const std::string& name, std::function<void
   waiting_[name] = std::move(start);
 }
 
+std::string ReportingService::Dump(const nlohmann::ordered_json& event) const {
+  if (const char* mark = OriginMark(settings_.origin)) {
+    nlohmann::ordered_json marked = event;
+    marked["run"] = mark;
+    return marked.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+  return event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 bool ReportingService::Record(const nlohmann::ordered_json& event) {
   if (!Permits()) return false;
-  if (!outbox_->Enqueue(event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))) return false;
+  if (!outbox_->Enqueue(Dump(event))) return false;
   if (delivery_) delivery_->Wake();
   return true;
 }
 
 bool ReportingService::RecordOnce(std::string_view onceKey, const nlohmann::ordered_json& event) {
   if (!Permits()) return false;
-  if (!outbox_->EnqueueOnce(onceKey, event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))) {
+  if (!outbox_->EnqueueOnce(onceKey, Dump(event))) {
     return false;
   }
   if (delivery_) delivery_->Wake();

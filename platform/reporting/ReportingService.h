@@ -22,6 +22,14 @@ namespace eng {
 class Preferences;
 }  // namespace eng
 
+/// Who plays a run: the person at the device, or the bot or a replayed script acting for
+/// nobody. Only the person answers the age question for themselves.
+enum class RunOrigin {
+  Player,  ///< A person plays (a recording too: the person plays while it is written).
+  Bot,     ///< The bot plays (`--autoplay`).
+  Replay,  ///< An input script replays a session (`--input`), perhaps someone else's.
+};
+
 /// What a launch of reporting uses.
 struct ReportingSettings {
   /// The variable that names the collector.
@@ -30,6 +38,7 @@ struct ReportingSettings {
   std::optional<std::filesystem::path> outboxPath;  // the outbox file; none: kept in memory
   std::size_t iOutboxCapacity = ReportingOutbox::kDefaultCapacity;
   DeliverySettings delivery;                        // its `url` empty: events stay in the outbox
+  RunOrigin origin = RunOrigin::Player;             // = Player  // who plays the run
 
   /// The settings of a desktop run: the outbox in the user folder (none when there is no user
   /// folder) and the collector from WALLFALL_ANALYTICS_URL.
@@ -70,15 +79,23 @@ class ReportingService {
   /// True when attribution and analytics may run.
   bool Permits() const { return ReportingConsent::Permits(state_); }
   /// True while the player should be asked for their age band.
-  bool AwaitsAgeBand() const { return state_ == ConsentState::AwaitingAgeBand; }
+  bool AwaitsAgeBand() const { return state_ == ConsentState::AwaitingAgeBand && !bAnsweredForNobody_; }
   /// The player's answer: `bOfAge` when they are `AgeGate()` or older. Stored, logged, and when
-  /// it allows reporting the waiting starts run and delivery begins. Ignored unless awaited.
+  /// it allows reporting the waiting starts run and delivery begins. Ignored unless awaited. In
+  /// a bot's run or a replay the answer is nobody's: it ends the question for the run (so that
+  /// the run goes on as it went when recorded) but is never stored and allows nothing.
   void AnswerAgeBand(bool bOfAge);
+  /// Who plays the launched run.
+  RunOrigin Origin() const { return settings_.origin; }
+  /// The value of an event's "run" field in a bot's run ("bot") or a replay ("replay"); null
+  /// for a person's run, whose events carry no such field.
+  static const char* OriginMark(RunOrigin origin);
 
   /// Runs `start` now when reporting may run; otherwise keeps it under `name` (replacing an
   /// earlier one of that name) until the player's answer allows it, or drops it on a refusal.
   void WhenPermitted(const std::string& name, std::function<void()> start);
-  /// Queues `event` in the outbox and wakes the delivery; nothing (false) unless reporting may run.
+  /// Queues `event` in the outbox and wakes the delivery; nothing (false) unless reporting may
+  /// run. The events of a bot's run or a replay are marked with their "run" field.
   bool Record(const nlohmann::ordered_json& event);
   /// `Record` for an event this outbox takes only once ever (the install); false when it was
   /// taken before or may not be recorded.
@@ -91,6 +108,7 @@ class ReportingService {
 
  private:
   void BeginReporting();
+  std::string Dump(const nlohmann::ordered_json& event) const;
 
   std::unique_ptr<ReportingOutbox> outbox_;
   std::unique_ptr<OutboxDelivery> delivery_;
@@ -98,5 +116,6 @@ class ReportingService {
   eng::Preferences* store_ = nullptr;
   ConsentState state_ = ConsentState::Unchecked;
   std::int32_t iAgeGate_ = 0;
+  bool bAnsweredForNobody_ = false;  // a bot or a replay answered; the question is over for the run
   std::map<std::string, std::function<void()>> waiting_;
 };

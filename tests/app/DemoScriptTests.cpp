@@ -71,6 +71,18 @@ struct DemoScript : ::testing::Test {
 // The console's layout on the reference screen (the page is 750 units over the whole screen):
 // the hidden button in the top-right corner, CLOSE at the end of the input row, and the buttons
 // of the button area one under another from "Show Debug Log" on, 36 pixels apart.
+TEST_F(DemoScript, EscapeEndsEveryDemonstration) {
+  for (const char* demo : {"platform", "sound", "localization", "console", "pool", "net"}) {
+    SCOPED_TRACE(demo);
+    ASSERT_NO_FATAL_FAILURE(Start(demo, "20 key Escape\n"));
+    RunThrough(19);
+    EXPECT_FALSE(world->QuitRequested());
+    RunThrough(20);
+    EXPECT_TRUE(world->QuitRequested());
+    world.reset();
+  }
+}
+
 TEST_F(DemoScript, AConsoleSessionPressesItsButtonsAndHandsOverToTheLogOverlay) {
   Start("console", R"(
 # the hidden corner button opens the console

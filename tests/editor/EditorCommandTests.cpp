@@ -110,7 +110,9 @@ TEST_F(CommandTest, NewRecordsSitWhereTheViewIsOnNoOtherObstacleWithSawWidth20Fo
     for (std::size_t k = 0; k + 1 < Data().ltStage[0].size(); ++k) {
       const Item& other = Data().ltStage[0][k];
       const bool sharesX = std::abs(other.posX - r.posX) < 4 || other.iObstacleType == 0 || type == 0;
-      if (sharesX) EXPECT_GE(std::abs(other.posY - r.posY), 6 - 1e-9) << "type " << type << " on record " << k;
+      if (sharesX) {
+        EXPECT_GE(std::abs(other.posY - r.posY), 6 - 1e-9) << "type " << type << " on record " << k;
+      }
     }
     EXPECT_EQ(Instance(0, 3 + type)->GetComponent<Obstacle>()->iIndex, 3 + type);
     // What NEW made is picked, and its place is on the status line.

@@ -26,12 +26,14 @@ struct AgePanelFixture : wftest::GameSceneTest {
   std::shared_ptr<wftest::ScriptedNativeClass> sim = std::make_shared<wftest::ScriptedNativeClass>();
   eng::Preferences store;
 
-  void Launch(std::optional<std::string> country) {
+  void Launch(std::optional<std::string> country, RunOrigin origin = RunOrigin::Player) {
     UseShippedData();
     DataMgr::SetPreferences(&store);
     TWNative::UseClass(sim);
     sim->simCode = std::move(country);
-    ReportingService::Get().Launch(store, ReportingSettings{});  // no collector: the outbox keeps the events
+    ReportingSettings settings;  // no collector: the outbox keeps the events
+    settings.origin = origin;
+    ReportingService::Get().Launch(store, settings);
     ASSERT_NO_FATAL_FAILURE(LoadGameScene());
     world->Run(2);
   }
@@ -88,6 +90,42 @@ TEST_F(AgePanelFixture, UnderTheAgeReportingStaysOffAndThePanelDoesNotAskAgain) 
   Launch(std::nullopt);
   EXPECT_FALSE(Shown());
   EXPECT_EQ(ReportingService::Get().State(), ConsentState::Refused);
+}
+
+TEST_F(AgePanelFixture, AReplaysTapClosesThePanelButAnswersNothing) {
+  Launch("us", RunOrigin::Replay);
+  ASSERT_TRUE(Shown());
+  ASSERT_TRUE(Click("BtnAgeOver"));
+  world->Run(1);
+  EXPECT_FALSE(Shown());  // the run goes on as it went when it was recorded
+  EXPECT_FALSE(store.HasKey(ReportingConsent::kAgeBandKey));
+  EXPECT_FALSE(ReportingService::Get().Permits());
+  EXPECT_EQ(ReportingService::Get().Outbox().Count(), 0u);
+  EXPECT_FALSE(log.Contains("analytics (desktop stand-in): initialized"));
+}
+
+TEST_F(AgePanelFixture, TheQuestionGoesWithTheTapThatStartsTheFallAndUnderTheQuitPanel) {
+  Launch(std::nullopt);
+  ASSERT_TRUE(Shown());
+  ASSERT_TRUE(eng::EventSystem::Of(*world).RunUiAction("BtnTapToStart", std::nullopt));
+  world->Run(1);
+  // The jump has begun and "DODGE AND FALL!" shows while the game still waits to fall.
+  ASSERT_TRUE(GameManager::Ins()->panelFalltoEscape->ActiveInHierarchy());
+  ASSERT_NE(DataMgr::Ins()->iGameState, GAMESTATE::PLAY);
+  EXPECT_FALSE(Shown());
+
+  world.reset();
+  ReportingService::Get().Shutdown();
+  Launch(std::nullopt);
+  ASSERT_TRUE(Shown());
+  world->GetInput().QueueKey("Escape", true);
+  world->Run(1);
+  world->GetInput().QueueKey("Escape", false);
+  world->Run(1);
+  EXPECT_FALSE(Shown());
+  ASSERT_TRUE(Click("BtnKeepPlaying"));
+  world->Run(1);
+  EXPECT_TRUE(Shown());
 }
 
 TEST_F(AgePanelFixture, PlayGoesOnUnansweredWithThePanelOutOfTheWay) {

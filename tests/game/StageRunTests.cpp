@@ -122,6 +122,11 @@ const std::string kTwoStages =
     R"([{"iObstacleType":1,"iObstacleCount":0,"iReverse":0,"posX":-3.0,"posY":90.0,"fSawWidth":10.0}],[]])";
 
 struct StageResume : wftest::StageFixture {
+  void Tap() {
+    world->GetInput().QueuePointerPress({375, 600});
+    world->GetInput().QueuePointerRelease({375, 600});
+    world->Step();
+  }
   void TearDown() override {
     DataMgr::bUseReachedStage = true;
     wftest::StageFixture::TearDown();
@@ -141,6 +146,21 @@ TEST_F(StageResume, ALaunchStartsAtTheReachedStageAndNextStageKeepsIt) {
   EXPECT_EQ(store.GetInt(DataMgr::kReachedStageKey), 4);
   Gm().NextStage();
   EXPECT_EQ(store.GetInt(DataMgr::kReachedStageKey), 5);
+}
+
+TEST_F(StageResume, AWonStageKeepsTheNextStageWithoutNextStageBeingPressed) {
+  Start(kTwoStages, kWalls);
+  world->Step();
+  Data().iAxeAttackPower = {100, 100, 100, 100};  // one tap fells the tree
+  Data().iGameState = GAMESTATE::PLAY;
+  Gm().ActionAxe();
+  world->Run(61);
+  ASSERT_EQ(Data().iGameState, GAMESTATE::LANDING);
+  Tap();
+  ASSERT_EQ(Data().iGameState, GAMESTATE::RESULT);
+  EXPECT_EQ(store.GetInt(DataMgr::kReachedStageKey), 1);  // quitting on the win screen keeps it
+  Gm().NextStage();
+  EXPECT_EQ(store.GetInt(DataMgr::kReachedStageKey), 1);
 }
 
 TEST_F(StageResume, ABotOrReplayRunNeitherReadsNorWritesIt) {

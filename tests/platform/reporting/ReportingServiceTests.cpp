@@ -163,6 +163,64 @@ TEST_F(ReportingServiceFixture, ARefusedConsentSendsNothingNotEvenWhatAnEarlierR
   EXPECT_EQ(service.Outbox().Count(), 2u);  // kept, not sent
 }
 
+TEST_F(ReportingServiceFixture, ABotOrAReplayNeverAnswersForThePersonButReportsOnTheirOwnAnswer) {
+  const struct {
+    RunOrigin origin;
+    const char* mark;
+  } cases[] = {{RunOrigin::Bot, "bot"}, {RunOrigin::Replay, "replay"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mark);
+    for (const bool bOfAge : {true, false}) {
+      SCOPED_TRACE(bOfAge ? "answered of age" : "answered under age");
+      store.DeleteAll();
+      sim->simCode = "NO";
+      ReportingSettings settings = Settings(collector->Url());
+      settings.origin = c.origin;
+      service.Launch(store, settings);
+      int starts = 0;
+      service.WhenPermitted("analytics", [&] { ++starts; });
+      ASSERT_TRUE(service.AwaitsAgeBand());
+
+      // The tap inside the run ends the question for the run and nothing else.
+      service.AnswerAgeBand(bOfAge);
+      EXPECT_FALSE(service.AwaitsAgeBand());
+      EXPECT_FALSE(service.Permits());
+      EXPECT_FALSE(service.Record(Event(1)));
+      EXPECT_EQ(starts, 0);
+      EXPECT_EQ(service.Delivery(), nullptr);
+      EXPECT_EQ(service.Outbox().Count(), 0u);
+      EXPECT_FALSE(store.HasKey(ReportingConsent::kAgeGateKey));
+      EXPECT_FALSE(store.HasKey(ReportingConsent::kAgeBandKey));
+      service.Shutdown();
+    }
+
+    // On a store where the person said they are 16 or older, such a run reports, marked as its own.
+    store.DeleteAll();
+    ReportingConsent::Store(store, 16, true);
+    sim->simCode = "NO";
+    ReportingSettings settings = Settings(collector->Url());
+    settings.origin = c.origin;
+    service.Launch(store, settings);
+    int starts = 0;
+    service.WhenPermitted("analytics", [&] { ++starts; });
+    EXPECT_EQ(starts, 1);
+    ASSERT_TRUE(service.Record(Event(2)));
+    ASSERT_TRUE(collector->WaitForTakenEvents(1));
+    const nlohmann::json taken = collector->TakenEvents().back();
+    EXPECT_EQ(taken["n"], 2);
+    EXPECT_EQ(taken["run"], c.mark);
+    service.Shutdown();
+    collector = std::make_unique<wftest::LocalCollector>();
+  }
+
+  // A person's own run carries no mark.
+  sim->simCode = "CH";
+  service.Launch(store, Settings(collector->Url()));
+  ASSERT_TRUE(service.Record(Event(3)));
+  ASSERT_TRUE(collector->WaitForTakenEvents(1));
+  EXPECT_FALSE(collector->TakenEvents().back().contains("run"));
+}
+
 TEST_F(ReportingServiceFixture, AnEndingRunSendsWhatItReportedLast) {
   Launch("CH");
   ASSERT_TRUE(service.Record(Event(1)));
