@@ -83,9 +83,9 @@ void Finish(PageRun& run) {
     std::printf("autoplay: %d won, %d lost\n", run.iWon, run.iLost);
     std::fflush(stdout);
   }
-  if (const GameManager* gm = GameManager::Ins(); gm && DataMgr::Ins()) {
-    eng::Log::Info(fmt::format("run: stage {} (built {}), game state {}, stars {}, axe {}", gm->iCurStage + 1,
-                               gm->EffectiveStage(), DataMgr::Ins()->iGameState, gm->iGetStarCount, gm->iAxeIndex));
+  if (const GameManager* gm = GameManager::Ins()) {
+    eng::Log::Summary(fmt::format("run: ended on stage {} (stage {} of the stage files), {} stars, axe {} of 3 upgrades",
+                                  gm->iCurStage + 1, gm->EffectiveStage() + 1, gm->iGetStarCount, gm->iAxeIndex));
   }
   SyncStorage();
   emscripten_cancel_main_loop();
@@ -211,7 +211,10 @@ int RunPage(const AppOptions& options) {
   // unless the page asks that its stages count as the player's (?autoplay&progress).
   const char* botProgress = std::getenv("WALLFALL_PAGE_BOT_PROGRESS");
   DataMgr::bUseReachedStage = !run->bot || (botProgress && *botProgress == '1');
-  ReportingService::Get().Launch(run->store, ReportingSettings::FromEnvironment());
+  ReportingSettings reporting = ReportingSettings::FromEnvironment();
+  // The bot answers nothing for the person whose storage this is, as on the desktop.
+  reporting.origin = run->bot ? RunOrigin::Bot : RunOrigin::Player;
+  ReportingService::Get().Launch(run->store, std::move(reporting));
   eng::Device& device = eng::Device::Of(world);
   if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
     device.SetSimulatedScreen(options.iScreenWidth, options.iScreenHeight);
