@@ -247,42 +247,57 @@ class Suite:
         print(f"mean difference of the grid's colours: {difference:.1f} of 255")
         assert difference < 25, f"the page's start screen differs from the desktop's by {difference:.1f}"
 
-    def test_touch_tap_and_drag(self):
-        driver = browser()
-        try:
-            self.open_game(driver)
-            time.sleep(1)
-            assert state(driver)["gameState"] == 0, "not on the start screen"
-            cx, cy = PHONE["width"] / 2, PHONE["height"] / 2
-            touch(driver, "touchStart", cx, cy)
-            time.sleep(0.1)
-            touch(driver, "touchEnd", cx, cy)
-            wait_for(driver, "return window.wallfallState().gameState == 2", 20, "the stage after a tap")
-            time.sleep(0.5)
-            # A second finger dragging while the first holds still steers nothing.
-            points = lambda *p: [{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(p)]
+    def touch_stage(self, driver):
+        """Taps the stage into play, then drags: a second finger, one right, one left. The
+        character's moves, or None when a saw ended the stage before they were all measured."""
+        self.open_game(driver)
+        time.sleep(1)
+        assert state(driver)["gameState"] == 0, "not on the start screen"
+        cx, cy = SMALL["width"] / 2, SMALL["height"] / 2
+        touch(driver, "touchStart", cx, cy)
+        time.sleep(0.1)
+        touch(driver, "touchEnd", cx, cy)
+        wait_for(driver, "return window.wallfallState().gameState == 2", 20, "the stage after a tap")
+        time.sleep(0.3)
+        playing = lambda: state(driver)["gameState"] == 2
+        moves = {}
+        # A second finger dragging while the first holds still steers nothing.
+        points = lambda *p: [{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(p)]
+        before = state(driver)["player"][0]
+        driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": points((cx, cy))})
+        time.sleep(0.1)
+        for i in range(4):
+            driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+                "type": "touchStart" if i == 0 else "touchMove",
+                "touchPoints": points((cx, cy), (cx + 10 * i, cy + 50))})
+            time.sleep(0.05)
+        time.sleep(0.3)
+        moves["second"] = state(driver)["player"][0] - before
+        driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        time.sleep(0.2)
+        for way, dx in (("left", -12), ("right", 12)):
+            if not playing():
+                return None
             before = state(driver)["player"][0]
-            driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": points((cx, cy))})
-            time.sleep(0.1)
-            for i in range(7):
-                driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
-                    "type": "touchStart" if i == 0 else "touchMove",
-                    "touchPoints": points((cx, cy), (cx + 10 * i, cy + 100))})
-                time.sleep(0.05)
-            time.sleep(0.3)
-            second = state(driver)["player"][0] - before
-            driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
-            time.sleep(0.2)
-            moves = {}
-            for way, dx in (("right", 60), ("left", -60)):
-                assert state(driver)["gameState"] == 2, "the stage ended before the drag " + way
-                before = state(driver)["player"][0]
-                drag(driver, cx, cy, cx + dx, cy, steps=6)
-                moves[way] = state(driver)["player"][0] - before
+            drag(driver, cx, cy, cx + dx, cy, steps=3)
+            moves[way] = state(driver)["player"][0] - before
+        return moves if playing() else None
+
+    def test_touch_tap_and_drag(self):
+        # A small page draws its frames quickly, so that the touches reach the fall's first seconds.
+        driver = browser(SMALL)
+        try:
+            # The fall goes on in real time: a saw may end the stage first, and then it is played again.
+            for attempt in range(3):
+                moves = self.touch_stage(driver)
+                if moves:
+                    break
+                print("a saw ended the stage during the drags: again")
+            assert moves, "the stage ended before the drags three times"
             print(f"character moved {moves['right']:+.2f} on a drag right, {moves['left']:+.2f} on a drag left, "
-                  f"{second:+.2f} on a second finger's drag right")
-            assert abs(second) < 1, f"a second finger moved the character by {second:+.2f}"
-            assert moves["right"] > 0.05 and moves["left"] < -0.05, f"the character did not follow the drags: {moves}"
+                  f"{moves['second']:+.2f} on a second finger's drag right")
+            assert moves["right"] > 0.5 and moves["left"] < -0.5, f"the character did not follow the drags: {moves}"
+            assert abs(moves["second"]) < 0.25, f"a second finger moved the character by {moves['second']:+.2f}"
             errors = console_errors(driver.get_log("browser"))
             assert not errors, f"errors in the console: {errors}"
         finally:
