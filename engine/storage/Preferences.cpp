@@ -407,6 +407,15 @@ Preferences::OpenFault Preferences::OpenFile(const std::filesystem::path& path, 
   if ((rc = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
     return sqliteFail();
   }
+  // A header whose write version this library does not know lets every read through and
+  // refuses every write (even BEGIN IMMEDIATE passes): such a file opens and checks clean, but
+  // could keep nothing set in it. A write that is rolled back tells (closing the connection
+  // on a failure ends its transaction).
+  rc = sqlite3_exec(db_, "BEGIN IMMEDIATE; PRAGMA user_version = 0; ROLLBACK;", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    if (rc == SQLITE_READONLY) return fail(OpenFault::Damaged, "its header allows reading only");
+    return sqliteFail();
+  }
   if (!bHasTable) {
     if ((rc = sqlite3_exec(db_, CreateSql(), nullptr, nullptr, nullptr)) != SQLITE_OK) return sqliteFail();
     if (!TableMatches(db_)) return fail(OpenFault::Damaged, "its preferences table has other columns");

@@ -167,9 +167,15 @@ std::size_t OpenDescriptors() {
 
 TEST_F(PacketServerFixture, AfterRunningOutOfDescriptorsTheServerAcceptsAgain) {
   StartServer();
-  // The undefined-behaviour sanitizer needs a free descriptor to check a virtual call the first
-  // time it meets the call's type: a first client is served while there are some.
+  // The undefined-behaviour sanitizer needs a free descriptor to check a call on a polymorphic
+  // object the first time it meets the object's type: a first client is served while there are
+  // some, and every error category that an accept or a read may compare against is met once.
   ExpectEcho("before the descriptors ran out");
+  for (const std::error_category* category :
+       {&asio::system_category(), &std::generic_category(), &asio::error::get_misc_category(),
+        &asio::error::get_netdb_category(), &asio::error::get_addrinfo_category()}) {
+    EXPECT_NE(category->name(), nullptr);
+  }
   rlimit before{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
   // Clients made first; then the limit is lowered and every descriptor under it taken, so that

@@ -350,6 +350,14 @@ const std::vector<DamageCase>& DamagedFiles() {
          MakeFullStore(p);
          ExecSql(p, "PRAGMA user_version = 2;");
        }},
+      // A write version past 2 in the header lets every read through and refuses every write.
+      {"header that allows reading only",
+       [](const fs::path& p) {
+         MakeFullStore(p);
+         std::string bytes = ReadBytes(p);
+         bytes[18] = 46;
+         WriteBytes(p, bytes);
+       }},
       // Renamed whole, with whatever it holds.
       {"folder in its place", [](const fs::path& p) { fs::create_directory(p); }},
   };
