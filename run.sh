@@ -5,6 +5,11 @@
 # holds without installing or building (the README's test runs the commands so).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# ./run.sh --web [--port N] [--lan]: the game in a web page (see tools/web/run.sh).
+if [ "${1:-}" = "--web" ]; then
+  shift
+  exec "$here/tools/web/run.sh" "$@"
+fi
 build="${WALLFALL_BUILD_DIR:-$here/build}"
 if [ "${WALLFALL_NO_BUILD:-0}" != 1 ]; then
   "$here/tools/setup.sh"

@@ -37,4 +37,9 @@ ctest --test-dir "$sanitize" --output-on-failure -j "$jobs" --timeout 300 -E "$g
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$sanitize" --output-on-failure -j "$jobs" --timeout 300 -R "$gl_tests"
 
 WALLFALL_JOBS="$jobs" "$here/fuzz/fuzz.sh" "${WALLFALL_FUZZ_SECONDS:-3}"
+
+# The web build, the bot under node and the page in headless chromium (WALLFALL_WEB=0 skips it).
+if [ "${WALLFALL_WEB:-1}" != 0 ]; then
+  WALLFALL_JOBS="$jobs" WALLFALL_BUILD_DIR="$normal" "$here/tools/web/test.sh"
+fi
 echo "test: all tests passed"
