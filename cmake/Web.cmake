@@ -64,7 +64,7 @@ add_subdirectory(sound)
 add_subdirectory(breaking)
 add_subdirectory(pool)
 add_subdirectory(platform)
-# Reporting posts from the page's one thread with the browser's fetch (engine/web/WebOutboxDelivery.cpp).
+# Reporting posts from the page's one thread with the browser's fetch (platform/reporting/OutboxDeliveryWeb.cpp).
 get_target_property(platform_sources wallfall_platform SOURCES)
 list(FILTER platform_sources EXCLUDE REGEX "/platform/reporting/OutboxDelivery\\.cpp$")
 set_target_properties(wallfall_platform PROPERTIES SOURCES "${platform_sources}")

@@ -1,6 +1,8 @@
 #pragma once
 /// Delivery of the outbox to a collector: batches of events posted as JSON over HTTP on a
-/// thread of its own, with retry and back-off.
+/// thread of its own, with retry and back-off (OutboxDelivery.cpp); in a web page from timers
+/// with the browser's fetch (OutboxDeliveryWeb.cpp). What both send, and how a URL is judged,
+/// is in OutboxDeliveryBatch.cpp.
 
 #include <atomic>
 #include <chrono>
@@ -77,6 +79,15 @@ class OutboxDelivery {
   void Run();
   // Sends the oldest batch; on failure `why` says what went wrong.
   Outcome DeliverOneBatch(std::string& why);
+  // The oldest events as one request body, rows that are not JSON removed on the way: Empty
+  // without events, Failed when the outbox holds on to such rows, else Delivered with `body` and
+  // `ids` set (`ids` empty when only such rows were removed).
+  Outcome NextBatch(std::string& body, std::vector<std::int64_t>& ids, std::string& why);
+  // Takes a batch that the collector answered with a 2xx status out of the outbox and counts
+  // it; false (with `why`) when the outbox holds on to it.
+  bool TakeDelivered(const std::vector<std::int64_t>& ids, std::string& why);
+  // Why a batch of `count` events did not go: the collector's `answer` (a status or an error).
+  std::string NotTaken(std::size_t count, const std::string& answer) const;
   // Posts `body`; the HTTP status, or none when no answer came (with `error` set).
   std::optional<long> Post(const std::string& body, std::string& error);
 

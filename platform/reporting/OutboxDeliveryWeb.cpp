@@ -1,5 +1,5 @@
-// The web build's delivery of the reporting outbox: the same batches, answers, retries and
-// back-off as the desktop's (platform/reporting/OutboxDelivery.cpp), posted with the browser's
+// The web build's delivery of the reporting outbox: the same batches (OutboxDeliveryBatch.cpp),
+// answers, retries and back-off as the desktop's (OutboxDelivery.cpp), posted with the browser's
 // fetch from timers on the page's one thread instead of from a thread of their own, which a
 // page without shared memory cannot start. Flush cannot wait in a page: it sends what is
 // queued and answers at once.
@@ -12,32 +12,10 @@
 #include <cstring>
 #include <memory>
 
-#include <curl/curl.h>
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
 #include "platform/reporting/OutboxDelivery.h"
-#include "platform/reporting/ReportingEvent.h"
 
 namespace {
-
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-std::unique_ptr<CURLU, UrlDeleter> ParseUrl(const std::string& url) {
-  std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-  if (parsed && curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) parsed.reset();
-  return parsed;
-}
-
-std::string Part(CURLU* url, CURLUPart part) {
-  char* text = nullptr;
-  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || !text) return {};
-  std::string owned = text;
-  curl_free(text);
-  return owned;
-}
 
 std::string Seconds(int ms) { return fmt::format("{:g} s", ms / 1000.0); }
 
@@ -86,41 +64,6 @@ void Answered(emscripten_fetch_t* fetch) {
 }
 
 }  // namespace
-
-OutboxDelivery::OutboxDelivery(ReportingOutbox& outbox, DeliverySettings settings)
-    : outbox_(outbox), settings_(std::move(settings)), redactedUrl_(RedactUrl(settings_.url)) {}
-
-OutboxDelivery::~OutboxDelivery() { Stop(); }
-
-bool OutboxDelivery::IsCollectorUrl(const std::string& url, std::string* why) {
-  const auto refuse = [&](const char* reason) {
-    if (why) *why = reason;
-    return false;
-  };
-  if (url.empty()) return refuse("it is empty");
-  for (char c : url) {
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return refuse("it holds spaces or control characters");
-  }
-  const auto parsed = ParseUrl(url);
-  if (!parsed) return refuse("it is not an absolute URL");
-  std::string scheme = Part(parsed.get(), CURLUPART_SCHEME);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (scheme != "http" && scheme != "https") return refuse("only http and https are allowed");
-  if (Part(parsed.get(), CURLUPART_HOST).empty()) return refuse("it names no host");
-  return true;
-}
-
-std::string OutboxDelivery::RedactUrl(const std::string& url) {
-  const auto parsed = ParseUrl(url);
-  if (!parsed) return "(not a URL)";
-  curl_url_set(parsed.get(), CURLUPART_USER, nullptr, 0);
-  curl_url_set(parsed.get(), CURLUPART_PASSWORD, nullptr, 0);
-  curl_url_set(parsed.get(), CURLUPART_OPTIONS, nullptr, 0);
-  curl_url_set(parsed.get(), CURLUPART_QUERY, nullptr, 0);
-  curl_url_set(parsed.get(), CURLUPART_FRAGMENT, nullptr, 0);
-  const std::string redacted = Part(parsed.get(), CURLUPART_URL);
-  return redacted.empty() ? "(not a URL)" : redacted;
-}
 
 void OutboxDelivery::Start() {
   if (curl_) return;
@@ -181,9 +124,7 @@ void OutboxDelivery::Run() {
     web->bAnswered = false;
     const std::size_t count = web->ids.size();
     if (web->status >= 200 && web->status < 300) {
-      if (!outbox_.Remove(web->ids)) return fail("the outbox did not let go of the delivered events");
-      ++counters_.iBatchesDelivered;
-      counters_.iEventsDelivered += static_cast<std::int64_t>(count);
+      if (std::string why; !TakeDelivered(web->ids, why)) return fail(why);
       if (web->failedInARow > 0) {
         eng::Log::Info(fmt::format("reporting: the collector {} takes events again, after {} failed attempts",
                                    redactedUrl_, web->failedInARow));
@@ -196,8 +137,7 @@ void OutboxDelivery::Run() {
       ScheduleAttempt(*web, 0);
       return;
     }
-    return fail(fmt::format("the collector {} did not take a batch of {} event{} ({})", redactedUrl_, count,
-                            count == 1 ? "" : "s", web->error));
+    return fail(NotTaken(count, web->error));
   }
   if (web->fetch) return;
   bWoken_ = false;
@@ -220,33 +160,8 @@ void OutboxDelivery::Run() {
 // only damaged events were removed), Empty without events, Failed when the outbox holds on.
 OutboxDelivery::Outcome OutboxDelivery::DeliverOneBatch(std::string& why) {
   auto* web = static_cast<WebDelivery*>(curl_);
-  const std::vector<OutboxEntry> entries = outbox_.Oldest(static_cast<std::size_t>(std::max(1, settings_.iBatchSize)));
-  if (entries.empty()) return Outcome::Empty;
-  nlohmann::ordered_json events = nlohmann::ordered_json::array();
   std::vector<std::int64_t> ids;
-  std::vector<std::int64_t> unreadable;
-  for (const OutboxEntry& entry : entries) {
-    nlohmann::ordered_json event = nlohmann::ordered_json::parse(entry.body, nullptr, false);
-    if (event.is_discarded()) {
-      unreadable.push_back(entry.id);
-      continue;
-    }
-    events.push_back(std::move(event));
-    ids.push_back(entry.id);
-  }
-  if (!unreadable.empty()) {
-    eng::Log::Warning(fmt::format("reporting: {} damaged events removed from the outbox", unreadable.size()));
-    if (!outbox_.Remove(unreadable)) {
-      why = "the outbox did not let go of its damaged events";
-      return Outcome::Failed;
-    }
-    if (ids.empty()) return Outcome::Delivered;
-  }
-  nlohmann::ordered_json batch;
-  batch["sent"] = ReportingEvent::UtcNow();
-  batch["dropped"] = outbox_.DroppedCount();
-  batch["events"] = std::move(events);
-  web->body = batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (const Outcome batch = NextBatch(web->body, ids, why); batch != Outcome::Delivered || ids.empty()) return batch;
   web->ids = std::move(ids);
   std::string error;
   (void)Post(web->body, error);
