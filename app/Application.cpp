@@ -104,32 +104,13 @@ eng::Preferences& ProgressStore() {
 
 /// Everything a run needs before its first frame, window or not.
 void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, eng::AudioMode audio) {
-  eng::Resources::SetDataDir(options.dataDir);
+  // The user folder is set first: the progress store lives in it.
   if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
-  DataMgr::SetPreferences(&ProgressStore());
   // A bot run, a replay and a recording start at the first stage and leave the reached stage
   // alone: the same seed (or script) must give the same run wherever the player has got to.
-  DataMgr::bUseReachedStage = !session.bot && !session.script && !session.recorder;
-  // The privacy check runs before any scene: reporting starts only where it allows.
-  ReportingSettings reporting = ReportingSettings::FromEnvironment();
   // The bot and a replay answer nothing for the person whose folder this is.
-  reporting.origin = session.bot ? RunOrigin::Bot : session.script ? RunOrigin::Replay : RunOrigin::Player;
-  ReportingService::Get().Launch(ProgressStore(), std::move(reporting));
-  eng::Device& device = eng::Device::Of(world);
-  if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
-    device.SetSimulatedScreen(options.iScreenWidth, options.iScreenHeight);
-  }
-  if (options.safeArea) {
-    const auto& a = *options.safeArea;
-    device.SetSafeArea(a[0], a[1], a[2], a[3]);
-  }
-  // The scenes load their own clips; this only picks the output.
-  eng::AudioSystem::Of(world, audio);
-  eng::EventSystem::Of(world);
-  RegisterGameScenes(world);
-  AttachEditorStageCheck(world);  // the editor's CHECK
-  RegisterDemoScenes(world);
-  Tallwick::RegisterLoadingScene(world);  // the scene that scene changes pass through
+  SetUpGameWorld(world, options, ProgressStore(), !session.bot && !session.script && !session.recorder,
+                 session.bot ? RunOrigin::Bot : session.script ? RunOrigin::Replay : RunOrigin::Player, audio);
 }
 
 const char* StartScene(const AppOptions& options) {
@@ -433,3 +414,30 @@ int RunChosen(const AppOptions& options) {
 }
 
 }  // namespace
+
+void SetUpGameWorld(eng::World& world, const AppOptions& options, eng::Preferences& store, bool bUseReachedStage,
+                    RunOrigin origin, eng::AudioMode audio) {
+  eng::Resources::SetDataDir(options.dataDir);
+  if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
+  DataMgr::SetPreferences(&store);
+  DataMgr::bUseReachedStage = bUseReachedStage;
+  // The privacy check runs before any scene: reporting starts only where it allows.
+  ReportingSettings reporting = ReportingSettings::FromEnvironment();
+  reporting.origin = origin;
+  ReportingService::Get().Launch(store, std::move(reporting));
+  eng::Device& device = eng::Device::Of(world);
+  if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
+    device.SetSimulatedScreen(options.iScreenWidth, options.iScreenHeight);
+  }
+  if (options.safeArea) {
+    const auto& a = *options.safeArea;
+    device.SetSafeArea(a[0], a[1], a[2], a[3]);
+  }
+  // The scenes load their own clips; this only picks the output.
+  eng::AudioSystem::Of(world, audio);
+  eng::EventSystem::Of(world);
+  RegisterGameScenes(world);
+  AttachEditorStageCheck(world);  // the editor's CHECK
+  RegisterDemoScenes(world);
+  Tallwick::RegisterLoadingScene(world);  // the scene that scene changes pass through
+}

@@ -29,3 +29,18 @@ struct AppOptions {
 
 /// Runs the application; returns the process exit code.
 int RunApp(const AppOptions& options);
+
+namespace eng {
+class World;
+class Preferences;
+enum class AudioMode;
+}  // namespace eng
+enum class RunOrigin;
+
+/// Everything a run needs before its first frame, in a window, headless or in a web page: the
+/// data and user folders, the progress store `store` (which outlives the world), reporting for
+/// a run of `origin`, the simulated screen, sound in `audio` mode, the user interface's events
+/// and the game's scenes. `bUseReachedStage`: the run starts at the player's reached stage and
+/// keeps it.
+void SetUpGameWorld(eng::World& world, const AppOptions& options, eng::Preferences& store, bool bUseReachedStage,
+                    RunOrigin origin, eng::AudioMode audio);

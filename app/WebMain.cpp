@@ -201,34 +201,17 @@ int RunPage(const AppOptions& options) {
   run->world = std::make_unique<eng::World>(settings);
   eng::World& world = *run->world;
 
-  eng::Resources::SetDataDir(options.dataDir);
   if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
   if (auto path = eng::UserDir::PreferencesPath(); !path || !run->store.Open(*path)) {
     eng::Log::Warning("no user folder: progress is kept in memory only");
   }
-  DataMgr::SetPreferences(&run->store);
   // A bot run starts at the first stage and leaves the reached stage alone, as on the desktop,
-  // unless the page asks that its stages count as the player's (?autoplay&progress).
+  // unless the page asks that its stages count as the player's (?autoplay&progress); it answers
+  // nothing for the person whose storage this is.
   const char* botProgress = std::getenv("WALLFALL_PAGE_BOT_PROGRESS");
-  DataMgr::bUseReachedStage = !run->bot || (botProgress && *botProgress == '1');
-  ReportingSettings reporting = ReportingSettings::FromEnvironment();
-  // The bot answers nothing for the person whose storage this is, as on the desktop.
-  reporting.origin = run->bot ? RunOrigin::Bot : RunOrigin::Player;
-  ReportingService::Get().Launch(run->store, std::move(reporting));
+  SetUpGameWorld(world, options, run->store, !run->bot || (botProgress && *botProgress == '1'),
+                 run->bot ? RunOrigin::Bot : RunOrigin::Player, eng::AudioMode::Real);
   eng::Device& device = eng::Device::Of(world);
-  if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
-    device.SetSimulatedScreen(options.iScreenWidth, options.iScreenHeight);
-  }
-  if (options.safeArea) {
-    const auto& a = *options.safeArea;
-    device.SetSafeArea(a[0], a[1], a[2], a[3]);
-  }
-  eng::AudioSystem::Of(world, eng::AudioMode::Real);
-  eng::EventSystem::Of(world);
-  RegisterGameScenes(world);
-  AttachEditorStageCheck(world);
-  RegisterDemoScenes(world);
-  Tallwick::RegisterLoadingScene(world);
   device.AttachWindow(run->window.get());
   world.AddSystem<eng::RenderSystem>(world, *run->window);
   eng::GuiSystem::Of(world);
