@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The web build's tests: builds build-web/, checks that the bot under node prints the desktop's
+# The web build's tests: builds build-web/, holds the web library's float conversions to the
+# desktop's (charconv_check.cpp), checks that the bot under node prints the desktop's
 # lines for the same seeds, then plays the page in headless chromium (tools/web/browser_test.py)
 # against the local server. Wants the desktop build (WALLFALL_BUILD_DIR, default build/) for
 # the lines and the screenshot it compares with.
@@ -9,6 +10,11 @@ root="$(cd "$here/../.." && pwd)"
 native="${WALLFALL_BUILD_DIR:-$root/build}/app/wallfall"
 web="${WALLFALL_WEB_BUILD_DIR:-$root/build-web}/app"
 "$here/build.sh"
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+work_check="$(mktemp -d)"
+em++ -std=c++20 -O1 -isystem "$root/engine/web/compat" "$here/charconv_check.cpp" -o "$work_check/charconv_check.js"
+node --no-experimental-fetch "$work_check/charconv_check.js"
+rm -rf "$work_check"
 work="$(mktemp -d)"
 server=""
 cleanup() {
