@@ -23,9 +23,14 @@ class Label;
 class Slider;
 }  // namespace eng
 
+class DataMgr;
+class Maptools;
+
 class GameManager : public eng::Component {
  public:
-  /// The instance, set at creation (null before).
+  /// The GameManager of `world`, or null when its scene has none.
+  static GameManager* Of(eng::World& world);
+  /// The GameManager of `eng::World::Current()`; remains only for the editor code being moved.
   static GameManager* Ins();
 
   // Stage.
@@ -103,7 +108,9 @@ class GameManager : public eng::Component {
   /// Ends the run in whatever state it is (fall, chop, giant's drop, result): its routines,
   /// countdown, panels, end cameras and sounds stop, and the game state becomes IDLE.
   void StopRun();
-  /// Sets up stage `tstage` (already reduced) for a new run.
+  /// Sets up stage `tstage` (already reduced) for a new run: what the last run left is reset,
+  /// the stage is built, and the wall, the character, the camera and the giant are put at its
+  /// height.
   void SetPlayStage(int tstage);
   /// Rebuilds and configures the obstacle instances of stage `tstage` from its records.
   void SettingObstacles(int tstage);
@@ -172,9 +179,27 @@ class GameManager : public eng::Component {
   void SetObstacleTriggers(bool trigger);
   static void SetActive(const eng::Ref<eng::Object>& object, bool active);
   void PlaySound(const std::string& key);
+  /// The world's DataMgr, which the game scene makes before its GameManager.
+  DataMgr& Data() const;
+  /// The world's scene holder, which the game scene makes before its GameManager.
+  Maptools& Tools() const;
 
-  friend class NestedGameScope;  // hides the instance from a nested world
-  static eng::Ref<GameManager> _ins;
+  // The steps of SetPlayStage, in its order.
+  void ResetViews();
+  void ReleasePlayerBody();
+  void ClearLastRunDebris();
+  void ResetAxes();
+  void ResetRunFlags();
+  void ResetStagePanels();
+  /// Scales the wall to the stage's record; gives the wall's height.
+  float SetWallHeight(int tstage);
+  void PlacePlayer(float wallHeight);
+  void PlacePlayCamera(float wallHeight);
+  void PlaceGiant(float wallHeight);
+  void ResetStarCount();
+  void PlaceGiantHandsAndHouse(float wallHeight, int tstage);
+  void PlaceWarningGuides(float wallHeight);
+  void StopWarnings();
   int iCycleStage = 3;  // = 3  // the number of stages that are cycled
   float fWallZ = 800;   // = 800  // the wall's depth scale
   float dragX = 0;

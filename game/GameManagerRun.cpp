@@ -33,33 +33,32 @@ eng::Animator* ModelAnimatorOf(eng::Object* playerObj) {
 }  // namespace
 
 void GameManager::BtnTapToStart() {
-  DataMgr* data = DataMgr::Ins();
-  if (data) PlaySound(data->sound_button);  // 1
-  SetActive(panelTuto, false);              // 2
+  DataMgr* data = &Data();
+  PlaySound(data->sound_button);
+  SetActive(panelTuto, false);
   SetActive(panelFalltoEscape, true);
-  iGetStarCount = 0;  // 3
+  iGetStarCount = 0;
   if (eng::Label* l = txtGetStarCount.Get()) l->text = std::to_string(iGetStarCount);
-  if (eng::Object* camera = playCamera.Get()) {  // 4
+  if (eng::Object* camera = playCamera.Get()) {
     if (auto* follow = camera->GetComponent<CameraFollow>()) follow->bMovable = true;
   }
   const float H = WallHeight();
   eng::Object* playerObj = player.Get();
   if (playerObj) {
-    playerObj->SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});  // 5
-    if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::STARTJUMP);  // 6
+    playerObj->SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});
+    if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::STARTJUMP);
   }
-  StartRoutine(MoveJump());  // 7
+  StartRoutine(MoveJump());
   StartRoutine(ShowOffFallToEscape());
-  if (eng::Object* m = monster.Get()) m->SetPosition({vMonsterPos.x, H, vMonsterPos.z});  // 8
-  for (auto& guide : warningGuides) {  // 9
+  if (eng::Object* m = monster.Get()) m->SetPosition({vMonsterPos.x, H, vMonsterPos.z});
+  for (auto& guide : warningGuides) {
     eng::Object* g = guide.Get();
     if (!g) continue;
     g->SetLocalScale({g->LocalScale().x, H, 1});
     eng::Vec3 p = g->Position();
     g->SetPosition({p.x, H * 0.5f, p.z});
   }
-  if (!data) return;
-  const int stage = iWallStage;  // 10: the stage on the wall
+  const int stage = iWallStage;  // the stage on the wall
   if (stage < 0 || stage >= static_cast<int>(data->stageObstacles.size())) return;
   for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) {
     eng::Object* instance = ref.Get();
@@ -122,8 +121,7 @@ void GameManager::SteerStep() {
 
 void GameManager::OnStep() {
   debris.Expire(GetWorld(), GetWorld().Time());
-  DataMgr* data = DataMgr::Ins();
-  if (!data) return;
+  DataMgr* data = &Data();
   if (data->iGameState == GAMESTATE::PLAY) {
     SteerStep();
     return;
@@ -135,9 +133,9 @@ void GameManager::OnStep() {
 }
 
 void GameManager::SetObstacleTriggers(bool trigger) {
-  DataMgr* data = DataMgr::Ins();
+  DataMgr* data = &Data();
   const int stage = iWallStage;
-  if (!data || stage < 0 || stage >= static_cast<int>(data->stageObstacles.size())) return;
+  if (stage < 0 || stage >= static_cast<int>(data->stageObstacles.size())) return;
   for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) {
     eng::Object* instance = ref.Get();
     Obstacle* obstacle = instance ? instance->GetComponent<Obstacle>() : nullptr;
@@ -151,8 +149,8 @@ void GameManager::GetStarsAxeMount(float fgetstaraxemount) {
   fGetStarAxeBaseMount = gauge_rules::AxeGaugeAfterStar(fGetStarAxeBaseMount, fgetstaraxemount);
   if (eng::Image* fill = GaugeFill(gaugeAxePower.Get())) fill->SetFillAmount(fGetStarAxeBaseMount);
   const int band = gauge_rules::AxeBand(fGetStarAxeBaseMount, fChangeAxeMount0, fChangeAxeMount1);
-  DataMgr* data = DataMgr::Ins();
-  const std::string axeUp = data ? data->sound_axeup : std::string();
+  DataMgr* data = &Data();
+  const std::string axeUp = data->sound_axeup;
   auto selectAxe = [this](int index) {
     for (auto& a : axes) SetActive(a, false);
     for (auto& a : failAxes) SetActive(a, false);
@@ -213,8 +211,8 @@ void GameManager::SwingMonsterHand(float fy) {
 }
 
 eng::Routine GameManager::BlinkImage() {
-  DataMgr* data = DataMgr::Ins();
-  const std::string key = data ? data->sound_warning : std::string();
+  DataMgr* data = &Data();
+  const std::string key = data->sound_warning;
   PlaySound(key);
   co_await eng::Seconds(0.5f);
   PlaySound(key);
@@ -239,7 +237,7 @@ eng::Routine GameManager::BlinkImage1(eng::Ref<eng::Object> panel) {
     t += GetWorld().DeltaTime() * 20;
     if (std::sin(t) > 0) {
       // Asked for on every frame of a positive half-period; the sound's voices bound it.
-      if (DataMgr* data = DataMgr::Ins()) PlaySound(data->sound_warning);
+      PlaySound(Data().sound_warning);
       SetActive(panel, true);
     } else {
       SetActive(panel, false);

@@ -22,7 +22,7 @@ void Obstacle::SetDummyStars() {
 
 void Obstacle::OnTriggerEnter(eng::Collider& other) {
   if (iType != OBSTACLETYPE::HAND || bHandReady || !other.GetObject().CompareTag("Player")) return;
-  GameManager* gm = GameManager::Ins();
+  GameManager* gm = GameManager::Of(GetWorld());
   if (!gm) return;
   bHandReady = true;
   gm->ShowWarning();
@@ -31,7 +31,7 @@ void Obstacle::OnTriggerEnter(eng::Collider& other) {
 
 eng::Routine Obstacle::StartMonsterHand() {
   co_await eng::Seconds(1.5f);
-  GameManager* gm = GameManager::Ins();
+  GameManager* gm = GameManager::Of(GetWorld());
   eng::Object* player = gm ? gm->player.Get() : nullptr;
   if (player) gm->SwingMonsterHand(player->Position().y);
 }

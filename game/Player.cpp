@@ -79,8 +79,8 @@ eng::Rigidbody* Player::Body() {
 }
 
 void Player::OnStep() {
-  DataMgr* data = DataMgr::Ins();
-  GameManager* gm = GameManager::Ins();
+  DataMgr* data = DataMgr::Of(GetWorld());
+  GameManager* gm = GameManager::Of(GetWorld());
   if (!data || !gm || data->iGameState != GAMESTATE::PLAY) return;
   eng::Object& self = GetObject();
   if (eng::Rigidbody* body = Body()) {  // 1
@@ -105,8 +105,8 @@ void Player::OnStep() {
 void Player::OnContactEnter(const eng::Contact& contact) {
   eng::Object* c = contact.object;
   if (!c) return;
-  DataMgr* data = DataMgr::Ins();
-  GameManager* gm = GameManager::Ins();
+  DataMgr* data = DataMgr::Of(GetWorld());
+  GameManager* gm = GameManager::Of(GetWorld());
   if (!data || !gm) return;
   eng::Object* model = objCharacter.Get();
   eng::Animator* anim = ModelAnimator();
@@ -147,8 +147,8 @@ void Player::OnContactEnter(const eng::Contact& contact) {
 
 void Player::OnTriggerEnter(eng::Collider& other) {
   eng::Object* c = &other.GetObject();
-  DataMgr* data = DataMgr::Ins();
-  GameManager* gm = GameManager::Ins();
+  DataMgr* data = DataMgr::Of(GetWorld());
+  GameManager* gm = GameManager::Of(GetWorld());
   if (!data || !gm) return;
   if (c->CompareTag("OBSTACLE")) {  // 1
     if (Obstacle* obstacle = c->GetComponent<Obstacle>()) {
@@ -225,13 +225,13 @@ eng::Routine Player::RepeatScale(eng::Ref<eng::Object> panel) {
 }
 
 eng::Routine Player::coReplay() {
-  GameManager* gm = GameManager::Ins();
+  GameManager* gm = GameManager::Of(GetWorld());
   PlayerFSM* fsm = GetComponent<PlayerFSM>();
   if (eng::Animator* anim = ModelAnimator()) anim->speed = 1;  // 1
   if (fsm) fsm->SetState(CHARCTERSTATE::LANDING);
   co_await eng::Seconds(1.5f);
   if (eng::Rigidbody* body = Body()) body->SetKinematic(false);  // 2
-  gm = GameManager::Ins();
+  gm = GameManager::Of(GetWorld());
   if (gm) StartRoutine(gm->MoveJump());
   if (fsm) fsm->SetState(CHARCTERSTATE::CRASH);
   if (gm) SetActive(gm->monsterHands, false);
