@@ -42,9 +42,9 @@ class EditorFixture : public ::testing::Test {
   void Start(const std::string& itemData = kEditorItemData, const std::string& levelInfo = kEditorLevelInfo,
              int dummyStarPool = 12);
 
-  DataMgr& Data() const { return *DataMgr::Ins(); }
-  GameManager& Gm() const { return *GameManager::Ins(); }
-  Maptools& Tools() const { return *Maptools::Ins(); }
+  DataMgr& Data() const { return *DataMgr::Of(*world); }
+  GameManager& Gm() const { return *GameManager::Of(*world); }
+  Maptools& Tools() const { return *Maptools::Of(*world); }
   eng::Camera& EditCamera() const;
   /// Instance k of stage s.
   eng::Object* Instance(int s, int k) const;

@@ -47,9 +47,9 @@ class GameEditorTest : public wftest::GameSceneTest {
   }
 
   eng::EventSystem& Events() const { return eng::EventSystem::Of(*world); }
-  DataMgr& Data() const { return *DataMgr::Ins(); }
-  GameManager& Gm() const { return *GameManager::Ins(); }
-  Maptools& Tools() const { return *Maptools::Ins(); }
+  DataMgr& Data() const { return *DataMgr::Of(*world); }
+  GameManager& Gm() const { return *GameManager::Of(*world); }
+  Maptools& Tools() const { return *Maptools::Of(*world); }
   eng::Camera& Camera() const { return *Tools().maptoolCamera->GetComponent<eng::Camera>(); }
   eng::Object* Instance(int k, int s = 0) const {
     return Data().stageObstacles.at(static_cast<std::size_t>(s)).at(static_cast<std::size_t>(k)).Get();

@@ -62,7 +62,7 @@ struct ScreenFittingScene : wftest::GameSceneTest {
   /// safe area.
   std::vector<std::string> OutsideSafeArea() const {
     std::vector<std::string> outside;
-    GameManager* gm = GameManager::Ins();
+    GameManager* gm = GameManager::Of(*world);
     for (const auto& canvas : {gm->canvasInGame, gm->canvasEdit}) {
       for (eng::Button* b : canvas->GetComponentsInChildren<eng::Button>(true)) {
         if (!Inside(b->GetComponent<eng::RectTransform>()->ScreenRect())) outside.push_back(b->GetObject().Name());
@@ -84,11 +84,11 @@ TEST_F(ScreenFittingScene, EveryButtonAndLabelLiesInTheSafeAreaAndThePictureKeep
   for (const Phone& phone : kPhones) {
     SCOPED_TRACE(phone.name);
     ASSERT_NO_FATAL_FAILURE(Fit(phone));
-    Maptools::Ins()->BtnPlay();  // the editor canvas is fitted when first shown
+    Maptools::Of(*world)->BtnPlay();  // the editor canvas is fitted when first shown
     world->Step();
     EXPECT_EQ(OutsideSafeArea(), std::vector<std::string>{});
 
-    GameManager* gm = GameManager::Ins();
+    GameManager* gm = GameManager::Of(*world);
     for (const auto& camera : {gm->playCamera, gm->endCamera, gm->failCamera}) {
       SCOPED_TRACE(camera->Name());
       const eng::ViewRect p = Picture(camera);
@@ -98,7 +98,7 @@ TEST_F(ScreenFittingScene, EveryButtonAndLabelLiesInTheSafeAreaAndThePictureKeep
       EXPECT_GE(p.width / p.height, 750.0f / 1500 - 1e-3f);
     }
     // The editor's view reaches under the notch, at the same proportion limits.
-    const eng::ViewRect edit = Picture(Maptools::Ins()->maptoolCamera);
+    const eng::ViewRect edit = Picture(Maptools::Of(*world)->maptoolCamera);
     EXPECT_LE(edit.width / edit.height, 750.0f / 1334 + 1e-3f);
   }
 }
@@ -107,7 +107,7 @@ TEST_F(ScreenFittingScene, TheEditorPanelsLeaveTheWallInSightOnEveryShape) {
   for (const Phone& phone : kPhones) {
     SCOPED_TRACE(phone.name);
     ASSERT_NO_FATAL_FAILURE(Fit(phone));
-    Maptools::Ins()->BtnPlay();  // to the editor view
+    Maptools::Of(*world)->BtnPlay();  // to the editor view
     world->Step();
     eng::Object* top = world->Find("TopPanel");
     eng::Object* bottom = world->Find("BottomPanel");
