@@ -40,6 +40,36 @@ DataMgr& GameManager::Data() const { return eng::Wired(DataMgr::Of(GetWorld()), 
 
 Maptools& GameManager::Tools() const { return eng::Wired(Maptools::Of(GetWorld()), "the world's Maptools"); }
 
+eng::Object& GameManager::PlayerObject() const { return eng::Wired(player.Get(), "GameManager.player"); }
+
+Player& GameManager::PlayerControl() const {
+  return eng::Wired(PlayerObject().GetComponent<Player>(), "the Player of GameManager.player");
+}
+
+PlayerFSM& GameManager::PlayerStates() const {
+  return eng::Wired(PlayerObject().GetComponent<PlayerFSM>(), "the PlayerFSM of GameManager.player");
+}
+
+eng::Rigidbody& GameManager::PlayerBody() const {
+  return eng::Wired(PlayerObject().GetComponent<eng::Rigidbody>(), "the Rigidbody of GameManager.player");
+}
+
+eng::Object& GameManager::MonsterObject() const { return eng::Wired(monster.Get(), "GameManager.monster"); }
+
+MonsterFSM& GameManager::MonsterStates() const {
+  return eng::Wired(MonsterObject().GetComponent<MonsterFSM>(), "the MonsterFSM of GameManager.monster");
+}
+
+eng::Rigidbody& GameManager::MonsterBody() const {
+  return eng::Wired(MonsterObject().GetComponent<eng::Rigidbody>(), "the Rigidbody of GameManager.monster");
+}
+
+eng::Object& GameManager::PlayCameraObject() const { return eng::Wired(playCamera.Get(), "GameManager.playCamera"); }
+
+CameraFollow& GameManager::PlayCameraFollow() const {
+  return eng::Wired(PlayCameraObject().GetComponent<CameraFollow>(), "the CameraFollow of GameManager.playCamera");
+}
+
 void GameManager::OnFirstFrame() {
   // The play cycle of the balance file (3 when it gives none, as the shipped one).
   iCycleStage = Data().iCycleStage;
@@ -154,9 +184,7 @@ void GameManager::SetRanChar() {
   SetActive(effLightningOrbBlue, false);
   effLightningOrbBlue = tools->iflychar != 0 ? effLightningOrbBlue1 : effLightningOrbBlue0;
   if (!axes.empty()) SetActive(axes[0], true);
-  if (eng::Object* p = player.Get()) {
-    if (auto* pl = p->GetComponent<Player>()) pl->SetCharacter(model);
-  }
+  PlayerControl().SetCharacter(model);
   if (eng::Object* m = model.Get()) m->SetLocalEulerAngles({0, 180, 0});
 }
 
@@ -181,20 +209,16 @@ void GameManager::SetPlayStage(int tstage) {
 }
 
 void GameManager::ResetViews() {
-  if (eng::Object* camera = playCamera.Get()) {
-    if (auto* follow = camera->GetComponent<CameraFollow>()) follow->behindPosition = vPlayCameraBehingPostion;
-  }
+  PlayCameraFollow().behindPosition = vPlayCameraBehingPostion;
   for (auto* r : {&panelAlert, &effWavePortalGold, &endCamera, &failCamera}) SetActive(*r, false);
   SetActive(playCamera, true);
   for (auto* r : {&uiAxeGauge, &panelResult, &panelCompleted, &panelEffCompleted}) SetActive(*r, false);
 }
 
 void GameManager::ReleasePlayerBody() {
-  eng::Object* playerObj = player.Get();
-  if (auto* body = playerObj ? playerObj->GetComponent<eng::Rigidbody>() : nullptr) {
-    body->SetKinematic(false);
-    body->SetConstraints(eng::RigidbodyConstraints::FreezePositionZ | eng::RigidbodyConstraints::FreezeRotation);
-  }
+  eng::Rigidbody& body = PlayerBody();
+  body.SetKinematic(false);
+  body.SetConstraints(eng::RigidbodyConstraints::FreezePositionZ | eng::RigidbodyConstraints::FreezeRotation);
 }
 
 void GameManager::ClearLastRunDebris() {
@@ -232,8 +256,7 @@ void GameManager::ResetStagePanels() {
   SetActive(gaugeLocation, true);
   if (eng::Image* fill = GaugeFill(gaugeAxePower.Get())) fill->SetFillAmount(0);
   // The progress bar starts at the top again, not where the last run left it.
-  eng::Object* playerObj = player.Get();
-  if (Player* p = playerObj ? playerObj->GetComponent<Player>() : nullptr) p->ShowProgress(*this, 0);
+  PlayerControl().ShowProgress(*this, 0);
 }
 
 float GameManager::SetWallHeight(int tstage) {
@@ -249,35 +272,31 @@ float GameManager::SetWallHeight(int tstage) {
 }
 
 void GameManager::PlacePlayer(float H) {
-  eng::Object* playerObj = player.Get();
-  if (!playerObj) return;
-  if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::LANDING);
-  playerObj->SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});
-  playerObj->SetLocalScale({1, 1, 1});
-  Player* playerComp = playerObj->GetComponent<Player>();
-  if (!playerComp) return;
-  if (eng::Object* model = playerComp->objCharacter.Get()) {
+  eng::Object& playerObj = PlayerObject();
+  PlayerStates().SetState(CHARCTERSTATE::LANDING);
+  playerObj.SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});
+  playerObj.SetLocalScale({1, 1, 1});
+  Player& control = PlayerControl();
+  // The model may still be missing: SetRanChar, the last step of a set-up, picks it.
+  if (eng::Object* model = control.objCharacter.Get()) {
     model->SetLocalEulerAngles({0, 180, 0});
     model->SetLocalPosition({0, 0, 0});
   }
-  if (auto* anim = playerComp->ModelAnimator()) anim->speed = 1;
+  if (auto* anim = control.ModelAnimator()) anim->speed = 1;  // none on a model without animation
 }
 
 void GameManager::PlacePlayCamera(float H) {
-  eng::Object* camera = playCamera.Get();
-  if (!camera) return;
-  if (auto* follow = camera->GetComponent<CameraFollow>()) follow->bMovable = false;
-  camera->SetPosition({vPlayCamera.x, H + 15 + vPlayCamera.y, vPlayCamera.z});
+  PlayCameraFollow().bMovable = false;
+  PlayCameraObject().SetPosition({vPlayCamera.x, H + 15 + vPlayCamera.y, vPlayCamera.z});
 }
 
 void GameManager::PlaceGiant(float H) {
-  eng::Object* monsterObj = monster.Get();
-  if (!monsterObj) return;
-  if (auto* fsm = monsterObj->GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::WALK);
-  obstacle_build::SetBoxSize(*monsterObj, vMonsterCollNorSize);
-  monsterObj->SetPosition({vMonsterPos.x, H, vMonsterPos.z});
-  monsterObj->SetLocalEulerAngles({0, 180, 0});
-  if (auto* body = monsterObj->GetComponent<eng::Rigidbody>()) body->SetConstraints(eng::RigidbodyConstraints::FreezeAll);
+  eng::Object& monsterObj = MonsterObject();
+  MonsterStates().SetState(CHARCTERSTATE::WALK);
+  obstacle_build::SetBoxSize(monsterObj, vMonsterCollNorSize);
+  monsterObj.SetPosition({vMonsterPos.x, H, vMonsterPos.z});
+  monsterObj.SetLocalEulerAngles({0, 180, 0});
+  MonsterBody().SetConstraints(eng::RigidbodyConstraints::FreezeAll);
 }
 
 void GameManager::ResetStarCount() {
@@ -344,16 +363,13 @@ void GameManager::StartSetting() {
   SetActive(failAxe, false);
   if (!failAxes.empty()) SetActive(failAxes[0], true);
   const float H = WallHeight();
-  if (eng::Object* m = monster.Get()) {
-    if (auto* fsm = m->GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::WALK);
-    m->SetPosition({vMonsterPos.x, H, vMonsterPos.z});
-  }
+  MonsterStates().SetState(CHARCTERSTATE::WALK);
+  MonsterObject().SetPosition({vMonsterPos.x, H, vMonsterPos.z});
   if (eng::Object* hands = monsterHands.Get()) hands->SetPosition({vMonsterPos.x, H + 100, vMonsterPos.z});
-  if (eng::Object* p = player.Get()) p->SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});
-  if (eng::Object* camera = playCamera.Get()) {
-    camera->SetPosition({vPlayCamera.x, H + 15 + vPlayCamera.y, vPlayCamera.z});
-    camera->SetParent(player.Get(), true);
-  }
+  PlayerObject().SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});
+  eng::Object& camera = PlayCameraObject();
+  camera.SetPosition({vPlayCamera.x, H + 15 + vPlayCamera.y, vPlayCamera.z});
+  camera.SetParent(&PlayerObject(), true);
   if (eng::Object* g = moveGuides[0].Get()) g->SetPosition({-fClampX, 0, 0});
   if (eng::Object* g = moveGuides[1].Get()) g->SetPosition({fClampX, 0, 0});
   GameServices& services = GameRun::Of(GetWorld()).Services();
@@ -390,17 +406,13 @@ void GameManager::StopRun() {
   bArriveFloor = false;
   bCountDownEnd = false;
   bMonsterDrop = false;
-  if (eng::Object* p = player.Get()) {
-    if (auto* pl = p->GetComponent<Player>()) pl->StopAllRoutines();
-    // A state routine left running would start the descent later (the start jump's end).
-    if (auto* fsm = p->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::LANDING);
-    if (auto* body = p->GetComponent<eng::Rigidbody>()) body->SetVelocity({0, 0, 0});
-  }
-  if (eng::Object* m = monster.Get()) {
-    if (auto* giant = m->GetComponent<Monster>()) giant->StopAllRoutines();
-    if (auto* fsm = m->GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::WALK);
-    if (auto* body = m->GetComponent<eng::Rigidbody>()) body->SetConstraints(eng::RigidbodyConstraints::FreezeAll);
-  }
+  PlayerControl().StopAllRoutines();
+  // A state routine left running would start the descent later (the start jump's end).
+  PlayerStates().SetState(CHARCTERSTATE::LANDING);
+  PlayerBody().SetVelocity({0, 0, 0});
+  eng::Wired(MonsterObject().GetComponent<Monster>(), "the Monster of GameManager.monster").StopAllRoutines();
+  MonsterStates().SetState(CHARCTERSTATE::WALK);
+  MonsterBody().SetConstraints(eng::RigidbodyConstraints::FreezeAll);
   for (auto* r : {&panelTap, &panelResult, &panelFailure, &panelCompleted, &panelEffCompleted, &panelFalltoEscape,
                   &panelAlert, &uiAxeGauge, &gaugeAxeAttackCount, &imgWarning, &effWavePortalGold, &effAxefullGauge,
                   &effLightningOrbBlue, &endCamera, &failCamera}) {

@@ -20,8 +20,13 @@
 namespace eng {
 class Image;
 class Label;
+class Rigidbody;
 class Slider;
 }  // namespace eng
+class CameraFollow;
+class MonsterFSM;
+class Player;
+class PlayerFSM;
 
 class DataMgr;
 class Maptools;
@@ -183,6 +188,17 @@ class GameManager : public eng::Component {
   DataMgr& Data() const;
   /// The world's scene holder, which the game scene makes before its GameManager.
   Maptools& Tools() const;
+  // What every scene with a GameManager wires: the character with its controller, state
+  // machine and body, the giant with its state machine and body, the play camera with its follow.
+  eng::Object& PlayerObject() const;
+  Player& PlayerControl() const;
+  PlayerFSM& PlayerStates() const;
+  eng::Rigidbody& PlayerBody() const;
+  eng::Object& MonsterObject() const;
+  MonsterFSM& MonsterStates() const;
+  eng::Rigidbody& MonsterBody() const;
+  eng::Object& PlayCameraObject() const;
+  CameraFollow& PlayCameraFollow() const;
 
   // The steps of SetPlayStage, in its order.
   void ResetViews();

@@ -49,27 +49,23 @@ eng::Routine GameManager::coActionAxe() {
 void GameManager::ChopStep() {
   if (!GetWorld().GetInput().PointerUp()) return;  // a tap counts on release
   DataMgr* data = &Data();
-  eng::Object* playerObj = player.Get();
-  Player* playerComp = playerObj ? playerObj->GetComponent<Player>() : nullptr;
-  eng::Object* model = playerComp ? playerComp->objCharacter.Get() : nullptr;
-  eng::Animator* anim = playerComp ? playerComp->ModelAnimator() : nullptr;
+  eng::Object& playerObj = PlayerObject();
+  Player& playerComp = PlayerControl();
+  eng::Object* model = playerComp.objCharacter.Get();
+  eng::Animator* anim = playerComp.ModelAnimator();  // none on a model without animation
   PlaySound(data->sound_axe);
   if (eng::Object* end = endCamera.Get(); end && !end->ActiveSelf()) {  // the first tap
     end->SetActive(true);
     SetActive(playCamera, false);
-    if (playerObj) {
-      playerObj->SetLocalScale({2.5f, 2.5f, 2.5f});
-      playerObj->SetPosition({8, playerObj->Position().y, -10});
-    }
+    playerObj.SetLocalScale({2.5f, 2.5f, 2.5f});
+    playerObj.SetPosition({8, playerObj.Position().y, -10});
     if (anim) anim->speed = 3;
     if (model) model->SetLocalRotation(eng::Quat::Identity());
   }
   SetActive(effSwordHitRed, false);  // restarts the hit effect
   SetActive(effSwordHitRed, true);
   if (anim) anim->Play("AXE");
-  if (playerObj) {
-    if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::AXE);
-  }
+  PlayerStates().SetState(CHARCTERSTATE::AXE);
   // The axe's power off the tree gauge.
   fAxeGaugeAmount = gauge_rules::TreeGaugeAfterTap(fAxeGaugeAmount, iTreeHp, gauge_rules::AxePower(data->iAxeAttackPower, iAxeIndex));
   if (eng::Image* fill = GaugeFill(gaugeAxeAttackCount.Get())) fill->SetFillAmount(fAxeGaugeAmount);
@@ -105,10 +101,8 @@ void GameManager::CountDonwAxe() {
   for (auto* r : {&panelTap, &panelCompleted, &panelEffCompleted, &gaugeAxeAttackCount, &effWavePortalGold, &uiAxeGauge}) {
     SetActive(*r, false);
   }
-  eng::Object* playerObj = player.Get();
-  if (playerObj) {
-    if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::FAIL);
-  }
+  eng::Object* playerObj = &PlayerObject();
+  PlayerStates().SetState(CHARCTERSTATE::FAIL);
   SetActive(endCamera, false);
   if (eng::Object* fail = failCamera.Get()) {
     fail->SetPosition(vFailCameraPos);
@@ -116,7 +110,7 @@ void GameManager::CountDonwAxe() {
   }
   for (auto& a : axes) SetActive(a, false);
   SetActive(failAxe, true);
-  if (eng::Object* axe = failAxe.Get(); axe && playerObj) {
+  if (eng::Object* axe = failAxe.Get()) {
     eng::Random& rng = GetWorld().Rng();
     const int s = rng.Range(0, 2);
     const float d = s == 0 ? 1.0f : -1.0f;
@@ -132,13 +126,10 @@ void GameManager::CountDonwAxe() {
 
 void GameManager::MonsterDrop() {
   SetActive(panelTap, false);
-  eng::Object* m = monster.Get();
-  if (!m) return;
-  if (auto* fsm = m->GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::FLYING);
-  if (auto* body = m->GetComponent<eng::Rigidbody>()) {
-    body->SetConstraints(eng::RigidbodyConstraints::FreezePositionX | eng::RigidbodyConstraints::FreezePositionZ |
-                         eng::RigidbodyConstraints::FreezeRotation);
-  }
+  eng::Object* m = &MonsterObject();
+  MonsterStates().SetState(CHARCTERSTATE::FLYING);
+  MonsterBody().SetConstraints(eng::RigidbodyConstraints::FreezePositionX | eng::RigidbodyConstraints::FreezePositionZ |
+                               eng::RigidbodyConstraints::FreezeRotation);
   m->SetPosition(vMonsterDropPos);
 }
 
@@ -162,9 +153,8 @@ void GameManager::GameFail() {
 
 bool GameManager::PlayerCrashed() const {
   // A saw hit crashes the character before it fails the run; the hands fail it without one.
-  eng::Object* playerObj = player.Get();
-  const PlayerFSM* fsm = playerObj ? playerObj->GetComponent<PlayerFSM>() : nullptr;
-  return fsm && (fsm->state == CHARCTERSTATE::CRASH || fsm->state == CHARCTERSTATE::FLYING);
+  const PlayerFSM& fsm = PlayerStates();
+  return fsm.state == CHARCTERSTATE::CRASH || fsm.state == CHARCTERSTATE::FLYING;
 }
 
 void GameManager::BtnShowOffResult() { NextStage(); }
@@ -173,7 +163,7 @@ void GameManager::NextStage() {
   DataMgr* data = &Data();
   PlaySound(data->sound_button);
   data->iGameState = GAMESTATE::IDLE;
-  if (eng::Object* p = player.Get()) p->SetLocalScale({1, 1, 1});
+  PlayerObject().SetLocalScale({1, 1, 1});
   const int stage = iWallStage;  // the stage on the wall (an editor replay may be past the cycle)
   if (stage >= 0 && stage < static_cast<int>(data->stageObstacles.size())) {
     for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) SetActive(ref, false);

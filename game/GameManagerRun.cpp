@@ -39,18 +39,13 @@ void GameManager::BtnTapToStart() {
   SetActive(panelFalltoEscape, true);
   iGetStarCount = 0;
   if (eng::Label* l = txtGetStarCount.Get()) l->text = std::to_string(iGetStarCount);
-  if (eng::Object* camera = playCamera.Get()) {
-    if (auto* follow = camera->GetComponent<CameraFollow>()) follow->bMovable = true;
-  }
+  PlayCameraFollow().bMovable = true;
   const float H = WallHeight();
-  eng::Object* playerObj = player.Get();
-  if (playerObj) {
-    playerObj->SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});
-    if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::STARTJUMP);
-  }
+  PlayerObject().SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});
+  PlayerStates().SetState(CHARCTERSTATE::STARTJUMP);
   StartRoutine(MoveJump());
   StartRoutine(ShowOffFallToEscape());
-  if (eng::Object* m = monster.Get()) m->SetPosition({vMonsterPos.x, H, vMonsterPos.z});
+  MonsterObject().SetPosition({vMonsterPos.x, H, vMonsterPos.z});
   for (auto& guide : warningGuides) {
     eng::Object* g = guide.Get();
     if (!g) continue;
@@ -97,8 +92,7 @@ eng::Routine GameManager::ShowOffFallToEscape() {
 }
 
 void GameManager::SteerStep() {
-  eng::Object* playerObj = player.Get();
-  if (!playerObj) return;
+  eng::Object* playerObj = &PlayerObject();
   const eng::Input& input = GetWorld().GetInput();
   // A press already held when steering starts (made during the start jump) is measured from
   // where the pointer is at the first frame of steering, not from an old reference point.
@@ -189,8 +183,7 @@ void GameManager::GaugeDown(float fdamage) {
 }
 
 void GameManager::ShowWarning() {
-  eng::Object* playerObj = player.Get();
-  iMonsterHandLR = playerObj && playerObj->Position().x >= 0 ? 1 : 0;
+  iMonsterHandLR = PlayerObject().Position().x >= 0 ? 1 : 0;
   StopRoutine(coroutineWarning);
   StopRoutine(coroutineWarning1);
   coroutineWarning = StartRoutine(BlinkImage());

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/storage/Preferences.h"
 #include "game/DataMgr.h"
+#include "game/GameManager.h"
 #include "tests/common/TempDir.h"
 
 namespace {
@@ -61,6 +62,20 @@ TEST(GameRunTest, TwoWorldsInOneProcessSeeOnlyTheirOwnDataAndProgress) {
   other.reset();
   EXPECT_EQ(DataMgr::Of(*player), data);
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+}
+
+// A GameManager reaches its DataMgr through its own world: a scene that made none (or made it
+// in another world) stops at the first frame, naming what is missing.
+TEST(GameRunDeathTest, AGameManagerInAWorldWithoutADataMgrIsAWiringFault) {
+  EXPECT_DEATH(
+      {
+        eng::World withData;
+        withData.CreateObject("DataMgr")->AddComponent<DataMgr>();
+        eng::World world;
+        world.CreateObject("GameManager")->AddComponent<GameManager>();
+        world.Step();
+      },
+      "wiring fault: the world's DataMgr is missing");
 }
 
 }  // namespace
