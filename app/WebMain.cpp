@@ -83,7 +83,7 @@ void Finish(PageRun& run) {
     std::printf("autoplay: %d won, %d lost\n", run.iWon, run.iLost);
     std::fflush(stdout);
   }
-  if (const GameManager* gm = GameManager::Of(*run.world)) {
+  if (const GameManager* gm = GameManager::Of(*run.world)) {  // none when the game scene never came
     eng::Log::Summary(fmt::format("run: ended on stage {} (stage {} of the stage files), {} stars, axe {} of 3 upgrades",
                                   gm->iCurStage + 1, gm->EffectiveStage() + 1, gm->iGetStarCount, gm->iAxeIndex));
   }

@@ -209,6 +209,7 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(sum);
 }
 
+// The labels are the game scene's; a DataMgr made alone (a stage check, a tool, a test) has none.
 void ShowNumber(eng::Object* label, std::int32_t value) {
   if (!label) return;
   if (auto* text = label->GetComponent<eng::Label>()) text->text = std::to_string(value);

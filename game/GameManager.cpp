@@ -262,10 +262,11 @@ void GameManager::ResetStagePanels() {
 float GameManager::SetWallHeight(int tstage) {
   const DataMgr& data = Data();
   const bool hasWall = tstage >= 0 && tstage < static_cast<int>(data.ltStage2.size());
-  if (eng::Object* wall = objWall.Get(); wall && hasWall) {
-    const eng::Vec3 s = wall->LocalScale();
-    wall->SetLocalScale({s.x, static_cast<float>(data.ltStage2[static_cast<std::size_t>(tstage)].ltWallHeight), fWallZ});
-  } else if (!hasWall) {
+  eng::Object& wall = eng::Wired(objWall.Get(), "GameManager.objWall");
+  if (hasWall) {
+    const eng::Vec3 s = wall.LocalScale();
+    wall.SetLocalScale({s.x, static_cast<float>(data.ltStage2[static_cast<std::size_t>(tstage)].ltWallHeight), fWallZ});
+  } else {
     eng::Log::Error("SetPlayStage: no wall record for stage " + std::to_string(tstage));
   }
   return WallHeight();
@@ -307,17 +308,15 @@ void GameManager::ResetStarCount() {
 }
 
 void GameManager::PlaceGiantHandsAndHouse(float H, int tstage) {
-  if (eng::Object* hands = monsterHands.Get()) {
-    hands->SetPosition({0, H + 100, -1});
-    hands->SetActive(true);
-  }
-  // The house sits at the wall record's height, even where the scene has no wall to scale.
+  eng::Object& hands = eng::Wired(monsterHands.Get(), "GameManager.monsterHands");
+  hands.SetPosition({0, H + 100, -1});
+  hands.SetActive(true);
   const DataMgr& data = Data();
-  const bool hasWall = tstage >= 0 && tstage < static_cast<int>(data.ltStage2.size());
-  if (eng::Object* house = objMonsterHouse.Get(); house && hasWall) {
-    eng::Vec3 p = house->Position();
+  eng::Object& house = eng::Wired(objMonsterHouse.Get(), "GameManager.objMonsterHouse");
+  if (tstage >= 0 && tstage < static_cast<int>(data.ltStage2.size())) {
+    eng::Vec3 p = house.Position();
     p.y = static_cast<float>(data.ltStage2[static_cast<std::size_t>(tstage)].ltWallHeight);
-    house->SetPosition(p);
+    house.SetPosition(p);
   }
 }
 
@@ -355,7 +354,7 @@ void GameManager::StartSetting() {
   vMonsterCollNorSize = {3, 5, 3};
   vMonsterCollDropSize = {1, 1, 1};
   vMonsterDropPos = {-5, 150, -9};
-  if (eng::Object* fail = failCamera.Get()) vFailCameraPos = fail->Position();
+  vFailCameraPos = eng::Wired(failCamera.Get(), "GameManager.failCamera").Position();
   vPlayCameraBehingPostion = {7, 20, -30};
   vPlayLandingCameraBehingPostion = {7, 45, -40};
   if (eng::Image* fill = GaugeFill(gaugeLocation.Get())) fill->SetFillAmount(0);
@@ -365,7 +364,7 @@ void GameManager::StartSetting() {
   const float H = WallHeight();
   MonsterStates().SetState(CHARCTERSTATE::WALK);
   MonsterObject().SetPosition({vMonsterPos.x, H, vMonsterPos.z});
-  if (eng::Object* hands = monsterHands.Get()) hands->SetPosition({vMonsterPos.x, H + 100, vMonsterPos.z});
+  eng::Wired(monsterHands.Get(), "GameManager.monsterHands").SetPosition({vMonsterPos.x, H + 100, vMonsterPos.z});
   PlayerObject().SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});
   eng::Object& camera = PlayCameraObject();
   camera.SetPosition({vPlayCamera.x, H + 15 + vPlayCamera.y, vPlayCamera.z});

@@ -24,12 +24,11 @@ class Rigidbody;
 class Slider;
 }  // namespace eng
 class CameraFollow;
+class DataMgr;
+class Maptools;
 class MonsterFSM;
 class Player;
 class PlayerFSM;
-
-class DataMgr;
-class Maptools;
 
 class GameManager : public eng::Component {
  public:
@@ -42,7 +41,9 @@ class GameManager : public eng::Component {
   int iCurStage = 0;  // the stage count of the run; the label shows iCurStage + 1
   int iWallStage = 0;  // the stage on the wall: set by SetPlayStage and by the editor's stage switches
 
-  // Scene references (filled by the scene).
+  // Scene references (filled by the scene). The characters, the cameras, the wall and the house
+  // must be wired (a wiring fault otherwise); the panels, labels, gauges and effects may be left
+  // out by a scene made for a test, and what is missing is passed over.
   eng::Ref<eng::Object> player, monster, monsterHands;
   eng::Ref<eng::Object> playCamera, endCamera, failCamera;
   eng::Ref<eng::Object> objWall, objMonsterHouse;

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Wired.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
@@ -54,8 +55,8 @@ void GameManager::ChopStep() {
   eng::Object* model = playerComp.objCharacter.Get();
   eng::Animator* anim = playerComp.ModelAnimator();  // none on a model without animation
   PlaySound(data->sound_axe);
-  if (eng::Object* end = endCamera.Get(); end && !end->ActiveSelf()) {  // the first tap
-    end->SetActive(true);
+  if (eng::Object& end = eng::Wired(endCamera.Get(), "GameManager.endCamera"); !end.ActiveSelf()) {  // the first tap
+    end.SetActive(true);
     SetActive(playCamera, false);
     playerObj.SetLocalScale({2.5f, 2.5f, 2.5f});
     playerObj.SetPosition({8, playerObj.Position().y, -10});
@@ -104,10 +105,9 @@ void GameManager::CountDonwAxe() {
   eng::Object* playerObj = &PlayerObject();
   PlayerStates().SetState(CHARCTERSTATE::FAIL);
   SetActive(endCamera, false);
-  if (eng::Object* fail = failCamera.Get()) {
-    fail->SetPosition(vFailCameraPos);
-    fail->SetActive(true);
-  }
+  eng::Object& fail = eng::Wired(failCamera.Get(), "GameManager.failCamera");
+  fail.SetPosition(vFailCameraPos);
+  fail.SetActive(true);
   for (auto& a : axes) SetActive(a, false);
   SetActive(failAxe, true);
   if (eng::Object* axe = failAxe.Get()) {

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/core/Log.h"
+#include "engine/core/Wired.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
@@ -192,11 +193,10 @@ void GameManager::ShowWarning() {
 
 void GameManager::SwingMonsterHand(float fy) {
   const auto side = static_cast<std::size_t>(iMonsterHandLR);
-  if (eng::Object* hands = monsterHands.Get()) {
-    hands->SetActive(true);
-    eng::Object* spawn = posMonsterSpawns[side].Get();
-    hands->SetPosition({spawn ? spawn->Position().x : 0.0f, fArmDist + fy, -1.5f});
-  }
+  eng::Object& hands = eng::Wired(monsterHands.Get(), "GameManager.monsterHands");
+  hands.SetActive(true);
+  eng::Object* spawn = posMonsterSpawns[side].Get();  // a test scene may leave the spawns out
+  hands.SetPosition({spawn ? spawn->Position().x : 0.0f, fArmDist + fy, -1.5f});
   SetActive(warningGuides[side], false);
   StopRoutine(coroutineWarning);
   StartRoutine(RotateObj(monsterHands));

@@ -21,6 +21,7 @@ bool GameServices::IsAttributionInitialized() const {
 void GameServices::InitializeAttribution() {
   // The app token is a setting of the build, read at the call so that it is never kept here.
   ReportingService::Of(*world_).WhenPermitted("attribution", [] {
+    // None while the application quits: there is nothing left to start then.
     if (AdjustHelper* helper = AdjustHelper::Instance()) {
       helper->Initalize(PlatformSettings::AttributionAppToken(), AdjustHelper::Phase::Production);
     }
