@@ -7,7 +7,6 @@
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/core/Wired.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Label.h"
@@ -17,7 +16,10 @@
 
 DataMgr* DataMgr::Of(eng::World& world) { return GameRun::Of(world).Data(); }
 
-DataMgr* DataMgr::Ins() { return Of(eng::Wired(eng::World::Current(), "a world for DataMgr::Ins")); }
+DataMgr* DataMgr::Ins() {
+  eng::World* world = eng::World::Current();
+  return world ? Of(*world) : nullptr;
+}
 
 bool DataMgr::JsonDataContainsKey(const nlohmann::json* data, std::string_view key) {
   return StageFiles::JsonDataContainsKey(data, key);

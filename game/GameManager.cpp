@@ -27,7 +27,10 @@
 
 GameManager* GameManager::Of(eng::World& world) { return GameRun::Of(world).Manager(); }
 
-GameManager* GameManager::Ins() { return Of(eng::Wired(eng::World::Current(), "a world for GameManager::Ins")); }
+GameManager* GameManager::Ins() {
+  eng::World* world = eng::World::Current();
+  return world ? Of(*world) : nullptr;
+}
 
 void GameManager::OnCreate() { GameRun::Of(GetWorld()).SetManager(this); }
 
