@@ -54,9 +54,9 @@ constexpr double kSyncSeconds = 1.0;
 struct PageRun {
   AppOptions options;
   std::unique_ptr<eng::Window> window;
+  eng::Preferences store;  // before the world, which uses it until it goes
   std::unique_ptr<eng::World> world;
   std::unique_ptr<Autoplay> bot;
-  eng::Preferences store;
   std::uint64_t seed = 1;
   int iWon = 0, iLost = 0;
   bool bPlaying = false;  // past the loading scene
