@@ -173,7 +173,7 @@ void GameManager::SettingObstacles(int tstage) {
 
 void GameManager::SetRanChar() {
   Maptools* tools = &Tools();
-  if (tools->flyChars.size() < 2) return;
+  eng::ExpectWired(tools->flyChars.size() >= 2, "the scene holder's two character models (Maptools.flyChars)");
   tools->iflychar = GetWorld().Rng().Range(0, 2);
   SetActive(tools->flyChars[0], false);
   SetActive(tools->flyChars[1], false);

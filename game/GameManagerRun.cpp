@@ -71,9 +71,7 @@ void GameManager::BtnTapToStart() {
 }
 
 eng::Routine GameManager::MoveJump() {
-  eng::Object* start = player.Get();
-  if (!start) co_return;
-  const eng::Vec3 p = start->Position();
+  const eng::Vec3 p = PlayerObject().Position();
   const eng::Vec3 target{p.x, p.y + 5, -1};
   constexpr float kSpeed = 20;
   for (;;) {
