@@ -138,6 +138,7 @@ void NetDemo::OnFirstFrame() {
 }
 
 void NetDemo::OnDestroy() {
+  // tests/app/NetDemoCheck.cmake matches this line.
   eng::Log::Info(fmt::format("net demo: {} packets received", iPackets));
   if (bHandlerAdded && NetworkManager::CheckInstance()) {
     NetworkManager::Instance()->RemoveHandler(NetworkManager::PacketHandler::Of(this, &NetDemo::OnPacket));
