@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Wired.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/Wired.h"
 #include "game/BreakHook.h"
 #include "game/CameraFollow.h"
 #include "game/DataMgr.h"
@@ -95,7 +95,7 @@ void Player::OnStep() {
   const float y = self.Position().y;
   const float denominator = H - gm->fBaseHeight;
   ShowProgress(*gm, denominator != 0 ? (H - y) / denominator : 0.0f);
-  // The lanes' sides hold the character in.
+  // The character stays between the wall's sides.
   eng::Vec3 p = self.Position();
   if (p.x < -gm->fClampX || p.x > gm->fClampX) {
     p.x = eng::Clamp(p.x, -gm->fClampX, gm->fClampX);
