@@ -183,9 +183,8 @@ void NetDemo::OnPacket(Packet::Command command, const std::vector<std::uint8_t>&
 
 void NetDemo::ShowPackets() {
   for (std::size_t i = 0; i < ltPacketLines.size(); ++i) {
-    eng::Label* label = ltPacketLines[i].Get();
-    if (!label) continue;
-    label->text = i < ltLines.size() ? ltLines[ltLines.size() - 1 - i] : std::string();
+    eng::Label& label = eng::Wired(ltPacketLines[i].Get(), "a packet line of the network panel");
+    label.text = i < ltLines.size() ? ltLines[ltLines.size() - 1 - i] : std::string();
   }
 }
 

@@ -60,7 +60,7 @@ eng::Animator* Player::ModelAnimator() const {
 
 void Player::ShowProgress(GameManager& gm, float fill) {
   eng::Image* image = GameManager::GaugeFill(gm.gaugeLocation.Get());
-  if (!image) return;
+  if (!image) return;  // the stage tests' scene has no progress bar
   image->SetFillAmount(fill);
   const float f = image->FillAmount();  // held in 0..1
   auto rect = [](const eng::Ref<eng::Object>& o) { return o ? o->GetComponent<eng::RectTransform>() : nullptr; };
