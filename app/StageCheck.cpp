@@ -13,6 +13,8 @@
 #include "engine/ui/EventSystem.h"
 #include "game/DataMgr.h"
 #include "game/GameScene.h"
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "game/Maptools.h"
 #include "game/StageBounds.h"
 #include "game/NestedGameScope.h"
@@ -77,7 +79,9 @@ StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_
   auto world = std::make_unique<eng::World>(settings);
   eng::AudioSystem::Of(*world, eng::AudioMode::Silent);
   eng::EventSystem::Of(*world);
-  RegisterGameScenes(*world);
+  // Laid out as the application lays the game scene out, editor included: the handles that the
+  // check takes and gives back then leave those of the game it runs in as they would be.
+  RegisterGameScenes(*world, EditorSceneHooks());
 
   Autoplay bot(play.skill, seed);
   std::optional<AutoplayResult> result;
@@ -198,7 +202,9 @@ namespace {
 class EditorStageCheckHook : public eng::System {
  public:
   void OnFrameEnd() override {
-    Maptools* tools = Maptools::Ins();
+    Maptools* holder = Maptools::Ins();
+    // A world without the game scene, or a game scene without the editor, has no CHECK to give.
+    MaptoolsEditor* tools = holder ? holder->GetComponent<MaptoolsEditor>() : nullptr;
     if (!tools || tools->stageCheck) return;
     tools->stageCheck = [](int stage) {
       const DataMgr* data = DataMgr::Ins();

@@ -7,7 +7,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
-#include "game/editor/CameraHandler.h"
+#include "editor/CameraHandler.h"
 #include "tests/editor/GameEditorFixture.h"
 
 namespace wftest {

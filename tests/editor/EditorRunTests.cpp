@@ -11,6 +11,8 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/Maptools.h"
@@ -30,13 +32,15 @@ class RunTest : public wftest::GameSceneTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(UseStageData(kItems, kLevels));
+    editor = EditorSceneHooks();
     ASSERT_NO_FATAL_FAILURE(LoadGameScene());
     world->Step();
   }
 
   int State() const { return DataMgr::Ins()->iGameState; }
   GameManager& Gm() const { return *GameManager::Ins(); }
-  Maptools& Tools() const { return *Maptools::Ins(); }
+  /// The scene holder, which is the editor.
+  MaptoolsEditor& Tools() const { return dynamic_cast<MaptoolsEditor&>(*Maptools::Ins()); }
   bool RunUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
       if (done()) return true;

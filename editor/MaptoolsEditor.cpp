@@ -1,5 +1,5 @@
-// The level editor half of Maptools: pointer picking and dragging in the editor view, the
-// editor panel's commands, and the switch between the editor view and the play view.
+// The level editor's commands, its history and saving, the panel's feedback and binding, and
+// the switch between the editor view and the play view.
 
 #include <algorithm>
 #include <charconv>
@@ -11,6 +11,7 @@
 
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/core/Log.h"
+#include "engine/core/Wired.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -22,6 +23,7 @@
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/GameUtil.h"
+#include "editor/MaptoolsEditor.h"
 #include "game/Maptools.h"
 #include "game/MonsterFSM.h"
 #include "game/Obstacle.h"
@@ -30,8 +32,8 @@
 #include "game/PlayerFSM.h"
 #include "game/RepeatMove.h"
 #include "game/StageBounds.h"
-#include "game/editor/CameraHandler.h"
-#include "game/editor/EditorShared.h"
+#include "editor/CameraHandler.h"
+#include "editor/EditorShared.h"
 
 namespace {
 
@@ -65,10 +67,8 @@ void ResetGiant(const GameManager& gm, float wallHeight) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Pointer input and selection
 
-double Maptools::Snapped(double value) const {
+double MaptoolsEditor::Snapped(double value) const {
   if (!bSnap) return value;
   double step = fSnapStep;
   if (const std::optional<double> typed = ParseDecimal(FieldText(inputSnapStep)); typed && *typed > 0) step = *typed;
@@ -77,28 +77,71 @@ double Maptools::Snapped(double value) const {
   return std::round(snapped * 1e6) / 1e6;  // 0.3, not 0.30000000000000004
 }
 
-// ---------------------------------------------------------------------------------------------
-// Commands armed by a button, carried out on the next press on an obstacle
 
-void Maptools::BtnDelObstacle() {
-  bDelable = true;
-  ShowStatus("DELETE armed: tap the obstacle to delete");
-}
-void Maptools::BtnSetObstaclePosX() {
-  bMoveable = true;
-  ShowStatus("SET X/Y armed: tap the obstacle to place");
-}
-void Maptools::BtnSetObstacleHeight() { BtnSetObstaclePosX(); }
-void Maptools::BtnSetSawWidth() {
-  bSawWidth = true;
-  ShowStatus("SAW WIDTH armed: tap a saw");
-}
-void Maptools::BtnSawReverse() {
-  bSawReverse = true;
-  ShowStatus("REVERSE SAW armed: tap a saw");
+void MaptoolsEditor::OnFirstFrame() {
+  if (eng::InputField* field = inputStage.Get()) field->SetTextWithoutNotify(std::to_string(CurrentStage()));
+  Maptools::OnFirstFrame();
+  const DataMgr* data = DataMgr::Ins();
+  if (!data || data->ltStage.empty()) return;  // the holder built nothing: nothing to show
+  if (const eng::Object* wall = objWall.Get()) Show(txtWallHeight, std::to_string(static_cast<int>(wall->LocalScale().y)));
+  ShowObstacleCount();
+  ResetHistory();  // what was read is the first state the editor can come back to
 }
 
-void Maptools::ProcessDel() {
+void MaptoolsEditor::ShowObstacleCount() {
+  const StageLists lists = ListsOf(CurrentStage());
+  std::array<int, 4> counts{};
+  if (lists.instances) {
+    for (auto& ref : *lists.instances) {
+      eng::Object* o = ref.Get();
+      Obstacle* obstacle = o ? o->GetComponent<Obstacle>() : nullptr;
+      if (!obstacle) continue;
+      switch (obstacle->iType) {
+        case OBSTACLETYPE::SAW: ++counts[0]; break;
+        case OBSTACLETYPE::WOOD: ++counts[1]; break;
+        case OBSTACLETYPE::HAND: ++counts[2]; break;
+        case OBSTACLETYPE::SPEICALSTAR: ++counts[3]; break;
+        default: break;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < counts.size(); ++i) Show(txtObstacleCount[i], std::to_string(counts[i]));
+}
+
+bool MaptoolsEditor::EditorTakesBackKey() {
+  // Escape while a field is typed in ends the typing (the field's own key), nothing more.
+  if (IsTyping()) return true;
+  const eng::Object* editCamera = maptoolCamera.Get();
+  if (!editCamera || !editCamera->ActiveSelf()) return false;
+  BtnPlay();  // back to the play view
+  return true;
+}
+
+bool MaptoolsEditor::IsArmed(PendingCommand command) const { return ltPending.test(static_cast<std::size_t>(command)); }
+
+void MaptoolsEditor::Arm(PendingCommand command, const char* status) {
+  ltPending.set(static_cast<std::size_t>(command));
+  ShowStatus(status);
+}
+
+std::optional<PendingCommand> MaptoolsEditor::TakePendingCommand() {
+  for (PendingCommand command : {PendingCommand::Delete, PendingCommand::Place, PendingCommand::SawWidth,
+                                 PendingCommand::SawReverse}) {
+    if (IsArmed(command)) {
+      ltPending.reset(static_cast<std::size_t>(command));
+      return command;
+    }
+  }
+  return std::nullopt;
+}
+
+void MaptoolsEditor::BtnDelObstacle() { Arm(PendingCommand::Delete, "DELETE armed: tap the obstacle to delete"); }
+void MaptoolsEditor::BtnSetObstaclePosX() { Arm(PendingCommand::Place, "SET X/Y armed: tap the obstacle to place"); }
+void MaptoolsEditor::BtnSetObstacleHeight() { BtnSetObstaclePosX(); }
+void MaptoolsEditor::BtnSetSawWidth() { Arm(PendingCommand::SawWidth, "SAW WIDTH armed: tap a saw"); }
+void MaptoolsEditor::BtnSawReverse() { Arm(PendingCommand::SawReverse, "REVERSE SAW armed: tap a saw"); }
+
+void MaptoolsEditor::ProcessDel() {
   Obstacle* obstacle = ObstacleOf(objSelected.Get());
   const StageLists lists = ListsOf(CurrentStage());
   if (!obstacle || !lists.records) return;
@@ -128,7 +171,7 @@ void Maptools::ProcessDel() {
   (void)CommitChange(std::string("deleted ") + KindWord(type) + " " + std::to_string(k));
 }
 
-void Maptools::SetObstacle() {
+void MaptoolsEditor::SetObstacle() {
   eng::Object* picked = objSelected.Get();
   Obstacle* obstacle = ObstacleOf(picked);
   const StageLists lists = ListsOf(CurrentStage());
@@ -177,7 +220,7 @@ void Maptools::SetObstacle() {
   (void)CommitChange(std::string("placed ") + KindWord(obstacle->iType) + " " + std::to_string(k) + " at " + Pair(x, y));
 }
 
-void Maptools::SetSawWidth() {
+void MaptoolsEditor::SetSawWidth() {
   eng::Object* picked = objSelected.Get();
   Obstacle* obstacle = ObstacleOf(picked);
   const StageLists lists = ListsOf(CurrentStage());
@@ -197,7 +240,7 @@ void Maptools::SetSawWidth() {
   (void)CommitChange("saw " + std::to_string(k) + " travels " + Short(*width));
 }
 
-void Maptools::SetSawReverse() {
+void MaptoolsEditor::SetSawReverse() {
   Obstacle* obstacle = ObstacleOf(objSelected.Get());
   if (!obstacle || obstacle->iType != OBSTACLETYPE::SAW) return;
   RepeatMove* move = obstacle->GetComponent<RepeatMove>();
@@ -206,7 +249,7 @@ void Maptools::SetSawReverse() {
   (void)CommitChange("reversed saw " + std::to_string(obstacle->iIndex));
 }
 
-void Maptools::SawReverse(RepeatMove& move, bool bclick) {
+void MaptoolsEditor::SawReverse(RepeatMove& move, bool bclick) {
   const bool wasReversed = move.bReverse;
   move.bReverse = !wasReversed;
   move.fTime = wasReversed ? 0.0f : move.fdist * 0.5f;
@@ -223,18 +266,16 @@ void Maptools::SawReverse(RepeatMove& move, bool bclick) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Immediate commands
 
-void Maptools::BtnWallWidth() {
+void MaptoolsEditor::BtnWallWidth() {
   eng::Object* wall = objWall.Get();
   const std::optional<double> width = ReadNumber(inputWallWidth, "wall width", txtEditorStatus);
   if (!wall || !width) return;
   // On screen only: the stage files hold no wall width.
-  wall->SetLocalScale({static_cast<float>(*width), wall->LocalScale().y, fWallZ});
+  wall->SetLocalScale({static_cast<float>(*width), wall->LocalScale().y, WallZ()});
 }
 
-void Maptools::BtnWallHeight() {
+void MaptoolsEditor::BtnWallHeight() {
   eng::Object* wall = objWall.Get();
   DataMgr* data = DataMgr::Ins();
   const int s = CurrentStage();
@@ -276,7 +317,7 @@ void Maptools::BtnWallHeight() {
   (void)CommitChange("wall of stage " + std::to_string(s) + " is " + Number(H) + " high");
 }
 
-void Maptools::BtnCreateObstacle(int index) {
+void MaptoolsEditor::BtnCreateObstacle(int index) {
   const StageLists lists = ListsOf(CurrentStage());
   eng::Object* wall = objWall.Get();
   if (index < 0 || index >= static_cast<int>(obstacles.size()) || !lists.records || !wall) {
@@ -324,7 +365,7 @@ void Maptools::BtnCreateObstacle(int index) {
                      Pair(record.posX, record.posY));
 }
 
-eng::Object* Maptools::AddRecord(const Item& record) {
+eng::Object* MaptoolsEditor::AddRecord(const Item& record) {
   const StageLists lists = ListsOf(CurrentStage());
   if (!lists.records) return nullptr;
   eng::Object* instance = obstacle_build::Make(GetWorld(), record);
@@ -346,7 +387,7 @@ eng::Object* Maptools::AddRecord(const Item& record) {
   return instance;
 }
 
-eng::Vec2 Maptools::FreePlace(const Item& record, double x, double y) const {
+eng::Vec2 MaptoolsEditor::FreePlace(const Item& record, double x, double y) const {
   const StageLists lists = ListsOf(CurrentStage());
   const double lane = LaneX(), top = WallTop();
   const double travel = record.iObstacleType == OBSTACLETYPE::SAW ? std::max(record.fSawWidth, 0.0) : 0.0;
@@ -387,13 +428,13 @@ eng::Vec2 Maptools::FreePlace(const Item& record, double x, double y) const {
   return onWall(x, y);
 }
 
-double Maptools::WallTop() const {
+double MaptoolsEditor::WallTop() const {
   const eng::Object* wall = objWall.Get();
   return wall ? wall->LocalScale().y : 0.0;
 }
 
-void Maptools::ShowWallHeight(float height) {
-  if (eng::Object* wall = objWall.Get()) wall->SetLocalScale({wall->LocalScale().x, height, fWallZ});
+void MaptoolsEditor::ShowWallHeight(float height) {
+  if (eng::Object* wall = objWall.Get()) wall->SetLocalScale({wall->LocalScale().x, height, WallZ()});
   Show(txtWallHeight, Number(height));
   if (eng::Object* house = objMonsterHouse.Get()) {
     const eng::Vec3 p = house->Position();
@@ -401,7 +442,7 @@ void Maptools::ShowWallHeight(float height) {
   }
 }
 
-void Maptools::ShowExistingStage(int stage) {
+void MaptoolsEditor::ShowExistingStage(int stage) {
   GameManager* gm = GameManager::Ins();
   DataMgr* data = DataMgr::Ins();
   gm->SettingObstacles(stage);
@@ -416,7 +457,7 @@ void Maptools::ShowExistingStage(int stage) {
   ShowEditorLook();
 }
 
-void Maptools::ShowEditorLook() {
+void MaptoolsEditor::ShowEditorLook() {
   const GameManager* gm = GameManager::Ins();
   const StageLists lists = ListsOf(CurrentStage());
   if (!gm || !lists.instances) return;
@@ -433,7 +474,7 @@ void Maptools::ShowEditorLook() {
   }
 }
 
-void Maptools::HideCurrentStage() {
+void MaptoolsEditor::HideCurrentStage() {
   GameManager* gm = GameManager::Ins();
   const StageLists lists = ListsOf(gm ? gm->iCurStage : 0);
   if (lists.instances) {
@@ -451,7 +492,7 @@ void Maptools::HideCurrentStage() {
   }
 }
 
-void Maptools::BtnStageLeft() {
+void MaptoolsEditor::BtnStageLeft() {
   GameManager* gm = GameManager::Ins();
   DataMgr* data = DataMgr::Ins();
   if (!gm || !data) return;
@@ -466,7 +507,7 @@ void Maptools::BtnStageLeft() {
   (void)CommitChange("stage " + std::to_string(t));  // nothing to save unless a stage was made
 }
 
-void Maptools::BtnStageRight() {
+void MaptoolsEditor::BtnStageRight() {
   GameManager* gm = GameManager::Ins();
   DataMgr* data = DataMgr::Ins();
   if (!gm || !data) return;
@@ -490,7 +531,7 @@ void Maptools::BtnStageRight() {
   (void)CommitChange(t < count ? "stage " + std::to_string(t) : "new stage " + std::to_string(t));
 }
 
-void Maptools::BtnChangeFlyAni() {
+void MaptoolsEditor::BtnChangeFlyAni() {
   if (flyChars.empty()) return;
   iflychar += 1;
   if (iflychar >= static_cast<int>(flyChars.size()) || iflychar < 0) iflychar = 0;
@@ -503,7 +544,7 @@ void Maptools::BtnChangeFlyAni() {
   }
 }
 
-void Maptools::BtnResetData() {
+void MaptoolsEditor::BtnResetData() {
   GameManager* gm = GameManager::Ins();
   const StageLists lists = ListsOf(CurrentStage());
   if (lists.instances) ResetObstacles(*lists.instances, gm);
@@ -514,7 +555,7 @@ void Maptools::BtnResetData() {
   StopRoutine(gm->coroutineWarning);
 }
 
-void Maptools::BtnPlay() {
+void MaptoolsEditor::BtnPlay() {
   GameManager* gm = GameManager::Ins();
   eng::Object* editCamera = maptoolCamera.Get();
   if (editCamera && editCamera->ActiveSelf()) {
@@ -575,7 +616,7 @@ void Maptools::BtnPlay() {
   RefreshPanel();
 }
 
-void Maptools::BtnReplay() {
+void MaptoolsEditor::BtnReplay() {
   GameManager* gm = GameManager::Ins();
   DataMgr* data = DataMgr::Ins();
   if (!gm || !data) return;
@@ -599,16 +640,14 @@ void Maptools::BtnReplay() {
   ShowStatus("REPLAY: stage " + std::to_string(s) + " is set up; PLAY VIEW, then tap");
 }
 
-// ---------------------------------------------------------------------------------------------
-// History, saving and the panel's feedback
 
-Maptools::StageSnapshot Maptools::TakeSnapshot() const {
+MaptoolsEditor::StageSnapshot MaptoolsEditor::TakeSnapshot() const {
   const DataMgr* data = DataMgr::Ins();
   if (!data) return {};
   return {data->ltStage, data->ltStage2};
 }
 
-void Maptools::ResetHistory() {
+void MaptoolsEditor::ResetHistory() {
   bHistoryStarted = true;
   undoSteps.clear();
   redoSteps.clear();
@@ -617,7 +656,7 @@ void Maptools::ResetHistory() {
   bUnsaved = false;
 }
 
-bool Maptools::CommitChange(const std::string& what) {
+bool MaptoolsEditor::CommitChange(const std::string& what) {
   if (!DataMgr::Ins()) return false;
   if (!bHistoryStarted) ResetHistory();
   StageSnapshot now = TakeSnapshot();
@@ -637,7 +676,7 @@ bool Maptools::CommitChange(const std::string& what) {
   return true;
 }
 
-void Maptools::SaveWithStatus(const std::string& what) {
+void MaptoolsEditor::SaveWithStatus(const std::string& what) {
   DataMgr* data = DataMgr::Ins();
   if (!data) return;
   if (!data->StageFilesWritable()) {
@@ -659,7 +698,7 @@ void Maptools::SaveWithStatus(const std::string& what) {
   }
 }
 
-void Maptools::ApplySnapshot(const StageSnapshot& snapshot, int stage) {
+void MaptoolsEditor::ApplySnapshot(const StageSnapshot& snapshot, int stage) {
   GameManager* gm = GameManager::Ins();
   DataMgr* data = DataMgr::Ins();
   if (!gm || !data) return;
@@ -679,11 +718,11 @@ void Maptools::ApplySnapshot(const StageSnapshot& snapshot, int stage) {
   RefreshPanel();
 }
 
-void Maptools::BtnUndo() { StepHistory(undoSteps, redoSteps, false); }
+void MaptoolsEditor::BtnUndo() { StepHistory(undoSteps, redoSteps, false); }
 
-void Maptools::BtnRedo() { StepHistory(redoSteps, undoSteps, true); }
+void MaptoolsEditor::BtnRedo() { StepHistory(redoSteps, undoSteps, true); }
 
-void Maptools::StepHistory(std::vector<HistoryStep>& from, std::vector<HistoryStep>& to, bool forward) {
+void MaptoolsEditor::StepHistory(std::vector<HistoryStep>& from, std::vector<HistoryStep>& to, bool forward) {
   if (from.empty()) {
     ShowStatus(forward ? "nothing to redo" : "nothing to undo");
     return;
@@ -698,15 +737,15 @@ void Maptools::StepHistory(std::vector<HistoryStep>& from, std::vector<HistorySt
   SaveWithStatus(what);
 }
 
-void Maptools::BtnSnap() {
+void MaptoolsEditor::BtnSnap() {
   bSnap = !bSnap;
   Show(txtSnap, bSnap ? "SNAP ON" : "SNAP OFF");
   ShowStatus(bSnap ? "snapping on: drags and typed positions go to the step" : "snapping off");
 }
 
-void Maptools::BtnReload() { Reload(false); }
+void MaptoolsEditor::BtnReload() { Reload(false); }
 
-void Maptools::BtnCheck() {
+void MaptoolsEditor::BtnCheck() {
   if (!stageCheck) {
     ShowStatus("CHECK is not available in this build");
     return;
@@ -732,12 +771,12 @@ void Maptools::BtnCheck() {
   ShowStatus(text);
 }
 
-void Maptools::ShowStatus(const std::string& text) {
+void MaptoolsEditor::ShowStatus(const std::string& text) {
   Show(txtEditorStatus, text);
   eng::Log::Info("editor: " + text);
 }
 
-void Maptools::RefreshPanel() {
+void MaptoolsEditor::RefreshPanel() {
   const GameManager* gm = GameManager::Ins();
   const DataMgr* data = DataMgr::Ins();
   const int s = CurrentStage();
@@ -760,42 +799,40 @@ void Maptools::RefreshPanel() {
   Show(txtEditorNote, FitNote(note));
 }
 
-// ---------------------------------------------------------------------------------------------
-// The editor panel
 
-void Maptools::BindEditorPanel() {
+void MaptoolsEditor::BindEditorPanel() {
   GameManager* gm = GameManager::Ins();
   if (!gm) return;
   bPanelBound = true;
-  eng::Ref<Maptools> self(this);
-  const auto call = [self](void (Maptools::*op)()) {
+  eng::Ref<MaptoolsEditor> self(this);
+  const auto call = [self](void (MaptoolsEditor::*op)()) {
     return [self, op]() {
-      if (Maptools* tools = self.Get()) (tools->*op)();
+      if (MaptoolsEditor* tools = self.Get()) (tools->*op)();
     };
   };
-  const std::map<std::string, void (Maptools::*)(), std::less<>> operations = {
-      {"BtnDelObstacle", &Maptools::BtnDelObstacle},
-      {"BtnSetObstaclePosX", &Maptools::BtnSetObstaclePosX},
-      {"BtnSetObstacleHeight", &Maptools::BtnSetObstacleHeight},
-      {"BtnSetSawWidth", &Maptools::BtnSetSawWidth},
-      {"BtnSawReverse", &Maptools::BtnSawReverse},
-      {"BtnWallWidth", &Maptools::BtnWallWidth},
-      {"BtnWallHeight", &Maptools::BtnWallHeight},
-      {"BtnStageLeft", &Maptools::BtnStageLeft},
-      {"BtnStageRight", &Maptools::BtnStageRight},
-      {"BtnChangeFlyAni", &Maptools::BtnChangeFlyAni},
-      {"BtnResetData", &Maptools::BtnResetData},
-      {"BtnPlay", &Maptools::BtnPlay},
-      {"BtnReplay", &Maptools::BtnReplay},
-      {"BtnUndo", &Maptools::BtnUndo},
-      {"BtnRedo", &Maptools::BtnRedo},
-      {"BtnSnap", &Maptools::BtnSnap},
-      {"BtnReload", &Maptools::BtnReload},
-      {"BtnCheck", &Maptools::BtnCheck},
-      {"BtnFit", &Maptools::BtnFit},
-      {"BtnDuplicate", &Maptools::BtnDuplicate},
-      {"BtnCopy", &Maptools::BtnCopy},
-      {"BtnPaste", &Maptools::BtnPaste},
+  const std::map<std::string, void (MaptoolsEditor::*)(), std::less<>> operations = {
+      {"BtnDelObstacle", &MaptoolsEditor::BtnDelObstacle},
+      {"BtnSetObstaclePosX", &MaptoolsEditor::BtnSetObstaclePosX},
+      {"BtnSetObstacleHeight", &MaptoolsEditor::BtnSetObstacleHeight},
+      {"BtnSetSawWidth", &MaptoolsEditor::BtnSetSawWidth},
+      {"BtnSawReverse", &MaptoolsEditor::BtnSawReverse},
+      {"BtnWallWidth", &MaptoolsEditor::BtnWallWidth},
+      {"BtnWallHeight", &MaptoolsEditor::BtnWallHeight},
+      {"BtnStageLeft", &MaptoolsEditor::BtnStageLeft},
+      {"BtnStageRight", &MaptoolsEditor::BtnStageRight},
+      {"BtnChangeFlyAni", &MaptoolsEditor::BtnChangeFlyAni},
+      {"BtnResetData", &MaptoolsEditor::BtnResetData},
+      {"BtnPlay", &MaptoolsEditor::BtnPlay},
+      {"BtnReplay", &MaptoolsEditor::BtnReplay},
+      {"BtnUndo", &MaptoolsEditor::BtnUndo},
+      {"BtnRedo", &MaptoolsEditor::BtnRedo},
+      {"BtnSnap", &MaptoolsEditor::BtnSnap},
+      {"BtnReload", &MaptoolsEditor::BtnReload},
+      {"BtnCheck", &MaptoolsEditor::BtnCheck},
+      {"BtnFit", &MaptoolsEditor::BtnFit},
+      {"BtnDuplicate", &MaptoolsEditor::BtnDuplicate},
+      {"BtnCopy", &MaptoolsEditor::BtnCopy},
+      {"BtnPaste", &MaptoolsEditor::BtnPaste},
   };
   // A character that a number field refuses as it is typed is said on the status line, so that
   // a typo never saves another number unnoticed.
@@ -808,7 +845,7 @@ void Maptools::BindEditorPanel() {
   for (const auto& [ref, what] : numberFields) {
     if (eng::InputField* field = ref->Get()) {
       field->onRefused.AddListener([self, what = std::string(what)](const std::string& character) {
-        if (Maptools* tools = self.Get()) tools->ShowRefused(what, character);
+        if (MaptoolsEditor* tools = self.Get()) tools->ShowRefused(what, character);
       });
     }
   }
@@ -820,7 +857,7 @@ void Maptools::BindEditorPanel() {
         const std::optional<int> index = button->arg ? ParseWhole(*button->arg) : std::nullopt;
         if (!index) continue;
         button->onClick.AddListener([self, type = *index]() {
-          if (Maptools* tools = self.Get()) tools->BtnCreateObstacle(type);
+          if (MaptoolsEditor* tools = self.Get()) tools->BtnCreateObstacle(type);
         });
       } else if (auto op = operations.find(button->handler); op != operations.end()) {
         button->onClick.AddListener(call(op->second));

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/render/Camera.h"
@@ -38,11 +40,16 @@ const Phone kPhones[] = {
 
 constexpr float kPixel = 0.5f;  // rounding allowance, in screen pixels
 
-/// The game scene built headless on simulated phones, over a private copy of the shipped data.
+/// The game scene with its editor built headless on simulated phones, over a private copy of
+/// the shipped data.
 struct ScreenFittingScene : wftest::GameSceneTest {
   eng::ViewRect safe;
 
-  void SetUp() override { UseShippedData(); }
+  void SetUp() override {
+    UseShippedData();
+    editor = EditorSceneHooks();
+  }
+  MaptoolsEditor& Editor() const { return *dynamic_cast<MaptoolsEditor*>(Maptools::Ins()); }
   /// Builds the game scene afresh on `phone` and runs its first frame.
   void Fit(const Phone& phone) {
     ASSERT_NO_FATAL_FAILURE(LoadGameScene([&](eng::World& w) {
@@ -84,7 +91,7 @@ TEST_F(ScreenFittingScene, EveryButtonAndLabelLiesInTheSafeAreaAndThePictureKeep
   for (const Phone& phone : kPhones) {
     SCOPED_TRACE(phone.name);
     ASSERT_NO_FATAL_FAILURE(Fit(phone));
-    Maptools::Ins()->BtnPlay();  // the editor canvas is fitted when first shown
+    Editor().BtnPlay();  // the editor canvas is fitted when first shown
     world->Step();
     EXPECT_EQ(OutsideSafeArea(), std::vector<std::string>{});
 
@@ -107,7 +114,7 @@ TEST_F(ScreenFittingScene, TheEditorPanelsLeaveTheWallInSightOnEveryShape) {
   for (const Phone& phone : kPhones) {
     SCOPED_TRACE(phone.name);
     ASSERT_NO_FATAL_FAILURE(Fit(phone));
-    Maptools::Ins()->BtnPlay();  // to the editor view
+    Editor().BtnPlay();  // to the editor view
     world->Step();
     eng::Object* top = world->Find("TopPanel");
     eng::Object* bottom = world->Find("BottomPanel");

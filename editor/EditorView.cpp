@@ -13,10 +13,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "editor/MaptoolsEditor.h"
 #include "game/Maptools.h"
 #include "game/RepeatMove.h"
-#include "game/editor/CameraHandler.h"
-#include "game/editor/EditorShared.h"
+#include "editor/CameraHandler.h"
+#include "editor/EditorShared.h"
 #include "game/scene/SceneUi.h"
 
 namespace {
@@ -54,7 +55,7 @@ constexpr int kMaxGridLines = 80;
 
 }  // namespace
 
-double Maptools::ViewCentreHeight() const {
+double MaptoolsEditor::ViewCentreHeight() const {
   const eng::Camera* camera = CameraOf(maptoolCamera);
   if (!camera) return WallTop();
   const eng::Input& input = GetWorld().GetInput();
@@ -63,7 +64,7 @@ double Maptools::ViewCentreHeight() const {
   return p ? p->y : maptoolCamera->Position().y;
 }
 
-double Maptools::ViewHalfHeight() const {
+double MaptoolsEditor::ViewHalfHeight() const {
   const eng::Camera* camera = CameraOf(maptoolCamera);
   if (!camera) return 0;
   const eng::Input& input = GetWorld().GetInput();
@@ -73,7 +74,7 @@ double Maptools::ViewHalfHeight() const {
   return top && bottom ? (top->y - bottom->y) * 0.5 : 0;
 }
 
-void Maptools::LookAtHeight(float y) {
+void MaptoolsEditor::LookAtHeight(float y) {
   eng::Object* view = maptoolCamera.Get();
   if (!view) return;
   // The height goes to the middle of the view between the panels.
@@ -82,7 +83,7 @@ void Maptools::LookAtHeight(float y) {
   view->SetPosition({p.x, std::clamp(p.y + shift, CameraHandler::BoundsY.first, CameraHandler::BoundsY.second), p.z});
 }
 
-void Maptools::BtnFit() {
+void MaptoolsEditor::BtnFit() {
   eng::Object* view = maptoolCamera.Get();
   eng::Camera* camera = CameraOf(maptoolCamera);
   if (!view || !camera) return;
@@ -107,7 +108,7 @@ void Maptools::BtnFit() {
   ShowStatus("FIT: the whole wall of " + Short(top) + " in view");
 }
 
-void Maptools::HandleNavigationKeys() {
+void MaptoolsEditor::HandleNavigationKeys() {
   if (IsTyping()) return;
   const eng::Input& input = GetWorld().GetInput();
   const double half = ViewHalfHeight();
@@ -126,7 +127,7 @@ void Maptools::HandleNavigationKeys() {
   }
 }
 
-bool Maptools::HandleRulerTap() {
+bool MaptoolsEditor::HandleRulerTap() {
   eng::Object* ruler = objRuler.Get();
   const eng::Input& input = GetWorld().GetInput();
   if (!ruler || !ruler->ActiveInHierarchy() || !input.PointerDown()) return false;
@@ -144,7 +145,7 @@ bool Maptools::HandleRulerTap() {
   return true;
 }
 
-void Maptools::UpdateRuler() {
+void MaptoolsEditor::UpdateRuler() {
   eng::Object* ruler = objRuler.Get();
   if (!ruler) return;
   const double top = WallTop();
@@ -184,7 +185,7 @@ void Maptools::UpdateRuler() {
   }
 }
 
-void Maptools::KeepWallOutOfFog(bool editorView) {
+void MaptoolsEditor::KeepWallOutOfFog(bool editorView) {
   eng::RenderSystem* render = eng::RenderSystem::Of(GetWorld());
   if (!render) return;
   eng::RenderSettings& settings = render->Settings();
@@ -197,7 +198,7 @@ void Maptools::KeepWallOutOfFog(bool editorView) {
   settings.fFogDensity = editorView && distance > kFirstDistance ? fFogDensity * kFirstDistance / distance : fFogDensity;
 }
 
-void Maptools::UpdateOverlay() {
+void MaptoolsEditor::UpdateOverlay() {
   KeepWallOutOfFog(true);
   UpdateRuler();
   eng::Object* overlay = objOverlay.Get();
@@ -262,7 +263,7 @@ void Maptools::UpdateOverlay() {
   UpdateMarks(*camera, *overlay, scale);
 }
 
-void Maptools::UpdateMarks(const eng::Camera& camera, eng::Object& overlay, float scale) {
+void MaptoolsEditor::UpdateMarks(const eng::Camera& camera, eng::Object& overlay, float scale) {
   eng::World& world = GetWorld();
   // A frame around each picked obstacle's origin.
   std::size_t marks = 0;
@@ -318,7 +319,7 @@ void Maptools::UpdateMarks(const eng::Camera& camera, eng::Object& overlay, floa
   }
 }
 
-void Maptools::RefreshFields() {
+void MaptoolsEditor::RefreshFields() {
   // The wall's height as the stage has it; the fields of a picked obstacle start empty.
   if (eng::InputField* field = inputWallHeight.Get()) field->SetTextWithoutNotify(Short(WallTop()));
   for (const eng::Ref<eng::InputField>* ref : {&inputObstaclePosX, &inputObstacleHeight, &inputSawWidth}) {
@@ -328,6 +329,6 @@ void Maptools::RefreshFields() {
   Show(txtHeight, "-");
 }
 
-void Maptools::ShowRefused(const std::string& what, const std::string& character) {
+void MaptoolsEditor::ShowRefused(const std::string& what, const std::string& character) {
   ShowStatus("refused '" + character + "' in " + what + ": it takes a number (digits, one '.', a '-' in front)");
 }

@@ -9,8 +9,9 @@
 #include "engine/core/Resources.h"
 #include "engine/scene/World.h"
 #include "game/GameUtil.h"
+#include "editor/MaptoolsEditor.h"
 #include "game/Maptools.h"
-#include "game/editor/EditorShared.h"
+#include "editor/EditorShared.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ std::string FileStamp(const char* name) {
 
 }  // namespace
 
-std::string Maptools::DiskStamp() const { return FileStamp("ItemData.json") + "|" + FileStamp("levelinfo.json"); }
+std::string MaptoolsEditor::DiskStamp() const { return FileStamp("ItemData.json") + "|" + FileStamp("levelinfo.json"); }
 
-bool Maptools::DiskChanged() const {
+bool MaptoolsEditor::DiskChanged() const {
   const std::string now = DiskStamp();
   if (now == sDiskStamp) return false;
   // A file that is gone now, or was gone when read, holds no hand edit to lose.
@@ -44,7 +45,7 @@ bool Maptools::DiskChanged() const {
   return false;
 }
 
-void Maptools::CheckStageFilesOnDisk() {
+void MaptoolsEditor::CheckStageFilesOnDisk() {
   if (!bStampTaken || !DiskChanged()) return;
   if (!bUnsaved) {
     // Nothing was edited here since the files were read or written: take the hand edit.
@@ -54,12 +55,12 @@ void Maptools::CheckStageFilesOnDisk() {
   RefreshPanel();  // the note offers RELOAD
 }
 
-void Maptools::TakeDiskStamp() {
+void MaptoolsEditor::TakeDiskStamp() {
   sDiskStamp = DiskStamp();
   bStampTaken = true;
 }
 
-void Maptools::Reload(bool bySelf) {
+void MaptoolsEditor::Reload(bool bySelf) {
   GameManager* gm = GameManager::Ins();
   DataMgr* data = DataMgr::Ins();
   if (!gm || !data) return;
