@@ -61,9 +61,8 @@ void MaptoolsEditor::TakeDiskStamp() {
 }
 
 void MaptoolsEditor::Reload(bool bySelf) {
-  GameManager* gm = GameManager::Ins();
-  DataMgr* data = DataMgr::Ins();
-  if (!gm || !data) return;
+  GameManager* gm = &Conductor();
+  DataMgr* data = &StageData();
   // The lists are read afresh with the old ones kept aside, and put back when the read fails:
   // the stage on screen, its obstacles and the history stay as they were.
   const StageSnapshot before = TakeSnapshot();
@@ -90,6 +89,24 @@ void MaptoolsEditor::Reload(bool bySelf) {
     return;
   }
   // Read: the old stage's obstacles go, the current stage is built from the new lists.
+  DestroyInstances(instances);
+  objSelected.Reset();
+  Pick({});
+  data->stageObstacles.resize(data->ltStage.size());
+  gm->SetCycleStage(data->iCycleStage);
+  const int count = static_cast<int>(data->ltStage.size());
+  gm->iCurStage = std::clamp(gm->iCurStage, 0, std::max(count - 1, 0));
+  HideCurrentStage();
+  if (gm->iCurStage < count) ShowExistingStage(gm->iCurStage);
+  TakeDiskStamp();
+  bUnsaved = false;
+  const std::string what = bySelf ? "reloaded by itself (the files changed on disk)" : "reloaded";
+  RecordReload(what);
+  RefreshPanel();
+  ShowStatus(what + ": " + std::to_string(count) + " stages; saving is on");
+}
+
+void MaptoolsEditor::DestroyInstances(std::vector<std::vector<eng::Ref<eng::Object>>>& instances) {
   for (auto& stage : instances) {
     for (auto& ref : stage) {
       if (Obstacle* obstacle = ObstacleOf(ref.Get())) {
@@ -101,30 +118,20 @@ void MaptoolsEditor::Reload(bool bySelf) {
       }
     }
   }
-  objSelected.Reset();
-  Pick({});
-  data->stageObstacles.resize(data->ltStage.size());
-  gm->SetCycleStage(data->iCycleStage);
-  const int count = static_cast<int>(data->ltStage.size());
-  gm->iCurStage = std::clamp(gm->iCurStage, 0, std::max(count - 1, 0));
-  HideCurrentStage();
-  if (gm->iCurStage < count) ShowExistingStage(gm->iCurStage);
-  TakeDiskStamp();
-  bUnsaved = false;
+}
+
+void MaptoolsEditor::RecordReload(const std::string& what) {
   // A reload is a step of its own: undo puts back what the editor had (and saves it).
   StageSnapshot now = TakeSnapshot();
-  std::string what = bySelf ? "reloaded by itself (the files changed on disk)" : "reloaded";
-  if (!(now == committed)) {
-    HistoryStep step;
-    step.stageBefore = std::clamp(gm->iCurStage, 0, std::max(static_cast<int>(committed.ltStage.size()) - 1, 0));
-    step.stageAfter = gm->iCurStage;
-    step.before = std::move(committed);
-    step.after = now;
-    step.what = what;
-    undoSteps.push_back(std::move(step));
-    redoSteps.clear();
-    committed = std::move(now);
-  }
-  RefreshPanel();
-  ShowStatus(what + ": " + std::to_string(count) + " stages; saving is on");
+  if (now == committed) return;
+  const int stage = CurrentStage();
+  HistoryStep step;
+  step.stageBefore = std::clamp(stage, 0, std::max(static_cast<int>(committed.ltStage.size()) - 1, 0));
+  step.stageAfter = stage;
+  step.before = std::move(committed);
+  step.after = now;
+  step.what = what;
+  undoSteps.push_back(std::move(step));
+  redoSteps.clear();
+  committed = std::move(now);
 }

@@ -81,9 +81,9 @@ bool MaptoolsEditor::PointerBusy() const { return objSelected || bBoxing; }
 
 void MaptoolsEditor::OnStep() {
   if (!bPanelBound) BindEditorPanel();
-  eng::Object* editCamera = maptoolCamera.Get();
-  eng::Object* gameCamera = playCamera.Get();
-  if (!editCamera || !editCamera->ActiveInHierarchy() || (gameCamera && gameCamera->ActiveInHierarchy())) return;
+  const eng::Object& editCamera = eng::Wired(maptoolCamera.Get(), "the editor camera (Maptools::maptoolCamera)");
+  const eng::Object& gameCamera = eng::Wired(playCamera.Get(), "the play camera (Maptools::playCamera)");
+  if (!editCamera.ActiveInHierarchy() || gameCamera.ActiveInHierarchy()) return;
   if (!bHistoryStarted) ResetHistory();
   // The disk is looked at twice a second, not in every frame.
   if (++iDiskCheckFrame >= 30) {
@@ -112,9 +112,7 @@ void MaptoolsEditor::HandlePointer() {
   PointerFrame frame;
   frame.pointer = world.GetInput().PointerPosition();
   // The editor's own camera: a result screen's camera left on must not take the rays.
-  frame.camera = maptoolCamera->GetComponent<eng::Camera>();
-  if (!frame.camera) frame.camera = eng::Camera::Main(world);
-  if (!frame.camera) return;
+  frame.camera = &eng::Wired(maptoolCamera->GetComponent<eng::Camera>(), "the editor camera's Camera");
   frame.overUi = IsPointerOverOnlyUIObject();
   frame.surface = SurfacePoint(frame.pointer);
   if (frame.surface && !frame.overUi) Show(txtPointer, "pointer " + Pair(frame.surface->x, frame.surface->y));

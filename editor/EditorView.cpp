@@ -33,9 +33,12 @@ std::optional<eng::Vec3> OnWallFace(const eng::Camera& camera, eng::Vec2 screen)
   return r.origin + r.direction * t;
 }
 
-eng::Camera* CameraOf(const eng::Ref<eng::Object>& object) {
-  eng::Object* o = object.Get();
-  return o ? o->GetComponent<eng::Camera>() : nullptr;
+/// The editor camera's object and its Camera, which the editor view always has.
+eng::Object& ViewOf(const Maptools& holder, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return eng::Wired(holder.maptoolCamera.Get(), "the editor camera (Maptools::maptoolCamera)", file, line);
+}
+eng::Camera& CameraOf(const Maptools& holder, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return eng::Wired(ViewOf(holder, file, line).GetComponent<eng::Camera>(), "the editor camera's Camera", file, line);
 }
 
 /// Places a UI element of the overlay over the screen rectangle (x0, y0)-(x1, y1), in pixels.
@@ -56,27 +59,24 @@ constexpr int kMaxGridLines = 80;
 }  // namespace
 
 double MaptoolsEditor::ViewCentreHeight() const {
-  const eng::Camera* camera = CameraOf(maptoolCamera);
-  if (!camera) return WallTop();
+  const eng::Camera& camera = CameraOf(*this);
   const eng::Input& input = GetWorld().GetInput();
   const float y = static_cast<float>(input.ScreenHeight()) * (fViewBottom + fViewTop) * 0.5f;
-  const std::optional<eng::Vec3> p = OnWallFace(*camera, {input.ScreenWidth() * 0.5f, y});
+  const std::optional<eng::Vec3> p = OnWallFace(camera, {input.ScreenWidth() * 0.5f, y});
   return p ? p->y : maptoolCamera->Position().y;
 }
 
 double MaptoolsEditor::ViewHalfHeight() const {
-  const eng::Camera* camera = CameraOf(maptoolCamera);
-  if (!camera) return 0;
+  const eng::Camera& camera = CameraOf(*this);
   const eng::Input& input = GetWorld().GetInput();
   const float w = input.ScreenWidth() * 0.5f, h = static_cast<float>(input.ScreenHeight());
-  const std::optional<eng::Vec3> top = OnWallFace(*camera, {w, h * fViewTop});
-  const std::optional<eng::Vec3> bottom = OnWallFace(*camera, {w, h * fViewBottom});
+  const std::optional<eng::Vec3> top = OnWallFace(camera, {w, h * fViewTop});
+  const std::optional<eng::Vec3> bottom = OnWallFace(camera, {w, h * fViewBottom});
   return top && bottom ? (top->y - bottom->y) * 0.5 : 0;
 }
 
 void MaptoolsEditor::LookAtHeight(float y) {
-  eng::Object* view = maptoolCamera.Get();
-  if (!view) return;
+  eng::Object* view = &ViewOf(*this);
   // The height goes to the middle of the view between the panels.
   const eng::Vec3 p = view->Position();
   const float shift = y - static_cast<float>(ViewCentreHeight());
@@ -84,9 +84,8 @@ void MaptoolsEditor::LookAtHeight(float y) {
 }
 
 void MaptoolsEditor::BtnFit() {
-  eng::Object* view = maptoolCamera.Get();
-  eng::Camera* camera = CameraOf(maptoolCamera);
-  if (!view || !camera) return;
+  eng::Object* view = &ViewOf(*this);
+  eng::Camera* camera = &CameraOf(*this);
   const double top = std::max(WallTop(), 1.0);
   const double shown = ViewHalfHeight() * 2;
   const eng::Vec3 p = view->Position();
@@ -128,7 +127,7 @@ void MaptoolsEditor::HandleNavigationKeys() {
 }
 
 bool MaptoolsEditor::HandleRulerTap() {
-  eng::Object* ruler = objRuler.Get();
+  eng::Object* ruler = objRuler.Get();  // a panel may have no ruler (the tests' small one)
   const eng::Input& input = GetWorld().GetInput();
   if (!ruler || !ruler->ActiveInHierarchy() || !input.PointerDown()) return false;
   bool over = false;
@@ -147,7 +146,7 @@ bool MaptoolsEditor::HandleRulerTap() {
 
 void MaptoolsEditor::UpdateRuler() {
   eng::Object* ruler = objRuler.Get();
-  if (!ruler) return;
+  if (!ruler) return;  // a panel may have no ruler (the tests' small one)
   const double top = WallTop();
   if (top != fRulerTop) {
     fRulerTop = top;
@@ -187,7 +186,7 @@ void MaptoolsEditor::UpdateRuler() {
 
 void MaptoolsEditor::KeepWallOutOfFog(bool editorView) {
   eng::RenderSystem* render = eng::RenderSystem::Of(GetWorld());
-  if (!render) return;
+  if (!render) return;  // a headless world draws nothing
   eng::RenderSettings& settings = render->Settings();
   if (fFogDensity < 0) fFogDensity = settings.fFogDensity;
   const eng::Object* view = maptoolCamera.Get();
@@ -202,53 +201,14 @@ void MaptoolsEditor::UpdateOverlay() {
   KeepWallOutOfFog(true);
   UpdateRuler();
   eng::Object* overlay = objOverlay.Get();
-  const eng::Camera* camera = CameraOf(maptoolCamera);
-  if (!overlay || !camera) return;
+  if (!overlay) return;  // a panel may have no overlay (the tests' small one)
+  const eng::Camera* camera = &CameraOf(*this);
   const eng::Canvas* canvas = eng::Canvas::RootOf(*overlay);
   const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-  eng::World& world = GetWorld();
-  const auto line = [&](std::size_t k) -> eng::Object& {
-    while (ltGridLines.size() <= k) {
-      eng::Image* image = SceneUi::Panel(world, overlay, "GridLine", SceneUi::kFill, kGridColor);
-      image->raycastTarget = false;
-      ltGridLines.emplace_back(&image->GetObject());
-    }
-    return *ltGridLines[k].Get();
-  };
-  std::size_t used = 0;
-  if (bSnap) {
-    // The grid of the snapping step on the wall; where its lines would crowd, every second
-    // (fourth...) line is drawn.
-    double step = fSnapStep;
-    if (const std::optional<double> typed = ParseDecimal(FieldText(inputSnapStep)); typed && *typed > 0) step = *typed;
-    const double lane = LaneX(), top = WallTop();
-    const double centre = ViewCentreHeight(), half = ViewHalfHeight() * 1.6;
-    const eng::Vec3 a = camera->WorldToScreenPoint({0, static_cast<float>(centre), -1});
-    const eng::Vec3 b = camera->WorldToScreenPoint({static_cast<float>(step), static_cast<float>(centre), -1});
-    if (step > 0 && a.z > 0) {
-      while (std::abs(b.x - a.x) * (step / std::max(fSnapStep, 1e-9)) < 8 && step < 1e4) step *= 2;
-      const eng::Vec3 bottom = camera->WorldToScreenPoint({0, static_cast<float>(std::max(0.0, centre - half)), -1});
-      const eng::Vec3 upper = camera->WorldToScreenPoint({0, static_cast<float>(std::min(top, centre + half)), -1});
-      const eng::Vec3 left = camera->WorldToScreenPoint({static_cast<float>(-lane), 0, -1});
-      const eng::Vec3 right = camera->WorldToScreenPoint({static_cast<float>(lane), 0, -1});
-      for (double x = std::ceil(-lane / step) * step; x <= lane + 1e-9 && used < kMaxGridLines; x += step) {
-        const float sx = camera->WorldToScreenPoint({static_cast<float>(x), 0, -1}).x;
-        eng::Object& o = line(used++);
-        o.SetActive(true);
-        PlaceOnScreen(o, scale, sx - 0.5f, bottom.y, sx + 0.5f, upper.y);
-      }
-      const double y0 = std::ceil(std::max(0.0, centre - half) / step) * step;
-      for (double y = y0; y <= std::min(top, centre + half) + 1e-9 && used < kMaxGridLines; y += step) {
-        const float sy = camera->WorldToScreenPoint({0, static_cast<float>(y), -1}).y;
-        eng::Object& o = line(used++);
-        o.SetActive(true);
-        PlaceOnScreen(o, scale, left.x, sy - 0.5f, right.x, sy + 0.5f);
-      }
-    }
-  }
+  std::size_t used = bSnap ? DrawSnapGrid(*camera, *overlay, scale) : 0;
   if (bBoxing) {
-    const eng::Vec2 p = world.GetInput().PointerPosition();
-    eng::Object& o = line(used++);
+    const eng::Vec2 p = GetWorld().GetInput().PointerPosition();
+    eng::Object& o = GridLine(*overlay, used++);
     o.SetActive(true);
     if (auto* image = o.GetComponent<eng::Image>()) image->color = kBoxColor;
     PlaceOnScreen(o, scale, std::min(vBoxFrom.x, p.x), std::min(vBoxFrom.y, p.y), std::max(vBoxFrom.x, p.x),
@@ -261,6 +221,47 @@ void MaptoolsEditor::UpdateOverlay() {
     if (auto* image = o->GetComponent<eng::Image>(); image && !(bBoxing && k + 1 == used)) image->color = kGridColor;
   }
   UpdateMarks(*camera, *overlay, scale);
+}
+
+eng::Object& MaptoolsEditor::GridLine(eng::Object& overlay, std::size_t k) {
+  while (ltGridLines.size() <= k) {
+    eng::Image* image = SceneUi::Panel(GetWorld(), &overlay, "GridLine", SceneUi::kFill, kGridColor);
+    image->raycastTarget = false;
+    ltGridLines.emplace_back(&image->GetObject());
+  }
+  return *ltGridLines[k].Get();
+}
+
+std::size_t MaptoolsEditor::DrawSnapGrid(const eng::Camera& camera, eng::Object& overlay, float scale) {
+  // The grid of the snapping step on the wall; where its lines would crowd, every second
+  // (fourth...) line is drawn.
+  double step = fSnapStep;
+  if (const std::optional<double> typed = ParseDecimal(FieldText(inputSnapStep)); typed && *typed > 0) step = *typed;
+  const double lane = LaneX(), top = WallTop();
+  const double centre = ViewCentreHeight(), half = ViewHalfHeight() * 1.6;
+  const eng::Vec3 a = camera.WorldToScreenPoint({0, static_cast<float>(centre), -1});
+  const eng::Vec3 b = camera.WorldToScreenPoint({static_cast<float>(step), static_cast<float>(centre), -1});
+  if (!(step > 0 && a.z > 0)) return 0;
+  while (std::abs(b.x - a.x) * (step / std::max(fSnapStep, 1e-9)) < 8 && step < 1e4) step *= 2;
+  const eng::Vec3 bottom = camera.WorldToScreenPoint({0, static_cast<float>(std::max(0.0, centre - half)), -1});
+  const eng::Vec3 upper = camera.WorldToScreenPoint({0, static_cast<float>(std::min(top, centre + half)), -1});
+  const eng::Vec3 left = camera.WorldToScreenPoint({static_cast<float>(-lane), 0, -1});
+  const eng::Vec3 right = camera.WorldToScreenPoint({static_cast<float>(lane), 0, -1});
+  std::size_t used = 0;
+  for (double x = std::ceil(-lane / step) * step; x <= lane + 1e-9 && used < kMaxGridLines; x += step) {
+    const float sx = camera.WorldToScreenPoint({static_cast<float>(x), 0, -1}).x;
+    eng::Object& o = GridLine(overlay, used++);
+    o.SetActive(true);
+    PlaceOnScreen(o, scale, sx - 0.5f, bottom.y, sx + 0.5f, upper.y);
+  }
+  const double y0 = std::ceil(std::max(0.0, centre - half) / step) * step;
+  for (double y = y0; y <= std::min(top, centre + half) + 1e-9 && used < kMaxGridLines; y += step) {
+    const float sy = camera.WorldToScreenPoint({0, static_cast<float>(y), -1}).y;
+    eng::Object& o = GridLine(overlay, used++);
+    o.SetActive(true);
+    PlaceOnScreen(o, scale, left.x, sy - 0.5f, right.x, sy + 0.5f);
+  }
+  return used;
 }
 
 void MaptoolsEditor::UpdateMarks(const eng::Camera& camera, eng::Object& overlay, float scale) {

@@ -40,8 +40,8 @@ namespace {
 using game_util::SetActive;
 using namespace editor_shared;
 
-/// Step 1 of the reset: every obstacle of the stage active and ready again.
-void ResetObstacles(const std::vector<eng::Ref<eng::Object>>& instances, const GameManager* gm) {
+/// Every obstacle of the stage active and ready again, as a reset and a replay leave them.
+void ResetObstacles(const std::vector<eng::Ref<eng::Object>>& instances, const GameManager& gm) {
   for (const auto& ref : instances) {
     eng::Object* o = ref.Get();
     Obstacle* obstacle = o ? o->GetComponent<Obstacle>() : nullptr;
@@ -51,22 +51,25 @@ void ResetObstacles(const std::vector<eng::Ref<eng::Object>>& instances, const G
     if (obstacle->iType == OBSTACLETYPE::STAR) {
       for (auto& star : obstacle->dummyStars) SetActive(star, true);
     } else if (obstacle->iType == OBSTACLETYPE::HAND) {
-      if (gm) obstacle_build::SetBoxSize(*o, gm->collBoxOriHand);
+      obstacle_build::SetBoxSize(*o, gm.collBoxOriHand);
       obstacle->bHandReady = false;
     }
   }
 }
 
 void ResetGiant(const GameManager& gm, float wallHeight) {
-  eng::Object* monster = gm.monster.Get();
-  if (!monster) return;
-  if (auto* fsm = monster->GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::WALK);
-  obstacle_build::SetBoxSize(*monster, gm.vMonsterCollNorSize);
-  monster->SetPosition({gm.vMonsterPos.x, wallHeight, gm.vMonsterPos.z});
+  eng::Object& monster = eng::Wired(gm.monster.Get(), "the giant (GameManager::monster)");
+  eng::Wired(monster.GetComponent<MonsterFSM>(), "the giant's MonsterFSM").SetState(CHARCTERSTATE::WALK);
+  obstacle_build::SetBoxSize(monster, gm.vMonsterCollNorSize);
+  monster.SetPosition({gm.vMonsterPos.x, wallHeight, gm.vMonsterPos.z});
+}
+
+/// The wall (the scene holder's objWall), which the editor always works on.
+eng::Object& WallOf(const Maptools& holder, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return eng::Wired(holder.objWall.Get(), "the wall (Maptools::objWall)", file, line);
 }
 
 }  // namespace
-
 
 double MaptoolsEditor::Snapped(double value) const {
   if (!bSnap) return value;
@@ -77,13 +80,11 @@ double MaptoolsEditor::Snapped(double value) const {
   return std::round(snapped * 1e6) / 1e6;  // 0.3, not 0.30000000000000004
 }
 
-
 void MaptoolsEditor::OnFirstFrame() {
   if (eng::InputField* field = inputStage.Get()) field->SetTextWithoutNotify(std::to_string(CurrentStage()));
   Maptools::OnFirstFrame();
-  const DataMgr* data = DataMgr::Ins();
-  if (!data || data->ltStage.empty()) return;  // the holder built nothing: nothing to show
-  if (const eng::Object* wall = objWall.Get()) Show(txtWallHeight, std::to_string(static_cast<int>(wall->LocalScale().y)));
+  if (StageData().ltStage.empty()) return;  // the holder built nothing: nothing to show
+  Show(txtWallHeight, std::to_string(static_cast<int>(WallOf(*this).LocalScale().y)));
   ShowObstacleCount();
   ResetHistory();  // what was read is the first state the editor can come back to
 }
@@ -257,8 +258,7 @@ void MaptoolsEditor::SawReverse(RepeatMove& move, bool bclick) {
   move.ShiftAlongPath(wasReversed ? -move.fdist : move.fdist);
   if (!bclick) return;
   if (wasReversed) eng::Log::Info("SawReverse~~~~~~~~~~");
-  const GameManager* gm = GameManager::Ins();
-  const StageLists lists = ListsOf(gm ? gm->iCurStage : 0);
+  const StageLists lists = ListsOf(Conductor().iCurStage);
   const Obstacle* obstacle = move.GetComponent<Obstacle>();
   const int k = obstacle ? obstacle->iIndex : -1;
   if (lists.records && k >= 0 && k < static_cast<int>(lists.records->size())) {
@@ -266,21 +266,20 @@ void MaptoolsEditor::SawReverse(RepeatMove& move, bool bclick) {
   }
 }
 
-
 void MaptoolsEditor::BtnWallWidth() {
-  eng::Object* wall = objWall.Get();
+  eng::Object& wall = WallOf(*this);
   const std::optional<double> width = ReadNumber(inputWallWidth, "wall width", txtEditorStatus);
-  if (!wall || !width) return;
+  if (!width) return;
   // On screen only: the stage files hold no wall width.
-  wall->SetLocalScale({static_cast<float>(*width), wall->LocalScale().y, WallZ()});
+  wall.SetLocalScale({static_cast<float>(*width), wall.LocalScale().y, WallZ()});
 }
 
 void MaptoolsEditor::BtnWallHeight() {
-  eng::Object* wall = objWall.Get();
-  DataMgr* data = DataMgr::Ins();
+  const eng::Object& wall = WallOf(*this);
+  DataMgr* data = &StageData();
   const int s = CurrentStage();
   const std::optional<double> height = ReadNumber(inputWallHeight, "wall height", txtEditorStatus);
-  if (!wall || !data || !height) return;
+  if (!height) return;
   if (s < 0 || s >= static_cast<int>(data->ltStage2.size())) {
     eng::Log::Error("BtnWallHeight: stage " + std::to_string(s) + " has no wall record");
     return;
@@ -308,19 +307,19 @@ void MaptoolsEditor::BtnWallHeight() {
     }
   }
   ShowWallHeight(static_cast<float>(*height));
-  const float H = wall->LocalScale().y;
-  if (const GameManager* gm = GameManager::Ins()) {
-    if (eng::Object* m = gm->monster.Get()) m->SetPosition({gm->vMonsterPos.x, H, gm->vMonsterPos.z});
-    if (eng::Object* hands = gm->monsterHands.Get()) hands->SetPosition({gm->vMonsterPos.x, H + 100, gm->vMonsterPos.z});
-  }
+  const float H = wall.LocalScale().y;
+  const GameManager& gm = Conductor();
+  eng::Wired(gm.monster.Get(), "the giant (GameManager::monster)").SetPosition({gm.vMonsterPos.x, H, gm.vMonsterPos.z});
+  eng::Wired(gm.monsterHands.Get(), "the giant's hands (GameManager::monsterHands)")
+      .SetPosition({gm.vMonsterPos.x, H + 100, gm.vMonsterPos.z});
   data->ltStage2[static_cast<std::size_t>(s)].ltWallHeight = H;
   (void)CommitChange("wall of stage " + std::to_string(s) + " is " + Number(H) + " high");
 }
 
 void MaptoolsEditor::BtnCreateObstacle(int index) {
   const StageLists lists = ListsOf(CurrentStage());
-  eng::Object* wall = objWall.Get();
-  if (index < 0 || index >= static_cast<int>(obstacles.size()) || !lists.records || !wall) {
+  const eng::Object& wall = WallOf(*this);
+  if (index < 0 || index >= static_cast<int>(obstacles.size()) || !lists.records) {
     eng::Log::Error("BtnCreateObstacle: no obstacle of type " + std::to_string(index) + " on stage " +
                     std::to_string(CurrentStage()));
     return;
@@ -349,7 +348,7 @@ void MaptoolsEditor::BtnCreateObstacle(int index) {
   }
   // Where the view is (not at the wall top on top of the last one), on no other obstacle.
   const eng::Object* view = maptoolCamera.Get();
-  const double h = wall->LocalScale().y;
+  const double h = wall.LocalScale().y;
   const double viewY = Snapped(view ? ViewCentreHeight() : h);
   Item record(index, saw ? -lane : 0.0, viewY, c, width, 0);
   const eng::Vec2 at = FreePlace(record, record.posX, viewY);
@@ -428,39 +427,36 @@ eng::Vec2 MaptoolsEditor::FreePlace(const Item& record, double x, double y) cons
   return onWall(x, y);
 }
 
-double MaptoolsEditor::WallTop() const {
-  const eng::Object* wall = objWall.Get();
-  return wall ? wall->LocalScale().y : 0.0;
-}
+double MaptoolsEditor::WallTop() const { return WallOf(*this).LocalScale().y; }
 
 void MaptoolsEditor::ShowWallHeight(float height) {
-  if (eng::Object* wall = objWall.Get()) wall->SetLocalScale({wall->LocalScale().x, height, WallZ()});
+  eng::Object& wall = WallOf(*this);
+  wall.SetLocalScale({wall.LocalScale().x, height, WallZ()});
   Show(txtWallHeight, Number(height));
-  if (eng::Object* house = objMonsterHouse.Get()) {
-    const eng::Vec3 p = house->Position();
-    house->SetPosition({p.x, height, p.z});
-  }
+  eng::Object& house = eng::Wired(objMonsterHouse.Get(), "the giant's house (Maptools::objMonsterHouse)");
+  const eng::Vec3 p = house.Position();
+  house.SetPosition({p.x, height, p.z});
 }
 
 void MaptoolsEditor::ShowExistingStage(int stage) {
-  GameManager* gm = GameManager::Ins();
-  DataMgr* data = DataMgr::Ins();
-  gm->SettingObstacles(stage);
-  gm->iWallStage = stage;
-  const float H = stage < static_cast<int>(data->ltStage2.size())
-                      ? static_cast<float>(data->ltStage2[static_cast<std::size_t>(stage)].ltWallHeight)
+  GameManager& gm = Conductor();
+  const DataMgr& data = StageData();
+  gm.SettingObstacles(stage);
+  gm.iWallStage = stage;
+  const float H = stage < static_cast<int>(data.ltStage2.size())
+                      ? static_cast<float>(data.ltStage2[static_cast<std::size_t>(stage)].ltWallHeight)
                       : 300.0f;
   ShowWallHeight(H);
-  if (eng::Object* m = gm->monster.Get()) m->SetPosition({gm->vMonsterPos.x, H, gm->vMonsterPos.z});
-  if (eng::Object* hands = gm->monsterHands.Get()) hands->SetPosition({0, H + 100, -1});
+  eng::Wired(gm.monster.Get(), "the giant (GameManager::monster)").SetPosition({gm.vMonsterPos.x, H, gm.vMonsterPos.z});
+  eng::Wired(gm.monsterHands.Get(), "the giant's hands (GameManager::monsterHands)").SetPosition({0, H + 100, -1});
   // The stage build sizes the hand traps for play; the editor picks them at their own size.
   ShowEditorLook();
 }
 
 void MaptoolsEditor::ShowEditorLook() {
-  const GameManager* gm = GameManager::Ins();
+  const GameManager& gm = Conductor();
   const StageLists lists = ListsOf(CurrentStage());
-  if (!gm || !lists.instances) return;
+  if (!lists.instances) return;
   for (auto& ref : *lists.instances) {
     eng::Object* o = ref.Get();
     Obstacle* obstacle = o ? o->GetComponent<Obstacle>() : nullptr;
@@ -469,14 +465,14 @@ void MaptoolsEditor::ShowEditorLook() {
       SetActive(obstacle->guideBox, true);
     } else if (obstacle->iType == OBSTACLETYPE::HAND) {
       if (auto* renderer = o->GetComponentInChildren<eng::MeshRenderer>(true)) renderer->SetEnabled(true);
-      obstacle_build::SetBoxSize(*o, gm->collBoxEditHand);
+      obstacle_build::SetBoxSize(*o, gm.collBoxEditHand);
     }
   }
 }
 
 void MaptoolsEditor::HideCurrentStage() {
-  GameManager* gm = GameManager::Ins();
-  const StageLists lists = ListsOf(gm ? gm->iCurStage : 0);
+  const GameManager& gm = Conductor();
+  const StageLists lists = ListsOf(gm.iCurStage);
   if (lists.instances) {
     for (auto& ref : *lists.instances) {
       if (Obstacle* obstacle = ObstacleOf(ref.Get())) {
@@ -487,15 +483,12 @@ void MaptoolsEditor::HideCurrentStage() {
   }
   // Every loose star of both pools: none of the old stage's stay visible or collectable.
   for (auto& star : dummyStars) SetActive(star, false);
-  if (gm) {
-    for (auto& star : gm->stars) SetActive(star, false);
-  }
+  for (auto& star : gm.stars) SetActive(star, false);
 }
 
 void MaptoolsEditor::BtnStageLeft() {
-  GameManager* gm = GameManager::Ins();
-  DataMgr* data = DataMgr::Ins();
-  if (!gm || !data) return;
+  GameManager* gm = &Conductor();
+  DataMgr* data = &StageData();
   HideCurrentStage();
   int t = std::max(gm->iCurStage - 1, 0);
   // A run that counted past the stage files comes back to the last stage there is.
@@ -508,9 +501,8 @@ void MaptoolsEditor::BtnStageLeft() {
 }
 
 void MaptoolsEditor::BtnStageRight() {
-  GameManager* gm = GameManager::Ins();
-  DataMgr* data = DataMgr::Ins();
-  if (!gm || !data) return;
+  GameManager* gm = &Conductor();
+  DataMgr* data = &StageData();
   HideCurrentStage();
   const int count = static_cast<int>(data->ltStage.size());
   // Past the last stage a new one is made; a run that counted further lands on it too, so
@@ -538,88 +530,90 @@ void MaptoolsEditor::BtnChangeFlyAni() {
   for (auto& model : flyChars) SetActive(model, false);
   const eng::Ref<eng::Object>& model = flyChars[static_cast<std::size_t>(iflychar)];
   SetActive(model, true);
-  const GameManager* gm = GameManager::Ins();
-  if (eng::Object* p = gm ? gm->player.Get() : nullptr) {
-    if (auto* pl = p->GetComponent<Player>()) pl->SetCharacter(model);
-  }
+  eng::Object& player = eng::Wired(Conductor().player.Get(), "the player (GameManager::player)");
+  eng::Wired(player.GetComponent<Player>(), "the player's Player").SetCharacter(model);
 }
 
 void MaptoolsEditor::BtnResetData() {
-  GameManager* gm = GameManager::Ins();
+  GameManager& gm = Conductor();
   const StageLists lists = ListsOf(CurrentStage());
   if (lists.instances) ResetObstacles(*lists.instances, gm);
-  if (!gm) return;
-  const eng::Object* wall = objWall.Get();
-  ResetGiant(*gm, wall ? wall->LocalScale().y : 0.0f);
-  for (auto& guide : gm->warningGuides) SetActive(guide, false);
-  StopRoutine(gm->coroutineWarning);
+  ResetGiant(gm, WallOf(*this).LocalScale().y);
+  for (auto& guide : gm.warningGuides) SetActive(guide, false);
+  StopRoutine(gm.coroutineWarning);
 }
 
 void MaptoolsEditor::BtnPlay() {
-  GameManager* gm = GameManager::Ins();
-  eng::Object* editCamera = maptoolCamera.Get();
+  const eng::Object* editCamera = maptoolCamera.Get();
   if (editCamera && editCamera->ActiveSelf()) {
-    KeepWallOutOfFog(false);
-    SetActive(playCamera, true);
-    SetActive(maptoolCamera, false);
-    objSelected.Reset();
-    if (!gm) return;
-    for (auto& guide : gm->moveGuides) SetActive(guide, false);
-    SetActive(gm->canvasEdit, false);
-    SetActive(gm->canvasInGame, true);
-    SetActive(gm->panelTuto, true);
-    Show(gm->txtStage, std::to_string(gm->iCurStage + 1));
-    if (eng::Object* icon = gm->aniAxeIcon.Get()) {
-      if (auto* anim = icon->GetComponent<eng::LegacyAnimation>()) anim->Stop();
-    }
-    return;
+    ToPlayView();
+  } else {
+    ToEditorView();
   }
+}
+
+void MaptoolsEditor::ToPlayView() {
+  GameManager& gm = Conductor();
+  KeepWallOutOfFog(false);
+  SetActive(playCamera, true);
+  SetActive(maptoolCamera, false);
+  objSelected.Reset();
+  for (auto& guide : gm.moveGuides) SetActive(guide, false);
+  SetActive(gm.canvasEdit, false);
+  SetActive(gm.canvasInGame, true);
+  SetActive(gm.panelTuto, true);
+  Show(gm.txtStage, std::to_string(gm.iCurStage + 1));
+  if (eng::Object* icon = gm.aniAxeIcon.Get()) {
+    if (auto* anim = icon->GetComponent<eng::LegacyAnimation>()) anim->Stop();
+  }
+}
+
+void MaptoolsEditor::ToEditorView() {
+  GameManager& gm = Conductor();
+  const DataMgr& data = StageData();
   // Into the editor the run stops, whatever it was doing: nothing plays on unseen.
-  if (gm) gm->StopRun();
+  gm.StopRun();
   SetActive(playCamera, false);
-  if (gm) {
-    SetActive(gm->endCamera, false);
-    SetActive(gm->failCamera, false);
-    SetActive(gm->canvasEdit, true);
-    SetActive(gm->canvasInGame, false);
-    // The editor works on the stage on the wall (play counts past the stage files and cycles).
-    DataMgr* data = DataMgr::Ins();
-    if (data && gm->iWallStage >= 0 && gm->iWallStage < static_cast<int>(data->ltStage.size())) {
-      gm->iCurStage = gm->iWallStage;
-    }
-  }
+  SetActive(gm.endCamera, false);
+  SetActive(gm.failCamera, false);
+  SetActive(gm.canvasEdit, true);
+  SetActive(gm.canvasInGame, false);
+  // The editor works on the stage on the wall (play counts past the stage files and cycles).
+  const int stages = static_cast<int>(data.ltStage.size());
+  if (gm.iWallStage >= 0 && gm.iWallStage < stages) gm.iCurStage = gm.iWallStage;
   SetActive(maptoolCamera, true);
   if (!bHistoryStarted) ResetHistory();
-  if (!gm) return;
-  if (eng::Object* p = gm->player.Get()) {
+  if (eng::Object* p = gm.player.Get()) {
     p->SetPosition({-10, 10, -1});
     p->SetLocalScale({1, 1, 1});
   }
   // The stage as its records say: what the run broke comes back, saws stand at their start.
   Pick({});
-  if (DataMgr* data = DataMgr::Ins(); data && gm->iCurStage >= 0 && gm->iCurStage < static_cast<int>(data->ltStage.size())) {
+  if (gm.iCurStage >= 0 && gm.iCurStage < stages) {
     HideCurrentStage();
-    ShowExistingStage(gm->iCurStage);
-    if (bStarsWaiting) {
-      // The launch's second of hidden stars is not cut short by a rebuild.
-      for (auto& ref : data->stageObstacles[static_cast<std::size_t>(gm->iCurStage)]) {
-        Obstacle* obstacle = ObstacleOf(ref.Get());
-        if (!obstacle || obstacle->iType != OBSTACLETYPE::STAR) continue;
-        SetActive(ref, false);
-        for (auto& star : obstacle->dummyStars) SetActive(star, false);
-      }
-    }
+    ShowExistingStage(gm.iCurStage);
+    if (bStarsWaiting) HideStars();  // the launch's second of hidden stars is not cut short by a rebuild
   }
   ShowEditorLook();
-  StopRoutine(gm->coroutineWarning1);
-  SetActive(gm->panelAlert, false);
+  StopRoutine(gm.coroutineWarning1);
+  SetActive(gm.panelAlert, false);
   RefreshPanel();
 }
 
+void MaptoolsEditor::HideStars() {
+  const StageLists lists = ListsOf(CurrentStage());
+  if (!lists.instances) return;
+  for (auto& ref : *lists.instances) {
+    Obstacle* obstacle = ObstacleOf(ref.Get());
+    if (!obstacle || obstacle->iType != OBSTACLETYPE::STAR) continue;
+    SetActive(ref, false);
+    for (auto& star : obstacle->dummyStars) SetActive(star, false);
+  }
+}
+
 void MaptoolsEditor::BtnReplay() {
-  GameManager* gm = GameManager::Ins();
-  DataMgr* data = DataMgr::Ins();
-  if (!gm || !data) return;
+  GameManager* gm = &Conductor();
+  DataMgr* data = &StageData();
   const int s = CurrentStage();
   if (s < 0 || s >= static_cast<int>(data->ltStage.size()) || s >= static_cast<int>(data->ltStage2.size())) {
     ShowStatus("REPLAY: stage " + std::to_string(s) + " has no wall record");
@@ -640,11 +634,9 @@ void MaptoolsEditor::BtnReplay() {
   ShowStatus("REPLAY: stage " + std::to_string(s) + " is set up; PLAY VIEW, then tap");
 }
 
-
 MaptoolsEditor::StageSnapshot MaptoolsEditor::TakeSnapshot() const {
-  const DataMgr* data = DataMgr::Ins();
-  if (!data) return {};
-  return {data->ltStage, data->ltStage2};
+  const DataMgr& data = StageData();
+  return {data.ltStage, data.ltStage2};
 }
 
 void MaptoolsEditor::ResetHistory() {
@@ -657,7 +649,6 @@ void MaptoolsEditor::ResetHistory() {
 }
 
 bool MaptoolsEditor::CommitChange(const std::string& what) {
-  if (!DataMgr::Ins()) return false;
   if (!bHistoryStarted) ResetHistory();
   StageSnapshot now = TakeSnapshot();
   if (now == committed) return false;  // nothing changed: nothing is written
@@ -677,8 +668,7 @@ bool MaptoolsEditor::CommitChange(const std::string& what) {
 }
 
 void MaptoolsEditor::SaveWithStatus(const std::string& what) {
-  DataMgr* data = DataMgr::Ins();
-  if (!data) return;
+  DataMgr* data = &StageData();
   if (!data->StageFilesWritable()) {
     bUnsaved = true;
     ShowStatus("not saved: saving is off until the stage files load (RELOAD)");
@@ -699,9 +689,8 @@ void MaptoolsEditor::SaveWithStatus(const std::string& what) {
 }
 
 void MaptoolsEditor::ApplySnapshot(const StageSnapshot& snapshot, int stage) {
-  GameManager* gm = GameManager::Ins();
-  DataMgr* data = DataMgr::Ins();
-  if (!gm || !data) return;
+  GameManager* gm = &Conductor();
+  DataMgr* data = &StageData();
   HideCurrentStage();
   objSelected.Reset();
   Pick({});
@@ -752,22 +741,20 @@ void MaptoolsEditor::BtnCheck() {
   }
   // Records off the wall fail the check before the bot plays: play would not show them as
   // the editor does.
-  if (const DataMgr* data = DataMgr::Ins()) {
-    const int s = CurrentStage();
-    if (s >= 0 && s < static_cast<int>(data->ltStage.size())) {
-      const std::vector<std::string> off =
-          StageBounds::RecordsOffWall(data->ltStage[static_cast<std::size_t>(s)], WallTop());
-      if (!off.empty()) {
-        ShowStatus("CHECK stage " + std::to_string(s) + ": FAIL, " + std::to_string(off.size()) +
-                   " off the wall: " + StageBounds::Summary(off, 2));
-        return;
-      }
+  const DataMgr& data = StageData();
+  const int s = CurrentStage();
+  if (s >= 0 && s < static_cast<int>(data.ltStage.size())) {
+    const std::vector<std::string> off = StageBounds::RecordsOffWall(data.ltStage[static_cast<std::size_t>(s)], WallTop());
+    if (!off.empty()) {
+      ShowStatus("CHECK stage " + std::to_string(s) + ": FAIL, " + std::to_string(off.size()) +
+                 " off the wall: " + StageBounds::Summary(off, 2));
+      return;
     }
   }
-  std::string text = stageCheck(CurrentStage());
+  std::string text = stageCheck(s);
   // After a failed load the lists, and the balance, may be only what was read before the
   // failure: a stage that cannot be won that way may be fine on disk.
-  if (const DataMgr* data = DataMgr::Ins(); data && !data->StageFilesWritable()) text += " (as read: see LOAD ERROR)";
+  if (!data.StageFilesWritable()) text += " (as read: see LOAD ERROR)";
   ShowStatus(text);
 }
 
@@ -777,32 +764,31 @@ void MaptoolsEditor::ShowStatus(const std::string& text) {
 }
 
 void MaptoolsEditor::RefreshPanel() {
-  const GameManager* gm = GameManager::Ins();
-  const DataMgr* data = DataMgr::Ins();
+  const GameManager& gm = Conductor();
+  const DataMgr& data = StageData();
   const int s = CurrentStage();
+  // A panel may leave out the stage field (the editor's tests build one of only what they read).
   if (eng::InputField* field = inputStage.Get()) field->SetTextWithoutNotify(std::to_string(s));
-  if (const eng::Object* wall = objWall.Get()) Show(txtWallHeight, Number(wall->LocalScale().y));
+  Show(txtWallHeight, Number(WallOf(*this).LocalScale().y));
   ShowObstacleCount();
   ShowPicked();
   RefreshFields();
-  if (gm) Show(txtCycle, std::to_string(gm->CycleStage()));
+  Show(txtCycle, std::to_string(gm.CycleStage()));
   std::string note;
-  if (data && !data->StageFilesWritable()) {
-    note = "LOAD ERROR (saving is off; RELOAD reads the files again): " + data->stageLoadError;
+  if (!data.StageFilesWritable()) {
+    note = "LOAD ERROR (saving is off; RELOAD reads the files again): " + data.stageLoadError;
   } else if (bUnsaved && DiskChanged()) {
     note = "The stage files changed on disk: RELOAD takes them (the edits here since are lost)";
-  } else if (gm && gm->CycleStage() > 0 && s >= gm->CycleStage()) {
-    note = "stage " + std::to_string(s) + " is past the play cycle (stages 0 to " + std::to_string(gm->CycleStage() - 1) +
+  } else if (gm.CycleStage() > 0 && s >= gm.CycleStage()) {
+    note = "stage " + std::to_string(s) + " is past the play cycle (stages 0 to " + std::to_string(gm.CycleStage() - 1) +
            "): play never reaches it, only REPLAY";
   }
   // Two lines of the panel at most; the log has the whole text.
   Show(txtEditorNote, FitNote(note));
 }
 
-
 void MaptoolsEditor::BindEditorPanel() {
-  GameManager* gm = GameManager::Ins();
-  if (!gm) return;
+  const GameManager& gm = Conductor();
   bPanelBound = true;
   eng::Ref<MaptoolsEditor> self(this);
   const auto call = [self](void (MaptoolsEditor::*op)()) {
@@ -834,24 +820,10 @@ void MaptoolsEditor::BindEditorPanel() {
       {"BtnCopy", &MaptoolsEditor::BtnCopy},
       {"BtnPaste", &MaptoolsEditor::BtnPaste},
   };
-  // A character that a number field refuses as it is typed is said on the status line, so that
-  // a typo never saves another number unnoticed.
-  const std::pair<const eng::Ref<eng::InputField>*, const char*> numberFields[] = {
-      {&inputWallHeight, "the wall height"},     {&inputWallWidth, "the wall width"},
-      {&inputObstaclePosX, "the obstacle's x"},  {&inputObstacleHeight, "the obstacle's y"},
-      {&inputObstacleCount, "the star column"},  {&inputSawWidth, "the saw width"},
-      {&inputSnapStep, "the snapping step"},     {&inputStage, "the stage number"},
-  };
-  for (const auto& [ref, what] : numberFields) {
-    if (eng::InputField* field = ref->Get()) {
-      field->onRefused.AddListener([self, what = std::string(what)](const std::string& character) {
-        if (MaptoolsEditor* tools = self.Get()) tools->ShowRefused(what, character);
-      });
-    }
-  }
-  for (const eng::Ref<eng::Object>& canvasRef : {gm->canvasEdit, gm->canvasInGame}) {
-    eng::Object* canvas = canvasRef.Get();
-    if (!canvas) continue;
+  HookNumberFields();
+  // The editor's own canvas, and the game's with the EDIT button.
+  for (eng::Object* canvas : {&eng::Wired(gm.canvasEdit.Get(), "the editor's canvas (GameManager::canvasEdit)"),
+                              &eng::Wired(gm.canvasInGame.Get(), "the game's canvas (GameManager::canvasInGame)")}) {
     for (eng::Button* button : canvas->GetComponentsInChildren<eng::Button>(true)) {
       if (button->handler == "BtnCreateObstacle") {
         const std::optional<int> index = button->arg ? ParseWhole(*button->arg) : std::nullopt;
@@ -862,6 +834,25 @@ void MaptoolsEditor::BindEditorPanel() {
       } else if (auto op = operations.find(button->handler); op != operations.end()) {
         button->onClick.AddListener(call(op->second));
       }
+    }
+  }
+}
+
+void MaptoolsEditor::HookNumberFields() {
+  eng::Ref<MaptoolsEditor> self(this);
+  // A character that a number field refuses as it is typed is said on the status line, so that
+  // a typo never saves another number unnoticed.
+  const std::pair<const eng::Ref<eng::InputField>*, const char*> numberFields[] = {
+      {&inputWallHeight, "the wall height"},     {&inputWallWidth, "the wall width"},
+      {&inputObstaclePosX, "the obstacle's x"},  {&inputObstacleHeight, "the obstacle's y"},
+      {&inputObstacleCount, "the star column"},  {&inputSawWidth, "the saw width"},
+      {&inputSnapStep, "the snapping step"},     {&inputStage, "the stage number"},
+  };
+  for (const auto& [ref, what] : numberFields) {
+    if (eng::InputField* field = ref->Get()) {  // a panel may leave a field out (the tests' small ones)
+      field->onRefused.AddListener([self, what = std::string(what)](const std::string& character) {
+        if (MaptoolsEditor* tools = self.Get()) tools->ShowRefused(what, character);
+      });
     }
   }
 }

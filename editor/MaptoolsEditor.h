@@ -258,6 +258,10 @@ class MaptoolsEditor : public Maptools {
   double WallTop() const;
   /// Draws the snapping grid and the Shift box, and the ruler's marks.
   void UpdateOverlay();
+  /// Line `k` of the overlay's lines (grid and Shift box), made when it is not there yet.
+  eng::Object& GridLine(eng::Object& overlay, std::size_t k);
+  /// Draws the snapping grid in the view; the number of lines it used.
+  std::size_t DrawSnapGrid(const eng::Camera& camera, eng::Object& overlay, float scale);
   void UpdateRuler();
   /// The fog as the editor's view from afar needs it (`editorView`), or the scene's own.
   void KeepWallOutOfFog(bool editorView);
@@ -278,6 +282,11 @@ class MaptoolsEditor : public Maptools {
   /// Reads the stage files again; a reload that fails changes nothing. `bySelf` when the disk
   /// watch starts it.
   void Reload(bool bySelf);
+  /// Deactivates and destroys the obstacle instances of every stage in `instances`, their
+  /// stars back in the pool.
+  void DestroyInstances(std::vector<std::vector<eng::Ref<eng::Object>>>& instances);
+  /// Makes a reload that changed the lists a step of the history (`what` names it).
+  void RecordReload(const std::string& what);
   bool bDragged = false;  // the picked obstacle was dragged since the press
   eng::Vec3 vDraggedTo{};  // where the drag put it last
   eng::Vec2 vPressScreen{};  // where the press went down
@@ -311,9 +320,17 @@ class MaptoolsEditor : public Maptools {
   void ShowWallHeight(float height);
   /// Rebuilds an existing stage for the editor and puts the wall, house, giant and hands at its height.
   void ShowExistingStage(int stage);
+  /// The play view: its camera and canvas, the tap-to-start panel.
+  void ToPlayView();
+  /// The editor view: the run stopped, the stage on the wall shown as its records say.
+  void ToEditorView();
+  /// Hides the current stage's star obstacles and their columns.
+  void HideStars();
   /// Hooks the editor's buttons up by their handler names (the scene sets the panel's fields and
   /// labels when it builds them).
   void BindEditorPanel();
+  /// Says on the status line each character that a number field of the panel refuses.
+  void HookNumberFields();
   bool bPanelBound = false;
   /// Arms `command` (the buttons' part) and says on the status line what it waits for.
   void Arm(PendingCommand command, const char* status);
