@@ -7,17 +7,17 @@
 #include <fmt/format.h>
 
 #include "app/Autoplay.h"
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
 #include "game/DataMgr.h"
 #include "game/GameScene.h"
-#include "editor/EditorScene.h"
-#include "editor/MaptoolsEditor.h"
 #include "game/Maptools.h"
-#include "game/StageBounds.h"
 #include "game/NestedGameScope.h"
+#include "game/StageBounds.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/MaptoolsEditor.h"
+#include "engine/core/Wired.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
-#include "editor/MaptoolsEditor.h"
-#include "engine/core/Wired.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <functional>
 #include <tuple>
 
+#include "editor/EditorShared.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Resources.h"
 #include "engine/scene/World.h"
 #include "game/GameUtil.h"
-#include "editor/MaptoolsEditor.h"
 #include "game/Maptools.h"
-#include "editor/EditorShared.h"
 
 namespace {
 

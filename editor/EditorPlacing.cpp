@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "editor/EditorShared.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/scene/World.h"
 #include "game/GameUtil.h"
-#include "editor/MaptoolsEditor.h"
 #include "game/Maptools.h"
 #include "game/StageBounds.h"
-#include "editor/EditorShared.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 #include <cmath>
 #include <limits>
 
+#include "editor/EditorShared.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
-#include "editor/MaptoolsEditor.h"
 #include "game/Maptools.h"
 #include "game/RepeatMove.h"
 #include "game/StageBounds.h"
-#include "editor/EditorShared.h"
 
 namespace {
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/CameraHandler.h"
+#include "editor/EditorShared.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
@@ -13,11 +16,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "editor/MaptoolsEditor.h"
 #include "game/Maptools.h"
 #include "game/RepeatMove.h"
-#include "editor/CameraHandler.h"
-#include "editor/EditorShared.h"
 #include "game/scene/SceneUi.h"
 
 namespace {

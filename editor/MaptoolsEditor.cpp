@@ -1,6 +1,8 @@
 // The level editor's commands, its history and saving, the panel's feedback and binding, and
 // the switch between the editor view and the play view.
 
+#include "editor/MaptoolsEditor.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "editor/CameraHandler.h"
+#include "editor/EditorShared.h"
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Wired.h"
@@ -23,7 +27,6 @@
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/GameUtil.h"
-#include "editor/MaptoolsEditor.h"
 #include "game/Maptools.h"
 #include "game/MonsterFSM.h"
 #include "game/Obstacle.h"
@@ -32,8 +35,6 @@
 #include "game/PlayerFSM.h"
 #include "game/RepeatMove.h"
 #include "game/StageBounds.h"
-#include "editor/CameraHandler.h"
-#include "editor/EditorShared.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
 #pragma once
 /// The level editor of the game scene: picking and dragging obstacles in the editor view, the
-/// panel's commands, the history, the stage files' watch and the view switch. It is a scene
-/// holder (game/Maptools.h) with the editor on top: the application puts it in the game's
-/// holder's place (EditorScene.h), so that the scene keeps one component there and every other
-/// object and component the slots and order they have without the editor; the game runs
+/// panel's commands, the history, the stage files' watch and the view switch. The game runs
 /// without it.
+///
+/// It is a scene holder (game/Maptools.h) with the editor on top, which the application puts in
+/// the game's holder's place (EditorScene.h) rather than beside it: the holder's object keeps
+/// one component, so every other object and component keeps its handle slot (effects seed their
+/// particles by it) and its place in the frame's order, with or without the editor.
 
 #include <array>
 #include <bitset>
@@ -32,6 +34,7 @@ class RepeatMove;
 /// several are armed, a press carries out the first in this order; the others wait.
 enum class PendingCommand { Delete, Place, SawWidth, SawReverse };
 
+/// The scene holder with the level editor on top.
 class MaptoolsEditor : public Maptools {
  public:
   /// Builds stage 0 as the holder does, then shows its number, wall height and counters on the

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/StageCheck.h"
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -17,8 +19,6 @@
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/GameScene.h"
-#include "editor/EditorScene.h"
-#include "editor/MaptoolsEditor.h"
 #include "game/Maptools.h"
 #include "sound/SoundManager.h"
 #include "tests/common/TempDir.h"

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "editor/CameraHandler.h"
+#include "editor/EditorShared.h"
 #include "engine/core/FileUtil.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -18,8 +20,6 @@
 #include "game/Maptools.h"
 #include "game/Obstacle.h"
 #include "game/RepeatMove.h"
-#include "editor/CameraHandler.h"
-#include "editor/EditorShared.h"
 #include "tests/editor/GameEditorFixture.h"
 
 namespace wftest {

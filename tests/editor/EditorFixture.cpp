@@ -1,5 +1,6 @@
 #include "tests/editor/EditorFixture.h"
 
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "editor/MaptoolsEditor.h"
 #include "game/GameScene.h"
 #include "game/scene/SceneUi.h"
 #include "tests/stagescene/StageScene.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
-#include "editor/MaptoolsEditor.h"
 #include "game/Maptools.h"
 #include "tests/common/TempDir.h"
 

@@ -6,13 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
-#include "editor/EditorScene.h"
-#include "editor/MaptoolsEditor.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/Maptools.h"

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/EditorScene.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/EventSystem.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
-#include "editor/EditorScene.h"
 #include "game/GameScene.h"
 #include "game/Maptools.h"
 #include "tests/common/TempDir.h"

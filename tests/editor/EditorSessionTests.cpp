@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -19,8 +21,6 @@
 #include "engine/storage/UserDir.h"
 #include "engine/ui/EventSystem.h"
 #include "game/DataMgr.h"
-#include "editor/EditorScene.h"
-#include "editor/MaptoolsEditor.h"
 #include "game/GameScene.h"
 #include "game/Maptools.h"
 #include "tests/common/TempDir.h"

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "editor/EditorShared.h"
 #include "engine/core/FileUtil.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "game/Obstacle.h"
-#include "editor/EditorShared.h"
 #include "tests/editor/EditorFixture.h"
 
 namespace wftest {

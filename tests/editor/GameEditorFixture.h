@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/FileUtil.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
@@ -15,8 +17,6 @@
 #include "engine/ui/Label.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
-#include "editor/EditorScene.h"
-#include "editor/MaptoolsEditor.h"
 #include "game/Maptools.h"
 #include "tests/stagescene/GameSceneTest.h"
 
