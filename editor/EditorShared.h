@@ -50,7 +50,8 @@ inline std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-/// The field's text, blanks trimmed; empty when there is no field.
+/// The field's text, blanks trimmed; empty when there is no field (a test's small panel leaves
+/// fields out, and an absent field reads as an empty one).
 inline std::string_view FieldText(const eng::Ref<eng::InputField>& field) {
   const eng::InputField* f = field.Get();
   return f ? Trimmed(f->Text()) : std::string_view{};

@@ -82,6 +82,7 @@ double MaptoolsEditor::Snapped(double value) const {
 }
 
 void MaptoolsEditor::OnFirstFrame() {
+  // A panel may leave out the stage field (the editor's tests build one of only what they read).
   if (eng::InputField* field = inputStage.Get()) field->SetTextWithoutNotify(std::to_string(CurrentStage()));
   Maptools::OnFirstFrame();
   if (StageData().ltStage.empty()) return;  // the holder built nothing: nothing to show
@@ -564,6 +565,7 @@ void MaptoolsEditor::ToPlayView() {
   SetActive(gm.canvasInGame, true);
   SetActive(gm.panelTuto, true);
   Show(gm.txtStage, std::to_string(gm.iCurStage + 1));
+  // The axe icon's animation is the game's look; a scene without one has nothing to stop.
   if (eng::Object* icon = gm.aniAxeIcon.Get()) {
     if (auto* anim = icon->GetComponent<eng::LegacyAnimation>()) anim->Stop();
   }
@@ -584,10 +586,9 @@ void MaptoolsEditor::ToEditorView() {
   if (gm.iWallStage >= 0 && gm.iWallStage < stages) gm.iCurStage = gm.iWallStage;
   SetActive(maptoolCamera, true);
   if (!bHistoryStarted) ResetHistory();
-  if (eng::Object* p = gm.player.Get()) {
-    p->SetPosition({-10, 10, -1});
-    p->SetLocalScale({1, 1, 1});
-  }
+  eng::Object& player = eng::Wired(gm.player.Get(), "the player (GameManager::player)");
+  player.SetPosition({-10, 10, -1});
+  player.SetLocalScale({1, 1, 1});
   // The stage as its records say: what the run broke comes back, saws stand at their start.
   Pick({});
   if (gm.iCurStage >= 0 && gm.iCurStage < stages) {
