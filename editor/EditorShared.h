@@ -17,6 +17,7 @@
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/Item.h"
+#include "game/Maptools.h"
 #include "game/Obstacle.h"
 
 namespace editor_shared {
@@ -29,6 +30,11 @@ inline DataMgr& StageData(const char* file = __builtin_FILE(), int line = __buil
 /// The stage conductor, which every scene with the editor has; a wiring fault without it.
 inline GameManager& Conductor(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
   return eng::Wired(GameManager::Ins(), "the stage conductor (GameManager)", file, line);
+}
+
+/// The wall (the scene holder's objWall), which the editor always works on.
+inline eng::Object& WallOf(const Maptools& holder, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return eng::Wired(holder.objWall.Get(), "the wall (Maptools::objWall)", file, line);
 }
 
 /// Sets the label's text, when there is a label: a panel may leave labels out (the editor's

@@ -1,5 +1,5 @@
-// The level editor's commands, its history and saving, the panel's feedback and binding, and
-// the switch between the editor view and the play view.
+// The level editor's commands: those a button arms for the next press on an obstacle, those
+// that act at once, and the binding of the panel's buttons to them.
 
 #include "editor/MaptoolsEditor.h"
 
@@ -13,22 +13,16 @@
 
 #include "editor/CameraHandler.h"
 #include "editor/EditorShared.h"
-#include "engine/anim/LegacyAnimation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Wired.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/GameUtil.h"
 #include "game/Maptools.h"
-#include "game/MonsterFSM.h"
 #include "game/Obstacle.h"
 #include "game/ObstacleBuild.h"
 #include "game/Player.h"
@@ -40,35 +34,6 @@ namespace {
 
 using game_util::SetActive;
 using namespace editor_shared;
-
-/// Every obstacle of the stage active and ready again, as a reset and a replay leave them.
-void ResetObstacles(const std::vector<eng::Ref<eng::Object>>& instances, const GameManager& gm) {
-  for (const auto& ref : instances) {
-    eng::Object* o = ref.Get();
-    Obstacle* obstacle = o ? o->GetComponent<Obstacle>() : nullptr;
-    if (!obstacle) continue;
-    obstacle->bColl = true;
-    o->SetActive(true);
-    if (obstacle->iType == OBSTACLETYPE::STAR) {
-      for (auto& star : obstacle->dummyStars) SetActive(star, true);
-    } else if (obstacle->iType == OBSTACLETYPE::HAND) {
-      obstacle_build::SetBoxSize(*o, gm.collBoxOriHand);
-      obstacle->bHandReady = false;
-    }
-  }
-}
-
-void ResetGiant(const GameManager& gm, float wallHeight) {
-  eng::Object& monster = eng::Wired(gm.monster.Get(), "the giant (GameManager::monster)");
-  eng::Wired(monster.GetComponent<MonsterFSM>(), "the giant's MonsterFSM").SetState(CHARCTERSTATE::WALK);
-  obstacle_build::SetBoxSize(monster, gm.vMonsterCollNorSize);
-  monster.SetPosition({gm.vMonsterPos.x, wallHeight, gm.vMonsterPos.z});
-}
-
-/// The wall (the scene holder's objWall), which the editor always works on.
-eng::Object& WallOf(const Maptools& holder, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
-  return eng::Wired(holder.objWall.Get(), "the wall (Maptools::objWall)", file, line);
-}
 
 }  // namespace
 
@@ -431,63 +396,6 @@ eng::Vec2 MaptoolsEditor::FreePlace(const Item& record, double x, double y) cons
 
 double MaptoolsEditor::WallTop() const { return WallOf(*this).LocalScale().y; }
 
-void MaptoolsEditor::ShowWallHeight(float height) {
-  eng::Object& wall = WallOf(*this);
-  wall.SetLocalScale({wall.LocalScale().x, height, WallZ()});
-  Show(txtWallHeight, Number(height));
-  eng::Object& house = eng::Wired(objMonsterHouse.Get(), "the giant's house (Maptools::objMonsterHouse)");
-  const eng::Vec3 p = house.Position();
-  house.SetPosition({p.x, height, p.z});
-}
-
-void MaptoolsEditor::ShowExistingStage(int stage) {
-  GameManager& gm = Conductor();
-  const DataMgr& data = StageData();
-  gm.SettingObstacles(stage);
-  gm.iWallStage = stage;
-  const float H = stage < static_cast<int>(data.ltStage2.size())
-                      ? static_cast<float>(data.ltStage2[static_cast<std::size_t>(stage)].ltWallHeight)
-                      : 300.0f;
-  ShowWallHeight(H);
-  eng::Wired(gm.monster.Get(), "the giant (GameManager::monster)").SetPosition({gm.vMonsterPos.x, H, gm.vMonsterPos.z});
-  eng::Wired(gm.monsterHands.Get(), "the giant's hands (GameManager::monsterHands)").SetPosition({0, H + 100, -1});
-  // The stage build sizes the hand traps for play; the editor picks them at their own size.
-  ShowEditorLook();
-}
-
-void MaptoolsEditor::ShowEditorLook() {
-  const GameManager& gm = Conductor();
-  const StageLists lists = ListsOf(CurrentStage());
-  if (!lists.instances) return;
-  for (auto& ref : *lists.instances) {
-    eng::Object* o = ref.Get();
-    Obstacle* obstacle = o ? o->GetComponent<Obstacle>() : nullptr;
-    if (!obstacle) continue;
-    if (obstacle->iType == OBSTACLETYPE::SAW) {
-      SetActive(obstacle->guideBox, true);
-    } else if (obstacle->iType == OBSTACLETYPE::HAND) {
-      if (auto* renderer = o->GetComponentInChildren<eng::MeshRenderer>(true)) renderer->SetEnabled(true);
-      obstacle_build::SetBoxSize(*o, gm.collBoxEditHand);
-    }
-  }
-}
-
-void MaptoolsEditor::HideCurrentStage() {
-  const GameManager& gm = Conductor();
-  const StageLists lists = ListsOf(gm.iCurStage);
-  if (lists.instances) {
-    for (auto& ref : *lists.instances) {
-      if (Obstacle* obstacle = ObstacleOf(ref.Get())) {
-        for (auto& star : obstacle->dummyStars) SetActive(star, false);
-      }
-      SetActive(ref, false);
-    }
-  }
-  // Every loose star of both pools: none of the old stage's stay visible or collectable.
-  for (auto& star : dummyStars) SetActive(star, false);
-  for (auto& star : gm.stars) SetActive(star, false);
-}
-
 void MaptoolsEditor::BtnStageLeft() {
   GameManager* gm = &Conductor();
   DataMgr* data = &StageData();
@@ -534,259 +442,6 @@ void MaptoolsEditor::BtnChangeFlyAni() {
   SetActive(model, true);
   eng::Object& player = eng::Wired(Conductor().player.Get(), "the player (GameManager::player)");
   eng::Wired(player.GetComponent<Player>(), "the player's Player").SetCharacter(model);
-}
-
-void MaptoolsEditor::BtnResetData() {
-  GameManager& gm = Conductor();
-  const StageLists lists = ListsOf(CurrentStage());
-  if (lists.instances) ResetObstacles(*lists.instances, gm);
-  ResetGiant(gm, WallOf(*this).LocalScale().y);
-  for (auto& guide : gm.warningGuides) SetActive(guide, false);
-  StopRoutine(gm.coroutineWarning);
-}
-
-void MaptoolsEditor::BtnPlay() {
-  const eng::Object* editCamera = maptoolCamera.Get();
-  if (editCamera && editCamera->ActiveSelf()) {
-    ToPlayView();
-  } else {
-    ToEditorView();
-  }
-}
-
-void MaptoolsEditor::ToPlayView() {
-  GameManager& gm = Conductor();
-  KeepWallOutOfFog(false);
-  SetActive(playCamera, true);
-  SetActive(maptoolCamera, false);
-  objSelected.Reset();
-  for (auto& guide : gm.moveGuides) SetActive(guide, false);
-  SetActive(gm.canvasEdit, false);
-  SetActive(gm.canvasInGame, true);
-  SetActive(gm.panelTuto, true);
-  Show(gm.txtStage, std::to_string(gm.iCurStage + 1));
-  // The axe icon's animation is the game's look; a scene without one has nothing to stop.
-  if (eng::Object* icon = gm.aniAxeIcon.Get()) {
-    if (auto* anim = icon->GetComponent<eng::LegacyAnimation>()) anim->Stop();
-  }
-}
-
-void MaptoolsEditor::ToEditorView() {
-  GameManager& gm = Conductor();
-  const DataMgr& data = StageData();
-  // Into the editor the run stops, whatever it was doing: nothing plays on unseen.
-  gm.StopRun();
-  SetActive(playCamera, false);
-  SetActive(gm.endCamera, false);
-  SetActive(gm.failCamera, false);
-  SetActive(gm.canvasEdit, true);
-  SetActive(gm.canvasInGame, false);
-  // The editor works on the stage on the wall (play counts past the stage files and cycles).
-  const int stages = static_cast<int>(data.ltStage.size());
-  if (gm.iWallStage >= 0 && gm.iWallStage < stages) gm.iCurStage = gm.iWallStage;
-  SetActive(maptoolCamera, true);
-  if (!bHistoryStarted) ResetHistory();
-  eng::Object& player = eng::Wired(gm.player.Get(), "the player (GameManager::player)");
-  player.SetPosition({-10, 10, -1});
-  player.SetLocalScale({1, 1, 1});
-  // The stage as its records say: what the run broke comes back, saws stand at their start.
-  Pick({});
-  if (gm.iCurStage >= 0 && gm.iCurStage < stages) {
-    HideCurrentStage();
-    ShowExistingStage(gm.iCurStage);
-    if (bStarsWaiting) HideStars();  // the launch's second of hidden stars is not cut short by a rebuild
-  }
-  ShowEditorLook();
-  StopRoutine(gm.coroutineWarning1);
-  SetActive(gm.panelAlert, false);
-  RefreshPanel();
-}
-
-void MaptoolsEditor::HideStars() {
-  const StageLists lists = ListsOf(CurrentStage());
-  if (!lists.instances) return;
-  for (auto& ref : *lists.instances) {
-    Obstacle* obstacle = ObstacleOf(ref.Get());
-    if (!obstacle || obstacle->iType != OBSTACLETYPE::STAR) continue;
-    SetActive(ref, false);
-    for (auto& star : obstacle->dummyStars) SetActive(star, false);
-  }
-}
-
-void MaptoolsEditor::BtnReplay() {
-  GameManager* gm = &Conductor();
-  DataMgr* data = &StageData();
-  const int s = CurrentStage();
-  if (s < 0 || s >= static_cast<int>(data->ltStage.size()) || s >= static_cast<int>(data->ltStage2.size())) {
-    ShowStatus("REPLAY: stage " + std::to_string(s) + " has no wall record");
-    return;
-  }
-  // A replay is a fresh stage: whatever the run was doing ends, and the stage is set up as
-  // the next stage or a retry sets it up.
-  gm->StopRun();
-  HideCurrentStage();
-  objSelected.Reset();
-  gm->SetPlayStage(s);
-  data->iGameState = GAMESTATE::IDLE;
-  if (eng::Object* editCamera = maptoolCamera.Get(); editCamera && editCamera->ActiveSelf()) {
-    SetActive(playCamera, false);  // still the editor view until PLAY VIEW
-    ShowEditorLook();
-  }
-  RefreshPanel();
-  ShowStatus("REPLAY: stage " + std::to_string(s) + " is set up; PLAY VIEW, then tap");
-}
-
-MaptoolsEditor::StageSnapshot MaptoolsEditor::TakeSnapshot() const {
-  const DataMgr& data = StageData();
-  return {data.ltStage, data.ltStage2};
-}
-
-void MaptoolsEditor::ResetHistory() {
-  bHistoryStarted = true;
-  undoSteps.clear();
-  redoSteps.clear();
-  committed = TakeSnapshot();
-  TakeDiskStamp();  // what was read is what is on disk
-  bUnsaved = false;
-}
-
-bool MaptoolsEditor::CommitChange(const std::string& what) {
-  if (!bHistoryStarted) ResetHistory();
-  StageSnapshot now = TakeSnapshot();
-  if (now == committed) return false;  // nothing changed: nothing is written
-  HistoryStep step;
-  step.stageBefore = std::clamp(CurrentStage(), 0, std::max(static_cast<int>(committed.ltStage.size()) - 1, 0));
-  step.stageAfter = CurrentStage();
-  step.before = std::move(committed);
-  step.after = now;
-  step.what = what;
-  undoSteps.push_back(std::move(step));
-  constexpr std::size_t kMaxSteps = 500;
-  if (undoSteps.size() > kMaxSteps) undoSteps.erase(undoSteps.begin());
-  redoSteps.clear();
-  committed = std::move(now);
-  SaveWithStatus(what);
-  return true;
-}
-
-void MaptoolsEditor::SaveWithStatus(const std::string& what) {
-  DataMgr* data = &StageData();
-  if (!data->StageFilesWritable()) {
-    bUnsaved = true;
-    ShowStatus("not saved: saving is off until the stage files load (RELOAD)");
-  } else if (DiskChanged()) {
-    // A hand edit made since the files were read is never written over.
-    bUnsaved = true;
-    ShowStatus("not saved: " + what + " -- the stage files changed on disk since they were read; RELOAD takes theirs");
-    RefreshPanel();
-  } else if (data->SaveJson()) {
-    bUnsaved = false;
-    sDiskStamp = DiskStamp();
-    ShowStatus("saved: " + what);
-  } else {
-    bUnsaved = true;
-    // The reason: a new pair committed but not yet in place is not "not saved".
-    ShowStatus(data->stageSaveError);
-  }
-}
-
-void MaptoolsEditor::ApplySnapshot(const StageSnapshot& snapshot, int stage) {
-  GameManager* gm = &Conductor();
-  DataMgr* data = &StageData();
-  HideCurrentStage();
-  objSelected.Reset();
-  Pick({});
-  data->ltStage = snapshot.ltStage;
-  data->ltStage2 = snapshot.ltStage2;
-  // Stages that the snapshot does not have lose their instances.
-  for (std::size_t i = data->ltStage.size(); i < data->stageObstacles.size(); ++i) {
-    for (auto& ref : data->stageObstacles[i]) GetWorld().Destroy(ref.Get());
-  }
-  data->stageObstacles.resize(data->ltStage.size());
-  const int count = static_cast<int>(data->ltStage.size());
-  gm->iCurStage = std::clamp(stage, 0, std::max(count - 1, 0));
-  if (gm->iCurStage < count) ShowExistingStage(gm->iCurStage);
-  RefreshPanel();
-}
-
-void MaptoolsEditor::BtnUndo() { StepHistory(undoSteps, redoSteps, false); }
-
-void MaptoolsEditor::BtnRedo() { StepHistory(redoSteps, undoSteps, true); }
-
-void MaptoolsEditor::StepHistory(std::vector<HistoryStep>& from, std::vector<HistoryStep>& to, bool forward) {
-  if (from.empty()) {
-    ShowStatus(forward ? "nothing to redo" : "nothing to undo");
-    return;
-  }
-  HistoryStep step = std::move(from.back());
-  from.pop_back();
-  const StageSnapshot& snapshot = forward ? step.after : step.before;
-  ApplySnapshot(snapshot, forward ? step.stageAfter : step.stageBefore);
-  committed = snapshot;
-  const std::string what = (forward ? "redid " : "undid ") + step.what;
-  to.push_back(std::move(step));
-  SaveWithStatus(what);
-}
-
-void MaptoolsEditor::BtnSnap() {
-  bSnap = !bSnap;
-  Show(txtSnap, bSnap ? "SNAP ON" : "SNAP OFF");
-  ShowStatus(bSnap ? "snapping on: drags and typed positions go to the step" : "snapping off");
-}
-
-void MaptoolsEditor::BtnReload() { Reload(false); }
-
-void MaptoolsEditor::BtnCheck() {
-  if (!stageCheck) {
-    ShowStatus("CHECK is not available in this build");
-    return;
-  }
-  // Records off the wall fail the check before the bot plays: play would not show them as
-  // the editor does.
-  const DataMgr& data = StageData();
-  const int s = CurrentStage();
-  if (s >= 0 && s < static_cast<int>(data.ltStage.size())) {
-    const std::vector<std::string> off = StageBounds::RecordsOffWall(data.ltStage[static_cast<std::size_t>(s)], WallTop());
-    if (!off.empty()) {
-      ShowStatus("CHECK stage " + std::to_string(s) + ": FAIL, " + std::to_string(off.size()) +
-                 " off the wall: " + StageBounds::Summary(off, 2));
-      return;
-    }
-  }
-  std::string text = stageCheck(s);
-  // After a failed load the lists, and the balance, may be only what was read before the
-  // failure: a stage that cannot be won that way may be fine on disk.
-  if (!data.StageFilesWritable()) text += " (as read: see LOAD ERROR)";
-  ShowStatus(text);
-}
-
-void MaptoolsEditor::ShowStatus(const std::string& text) {
-  Show(txtEditorStatus, text);
-  eng::Log::Info("editor: " + text);
-}
-
-void MaptoolsEditor::RefreshPanel() {
-  const GameManager& gm = Conductor();
-  const DataMgr& data = StageData();
-  const int s = CurrentStage();
-  // A panel may leave out the stage field (the editor's tests build one of only what they read).
-  if (eng::InputField* field = inputStage.Get()) field->SetTextWithoutNotify(std::to_string(s));
-  Show(txtWallHeight, Number(WallOf(*this).LocalScale().y));
-  ShowObstacleCount();
-  ShowPicked();
-  RefreshFields();
-  Show(txtCycle, std::to_string(gm.CycleStage()));
-  std::string note;
-  if (!data.StageFilesWritable()) {
-    note = "LOAD ERROR (saving is off; RELOAD reads the files again): " + data.stageLoadError;
-  } else if (bUnsaved && DiskChanged()) {
-    note = "The stage files changed on disk: RELOAD takes them (the edits here since are lost)";
-  } else if (gm.CycleStage() > 0 && s >= gm.CycleStage()) {
-    note = "stage " + std::to_string(s) + " is past the play cycle (stages 0 to " + std::to_string(gm.CycleStage() - 1) +
-           "): play never reaches it, only REPLAY";
-  }
-  // Two lines of the panel at most; the log has the whole text.
-  Show(txtEditorNote, FitNote(note));
 }
 
 void MaptoolsEditor::BindEditorPanel() {

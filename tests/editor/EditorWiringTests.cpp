@@ -24,7 +24,7 @@ TEST_F(EditorWiringDeathTest, AMissingSceneObjectIsAWiringFaultNamingIt) {
          Tools().objWall = nullptr;
          Tools().BtnResetData();
        },
-       "wiring fault: the wall \\(Maptools::objWall\\) is missing \\(.*MaptoolsEditor.cpp:[0-9]+\\)"},
+       "wiring fault: the wall \\(Maptools::objWall\\) is missing \\(.*EditorStageView.cpp:[0-9]+\\)"},
       {"giant", [this] {
          Gm().monster = nullptr;
          Tools().BtnStageRight();
