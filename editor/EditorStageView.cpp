@@ -51,7 +51,7 @@ void ResetGiant(const GameManager& gm, float wallHeight) {
 
 void MaptoolsEditor::ShowWallHeight(float height) {
   eng::Object& wall = WallOf(*this);
-  wall.SetLocalScale({wall.LocalScale().x, height, WallZ()});
+  wall.SetLocalScale({wall.LocalScale().x, height, fWallZ});
   Show(txtWallHeight, Number(height));
   eng::Object& house = eng::Wired(objMonsterHouse.Get(), "the giant's house (Maptools::objMonsterHouse)");
   const eng::Vec3 p = house.Position();

@@ -238,7 +238,7 @@ void MaptoolsEditor::BtnWallWidth() {
   const std::optional<double> width = ReadNumber(inputWallWidth, "wall width", txtEditorStatus);
   if (!width) return;
   // On screen only: the stage files hold no wall width.
-  wall.SetLocalScale({static_cast<float>(*width), wall.LocalScale().y, WallZ()});
+  wall.SetLocalScale({static_cast<float>(*width), wall.LocalScale().y, fWallZ});
 }
 
 void MaptoolsEditor::BtnWallHeight() {

@@ -30,11 +30,6 @@ class Maptools : public eng::Component {
   /// never takes it.
   virtual bool EditorTakesBackKey() { return false; }
 
-  /// The wall's depth scale, which every rescale of the wall keeps.
-  float WallZ() const { return fWallZ; }
-  /// The stage the game is on (GameManager's iCurStage; 0 without one).
-  int CurrentStage() const;
-
   /// Hides the current stage's stars for a second, then shows those of the stage current then.
   eng::Routine coShowStars();
   bool bStarsWaiting = false;  // coShowStars is in its second of hidden stars
@@ -44,7 +39,9 @@ class Maptools : public eng::Component {
   /// Builds stage 0 for the first run (and the editor) and sets the wall to its height.
   void OnFirstFrame() override;
 
- private:
+ protected:
+  /// The stage the game is on (GameManager's iCurStage; 0 without one).
+  int CurrentStage() const;
   friend class NestedGameScope;  // hides the instance from a nested world
   static eng::Ref<Maptools> _ins;
   float fWallZ = 800;  // = 800  // the wall's depth scale
