@@ -31,8 +31,9 @@ bool QuitPanel::IsOpen() const {
 }
 
 void QuitPanel::BackKey() {
-  // The editor's view, or a field of its panel typed in, takes the key first.
   Maptools* tools = Maptools::Ins();
+  // Escape while a field is typed in ends the typing (the field's own key), nothing more.
+  // The editor, when there is one, sees to that, and in its view goes back to the play view.
   if (tools && tools->EditorTakesBackKey()) return;
   if (IsOpen()) return;
   game_util::SetActive(panelQuit, true);
