@@ -16,8 +16,8 @@
 #include "game/DataMgr.h"
 #include "game/GameScene.h"
 #include "game/Maptools.h"
-#include "game/NestedGameScope.h"
 #include "game/StageBounds.h"
+#include "game/NestedGameScope.h"
 
 namespace {
 
@@ -202,9 +202,8 @@ namespace {
 class EditorStageCheckHook : public eng::System {
  public:
   void OnFrameEnd() override {
-    Maptools* holder = Maptools::Ins();
     // A world without the game scene, or a game scene without the editor, has no CHECK to give.
-    MaptoolsEditor* tools = holder ? holder->GetComponent<MaptoolsEditor>() : nullptr;
+    auto* tools = dynamic_cast<MaptoolsEditor*>(Maptools::Ins());
     if (!tools || tools->stageCheck) return;
     tools->stageCheck = [](int stage) {
       const DataMgr* data = DataMgr::Ins();
