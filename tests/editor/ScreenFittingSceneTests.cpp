@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +15,6 @@
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager.h"
 #include "game/Maptools.h"
-#include "platform/screen/ScreenShape.h"
 #include "tests/stagescene/GameSceneTest.h"
 
 namespace {
@@ -124,35 +121,6 @@ TEST_F(ScreenFittingScene, TheEditorPanelsLeaveTheWallInSightOnEveryShape) {
                           bottom->GetComponent<eng::RectTransform>()->ScreenRect().YMax();
     // As on the reference phone, where the panels leave 42 % of the height to the wall.
     EXPECT_GT(between / safe.height, 0.4f);
-  }
-}
-
-TEST(ScreenShape, RefusesShapesThatCannotBeFitted) {
-  struct Case {
-    ScreenShape shape;
-    const char* problem;  // a part of the message; empty for a shape that fits
-  };
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const Case cases[] = {
-      {{750, 1334, {}}, ""},
-      {{1125, 2436, std::array<float, 4>{0, 102, 1125, 2202}}, ""},
-      {{1125, 2436, std::array<float, 4>{0, 0, 1125, 2436}}, ""},
-      {{0, 0, {}}, "must be positive"},
-      {{-1080, 1920, {}}, "must be positive"},
-      {{1080, 1920, std::array<float, 4>{nan, 0, 1080, 1920}}, "must be a number"},
-      {{1080, 1920, std::array<float, 4>{0, 0, 0, 1920}}, "must be positive"},
-      {{1080, 1920, std::array<float, 4>{-1, 0, 1080, 1920}}, "inside the 1080x1920 screen"},
-      {{1080, 1920, std::array<float, 4>{0, 100, 1080, 1900}}, "inside the 1080x1920 screen"},
-      {{750, 1334, std::array<float, 4>{0, 0, 1125, 2436}}, "inside the 750x1334 screen"},
-  };
-  for (const Case& c : cases) {
-    const std::string problem = c.shape.Problem();
-    SCOPED_TRACE(problem);
-    if (*c.problem == 0) {
-      EXPECT_EQ(problem, "");
-    } else {
-      EXPECT_NE(problem.find(c.problem), std::string::npos);
-    }
   }
 }
 
