@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "app/Autoplay.h"
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -99,7 +101,9 @@ StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_
   std::unique_ptr<eng::World> world = MakeCheckWorld(data.dataDir, settings);
   eng::AudioSystem::Of(*world, eng::AudioMode::Silent);
   eng::EventSystem::Of(*world);
-  RegisterGameScenes(*world);
+  // Laid out as the application lays the game scene out, editor included: the handles that the
+  // check takes and gives back then leave those of the game it runs in as they would be.
+  RegisterGameScenes(*world, EditorSceneHooks());
 
   Autoplay bot(play.skill, seed);
   std::optional<AutoplayResult> result;
@@ -222,8 +226,8 @@ class EditorStageCheckHook : public eng::System {
   explicit EditorStageCheckHook(eng::World& world) : world_(&world) {}
 
   void OnFrameEnd() override {
-    // A demonstration scene has no scene holder, and the game scene may come later.
-    Maptools* tools = Maptools::Of(*world_);
+    // A world without the game scene, or a game scene without the editor, has no CHECK to give.
+    auto* tools = dynamic_cast<MaptoolsEditor*>(Maptools::Of(*world_));
     if (!tools || tools->stageCheck) return;
     tools->stageCheck = [world = world_](int stage) {
       const DataMgr* data = DataMgr::Of(*world);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/StageCheck.h"
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -35,7 +37,7 @@ struct StageCheckFixture : ::testing::Test {
     auto world = std::make_unique<eng::World>();
     eng::Resources::Of(*world).SetDataDir(dir.Path() / "data");
     eng::EventSystem::Of(*world);
-    RegisterGameScenes(*world);
+    RegisterGameScenes(*world, EditorSceneHooks());  // laid out as the application lays it out
     return world;
   }
 
@@ -157,7 +159,7 @@ TEST_F(StageCheckFixture, TheEditorsCheckButtonShowsEachSeedOnThePanel) {
     AttachEditorStageCheck(*world);
     ASSERT_TRUE(world->LoadSceneNow(kGameSceneName));
     world->Run(5);
-    Maptools* tools = Maptools::Of(*world);
+    auto* tools = dynamic_cast<MaptoolsEditor*>(Maptools::Of(*world));
     ASSERT_TRUE(tools && tools->stageCheck);
     ASSERT_TRUE(events.RunUiAction("BtnPlay", std::nullopt));  // EDIT
     world->Step();

@@ -22,7 +22,7 @@ void GameSceneTest::LoadGameScene(const std::function<void(eng::World&)>& before
   world = std::make_unique<eng::World>();
   eng::Resources::Of(*world).SetDataDir(dataDir);
   eng::EventSystem::Of(*world);  // first, as the application makes it
-  RegisterGameScenes(*world);
+  RegisterGameScenes(*world, editor);
   if (beforeLoad) beforeLoad(*world);
   ASSERT_TRUE(world->LoadSceneNow(kGameSceneName));
 }

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "game/scene/GameSceneLayout.h"
 #include "tests/common/TempDir.h"
 
 namespace wftest {
@@ -30,6 +31,9 @@ class GameSceneTest : public ::testing::Test {
   void LoadGameScene(const std::function<void(eng::World&)>& beforeLoad = {});
   void TearDown() override;
 
+  /// The editor's part of the game scene; none (the game alone) unless the test sets it before
+  /// `LoadGameScene`.
+  GameSceneEditorHooks editor;
   TempDir dir;
   std::filesystem::path dataDir = "data";  // the data folder of the worlds LoadGameScene makes
   eng::LogCapture log;
