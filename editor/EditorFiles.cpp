@@ -19,15 +19,15 @@ using namespace editor_shared;
 
 /// What a stage file holds now, as a fingerprint: its size and hash; empty when it is gone (a
 /// file that is gone loses nothing when it is written).
-std::string FileStamp(const char* name) {
-  const std::optional<std::string> text = eng::ReadTextFile(eng::Resources::ApplicationDataPath() / "Resources" / name);
+std::string FileStamp(eng::World& world, const char* name) {
+  const std::optional<std::string> text = eng::ReadTextFile(eng::Resources::ApplicationDataPath(world) / "Resources" / name);
   if (!text) return {};
   return std::to_string(text->size()) + ":" + std::to_string(std::hash<std::string>{}(*text));
 }
 
 }  // namespace
 
-std::string MaptoolsEditor::DiskStamp() const { return FileStamp("ItemData.json") + "|" + FileStamp("levelinfo.json"); }
+std::string MaptoolsEditor::DiskStamp() const { return FileStamp(GetWorld(), "ItemData.json") + "|" + FileStamp(GetWorld(), "levelinfo.json"); }
 
 bool MaptoolsEditor::DiskChanged() const {
   const std::string now = DiskStamp();
@@ -61,8 +61,8 @@ void MaptoolsEditor::TakeDiskStamp() {
 }
 
 void MaptoolsEditor::Reload(bool bySelf) {
-  GameManager* gm = &Conductor();
-  DataMgr* data = &StageData();
+  GameManager* gm = &Conductor(GetWorld());
+  DataMgr* data = &StageData(GetWorld());
   // The lists are read afresh with the old ones kept aside, and put back when the read fails:
   // the stage on screen, its obstacles and the history stay as they were.
   const StageSnapshot before = TakeSnapshot();

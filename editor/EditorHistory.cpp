@@ -20,7 +20,7 @@ using namespace editor_shared;
 }  // namespace
 
 MaptoolsEditor::StageSnapshot MaptoolsEditor::TakeSnapshot() const {
-  const DataMgr& data = StageData();
+  const DataMgr& data = StageData(GetWorld());
   return {data.ltStage, data.ltStage2};
 }
 
@@ -53,7 +53,7 @@ bool MaptoolsEditor::CommitChange(const std::string& what) {
 }
 
 void MaptoolsEditor::SaveWithStatus(const std::string& what) {
-  DataMgr* data = &StageData();
+  DataMgr* data = &StageData(GetWorld());
   if (!data->StageFilesWritable()) {
     bUnsaved = true;
     ShowStatus("not saved: saving is off until the stage files load (RELOAD)");
@@ -74,8 +74,8 @@ void MaptoolsEditor::SaveWithStatus(const std::string& what) {
 }
 
 void MaptoolsEditor::ApplySnapshot(const StageSnapshot& snapshot, int stage) {
-  GameManager* gm = &Conductor();
-  DataMgr* data = &StageData();
+  GameManager* gm = &Conductor(GetWorld());
+  DataMgr* data = &StageData(GetWorld());
   HideCurrentStage();
   objSelected.Reset();
   Pick({});
@@ -126,7 +126,7 @@ void MaptoolsEditor::BtnCheck() {
   }
   // Records off the wall fail the check before the bot plays: play would not show them as
   // the editor does.
-  const DataMgr& data = StageData();
+  const DataMgr& data = StageData(GetWorld());
   const int s = CurrentStage();
   if (s >= 0 && s < static_cast<int>(data.ltStage.size())) {
     const std::vector<std::string> off = StageBounds::RecordsOffWall(data.ltStage[static_cast<std::size_t>(s)], WallTop());
@@ -149,8 +149,8 @@ void MaptoolsEditor::ShowStatus(const std::string& text) {
 }
 
 void MaptoolsEditor::RefreshPanel() {
-  const GameManager& gm = Conductor();
-  const DataMgr& data = StageData();
+  const GameManager& gm = Conductor(GetWorld());
+  const DataMgr& data = StageData(GetWorld());
   const int s = CurrentStage();
   // A panel may leave out the stage field (the editor's tests build one of only what they read).
   if (eng::InputField* field = inputStage.Get()) field->SetTextWithoutNotify(std::to_string(s));

@@ -14,10 +14,10 @@ namespace {
 
 using namespace editor_shared;
 
-/// The records of `objects` (obstacles of the current stage), in list order.
-std::vector<Item> RecordsOf(const std::vector<eng::Object*>& objects, int stage) {
+/// The records of `objects` (obstacles of stage `stage` of `world`), in list order.
+std::vector<Item> RecordsOf(eng::World& world, const std::vector<eng::Object*>& objects, int stage) {
   std::vector<Item> records;
-  const StageLists lists = ListsOf(stage);
+  const StageLists lists = ListsOf(world, stage);
   if (!lists.records) return records;
   for (eng::Object* o : objects) {
     const Obstacle* obstacle = ObstacleOf(o);
@@ -31,14 +31,14 @@ std::vector<Item> RecordsOf(const std::vector<eng::Object*>& objects, int stage)
 }  // namespace
 
 void MaptoolsEditor::BtnDuplicate() {
-  const std::vector<Item> records = RecordsOf(PickedObjects(), CurrentStage());
+  const std::vector<Item> records = RecordsOf(GetWorld(), PickedObjects(), CurrentStage());
   if (records.empty()) {
     ShowStatus("DUPLICATE: pick an obstacle first");
     return;
   }
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   std::vector<eng::Object*> made;
-  const double lane = LaneX();
+  const double lane = LaneX(GetWorld());
   for (Item copy : records) {
     // Beside the original: to its right where the lane leaves room, else to its left.
     const double travel = copy.iObstacleType == OBSTACLETYPE::SAW ? std::max(copy.fSawWidth, 0.0) : 0.0;
@@ -57,7 +57,7 @@ void MaptoolsEditor::BtnDuplicate() {
 }
 
 void MaptoolsEditor::BtnCopy() {
-  std::vector<Item> records = RecordsOf(PickedObjects(), CurrentStage());
+  std::vector<Item> records = RecordsOf(GetWorld(), PickedObjects(), CurrentStage());
   if (records.empty()) {
     ShowStatus("COPY: pick an obstacle first");
     return;
@@ -72,7 +72,7 @@ void MaptoolsEditor::BtnPaste() {
     ShowStatus("PASTE: nothing copied yet");
     return;
   }
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   if (!lists.records) return;
   // The copied group keeps its shape, its top at the middle of the view.
   double groupTop = ltClipboard.front().posY;
@@ -91,7 +91,7 @@ void MaptoolsEditor::BtnPaste() {
 }
 
 void MaptoolsEditor::DeletePicked() {
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   std::vector<int> indices;
   for (eng::Object* o : PickedObjects()) {
     if (const Obstacle* obstacle = ObstacleOf(o)) indices.push_back(obstacle->iIndex);

@@ -199,7 +199,7 @@ void MaptoolsEditor::RunPendingCommand(PendingCommand command, eng::Object& reco
 
 void MaptoolsEditor::StartDrag(const PointerFrame& frame) {
   // Every picked obstacle follows the drag from where its record stands.
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   for (eng::Object* o : PickedObjects()) {
     Obstacle* obstacle = ObstacleOf(o);
     if (!obstacle || !lists.records || obstacle->iIndex < 0 || obstacle->iIndex >= static_cast<int>(lists.records->size())) {
@@ -240,7 +240,7 @@ void MaptoolsEditor::FinishBox(const PointerFrame& frame) {
   const float x0 = std::min(vBoxFrom.x, pointer.x), x1 = std::max(vBoxFrom.x, pointer.x);
   const float y0 = std::min(vBoxFrom.y, pointer.y), y1 = std::max(vBoxFrom.y, pointer.y);
   std::vector<eng::Object*> picked = PickedObjects();
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   if (lists.instances) {
     for (const auto& ref : *lists.instances) {
       eng::Object* o = ref.Get();
@@ -256,7 +256,7 @@ void MaptoolsEditor::FinishBox(const PointerFrame& frame) {
 eng::Object* MaptoolsEditor::DrawnObstacleAt(eng::Vec2 screen) const {
   eng::Object* editCamera = maptoolCamera.Get();
   const eng::Camera* camera = editCamera ? editCamera->GetComponent<eng::Camera>() : nullptr;
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   if (!camera || !lists.instances) return nullptr;
   eng::Object* best = nullptr;
   float bestDepth = std::numeric_limits<float>::max();
@@ -282,7 +282,7 @@ eng::Object* MaptoolsEditor::DrawnObstacleAt(eng::Vec2 screen) const {
 }
 
 void MaptoolsEditor::DragPicked(eng::Vec3 surfacePoint) {
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   if (!lists.records || ltDragStarts.empty()) return;
   double dx = surfacePoint.x - vPressSurface.x, dy = surfacePoint.y - vPressSurface.y;
   // The obstacle under the press goes on the grid; the others keep their places beside it.
@@ -296,7 +296,7 @@ void MaptoolsEditor::DragPicked(eng::Vec3 surfacePoint) {
   }
   // Within the lane (a saw's whole travel too) and on the wall (a star's whole column too), for
   // every obstacle that moves: the group moves as one.
-  const double lane = LaneX(), top = WallTop();
+  const double lane = LaneX(GetWorld()), top = WallTop();
   double dxMin = -1e9, dxMax = 1e9, dyMin = -1e9, dyMax = 1e9;
   for (const DragStart& d : ltDragStarts) {
     Obstacle* obstacle = ObstacleOf(d.object.Get());
@@ -331,7 +331,7 @@ void MaptoolsEditor::DragPicked(eng::Vec3 surfacePoint) {
 }
 
 void MaptoolsEditor::FinishDrag() {
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   if (!lists.records) return;
   int movedCount = 0;
   std::string single;
@@ -381,7 +381,7 @@ bool MaptoolsEditor::IsPicked(const eng::Object* object) const {
 
 std::vector<eng::Object*> MaptoolsEditor::PickedObjects() const {
   std::vector<eng::Object*> out;
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   if (!lists.instances) return out;
   for (const auto& ref : *lists.instances) {
     if (eng::Object* o = ref.Get(); o && IsPicked(o)) out.push_back(o);
@@ -393,7 +393,7 @@ void MaptoolsEditor::ShowPicked() {
   const std::vector<eng::Object*> picked = PickedObjects();
   eng::Object* shown = objSelected ? objSelected.Get() : (picked.empty() ? nullptr : picked.front());
   Obstacle* obstacle = ObstacleOf(shown);
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   if (!obstacle || !lists.records || obstacle->iIndex < 0 || obstacle->iIndex >= static_cast<int>(lists.records->size())) {
     Show(txtPicked, "none");
     return;
@@ -438,7 +438,7 @@ void MaptoolsEditor::HandleShortcuts() {
 }
 
 eng::Object* MaptoolsEditor::RecordObjectOf(eng::Object* pressed) const {
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   if (!lists.instances || !pressed) return nullptr;
   for (eng::Object* o = pressed; o; o = o->Parent()) {
     for (const auto& ref : *lists.instances) {

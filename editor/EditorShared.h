@@ -22,14 +22,15 @@
 
 namespace editor_shared {
 
-/// The stage data, which every scene with the editor has; a wiring fault without it.
-inline DataMgr& StageData(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
-  return eng::Wired(DataMgr::Ins(), "the stage data (DataMgr)", file, line);
+/// The stage data of `world`, which every scene with the editor has; a wiring fault without it.
+inline DataMgr& StageData(eng::World& world, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return eng::Wired(DataMgr::Of(world), "the stage data (DataMgr)", file, line);
 }
 
-/// The stage conductor, which every scene with the editor has; a wiring fault without it.
-inline GameManager& Conductor(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
-  return eng::Wired(GameManager::Ins(), "the stage conductor (GameManager)", file, line);
+/// The stage conductor of `world`, which every scene with the editor has; a wiring fault
+/// without it.
+inline GameManager& Conductor(eng::World& world, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return eng::Wired(GameManager::Of(world), "the stage conductor (GameManager)", file, line);
 }
 
 /// The wall (the scene holder's objWall), which the editor always works on.
@@ -112,22 +113,22 @@ inline std::optional<double> ReadNumber(const eng::Ref<eng::InputField>& field, 
 
 inline Obstacle* ObstacleOf(eng::Object* object) { return object ? object->GetComponentInParent<Obstacle>() : nullptr; }
 
-/// The records and instances of stage `s`, or null when the stage does not exist.
+/// The records and instances of stage `s` of `world`, or null when the stage does not exist.
 struct StageLists {
   std::vector<Item>* records = nullptr;
   std::vector<eng::Ref<eng::Object>>* instances = nullptr;
 };
 
-inline StageLists ListsOf(int s) {
-  DataMgr& data = StageData();
+inline StageLists ListsOf(eng::World& world, int s) {
+  DataMgr& data = StageData(world);
   if (s < 0 || s >= static_cast<int>(data.ltStage.size())) return {};
   if (data.stageObstacles.size() < data.ltStage.size()) data.stageObstacles.resize(data.ltStage.size());
   const auto i = static_cast<std::size_t>(s);
   return {&data.ltStage[i], &data.stageObstacles[i]};
 }
 
-/// Half the lane's width: obstacles stand within [-LaneX(), LaneX()].
-inline float LaneX() { return Conductor().fClampX; }
+/// Half the lane's width in `world`: obstacles stand within [-LaneX(world), LaneX(world)].
+inline float LaneX(eng::World& world) { return Conductor(world).fClampX; }
 
 inline const char* KindName(int type) {
   static constexpr const char* kNames[] = {"SAW", "BRANCH", "HAND", "STAR", "SPECIAL STAR"};

@@ -59,8 +59,8 @@ void MaptoolsEditor::ShowWallHeight(float height) {
 }
 
 void MaptoolsEditor::ShowExistingStage(int stage) {
-  GameManager& gm = Conductor();
-  const DataMgr& data = StageData();
+  GameManager& gm = Conductor(GetWorld());
+  const DataMgr& data = StageData(GetWorld());
   gm.SettingObstacles(stage);
   gm.iWallStage = stage;
   const float H = stage < static_cast<int>(data.ltStage2.size())
@@ -74,8 +74,8 @@ void MaptoolsEditor::ShowExistingStage(int stage) {
 }
 
 void MaptoolsEditor::ShowEditorLook() {
-  const GameManager& gm = Conductor();
-  const StageLists lists = ListsOf(CurrentStage());
+  const GameManager& gm = Conductor(GetWorld());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   if (!lists.instances) return;
   for (auto& ref : *lists.instances) {
     eng::Object* o = ref.Get();
@@ -91,8 +91,8 @@ void MaptoolsEditor::ShowEditorLook() {
 }
 
 void MaptoolsEditor::HideCurrentStage() {
-  const GameManager& gm = Conductor();
-  const StageLists lists = ListsOf(gm.iCurStage);
+  const GameManager& gm = Conductor(GetWorld());
+  const StageLists lists = ListsOf(GetWorld(), gm.iCurStage);
   if (lists.instances) {
     for (auto& ref : *lists.instances) {
       if (Obstacle* obstacle = ObstacleOf(ref.Get())) {
@@ -107,8 +107,8 @@ void MaptoolsEditor::HideCurrentStage() {
 }
 
 void MaptoolsEditor::BtnResetData() {
-  GameManager& gm = Conductor();
-  const StageLists lists = ListsOf(CurrentStage());
+  GameManager& gm = Conductor(GetWorld());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   if (lists.instances) ResetObstacles(*lists.instances, gm);
   ResetGiant(gm, WallOf(*this).LocalScale().y);
   for (auto& guide : gm.warningGuides) SetActive(guide, false);
@@ -125,7 +125,7 @@ void MaptoolsEditor::BtnPlay() {
 }
 
 void MaptoolsEditor::ToPlayView() {
-  GameManager& gm = Conductor();
+  GameManager& gm = Conductor(GetWorld());
   KeepWallOutOfFog(false);
   SetActive(playCamera, true);
   SetActive(maptoolCamera, false);
@@ -142,8 +142,8 @@ void MaptoolsEditor::ToPlayView() {
 }
 
 void MaptoolsEditor::ToEditorView() {
-  GameManager& gm = Conductor();
-  const DataMgr& data = StageData();
+  GameManager& gm = Conductor(GetWorld());
+  const DataMgr& data = StageData(GetWorld());
   // Into the editor the run stops, whatever it was doing: nothing plays on unseen.
   gm.StopRun();
   SetActive(playCamera, false);
@@ -173,7 +173,7 @@ void MaptoolsEditor::ToEditorView() {
 }
 
 void MaptoolsEditor::HideStars() {
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   if (!lists.instances) return;
   for (auto& ref : *lists.instances) {
     Obstacle* obstacle = ObstacleOf(ref.Get());
@@ -184,8 +184,8 @@ void MaptoolsEditor::HideStars() {
 }
 
 void MaptoolsEditor::BtnReplay() {
-  GameManager* gm = &Conductor();
-  DataMgr* data = &StageData();
+  GameManager* gm = &Conductor(GetWorld());
+  DataMgr* data = &StageData(GetWorld());
   const int s = CurrentStage();
   if (s < 0 || s >= static_cast<int>(data->ltStage.size()) || s >= static_cast<int>(data->ltStage2.size())) {
     ShowStatus("REPLAY: stage " + std::to_string(s) + " has no wall record");

@@ -237,7 +237,7 @@ std::size_t MaptoolsEditor::DrawSnapGrid(const eng::Camera& camera, eng::Object&
   // (fourth...) line is drawn.
   double step = fSnapStep;
   if (const std::optional<double> typed = ParseDecimal(FieldText(inputSnapStep)); typed && *typed > 0) step = *typed;
-  const double lane = LaneX(), top = WallTop();
+  const double lane = LaneX(GetWorld()), top = WallTop();
   const double centre = ViewCentreHeight(), half = ViewHalfHeight() * 1.6;
   const eng::Vec3 a = camera.WorldToScreenPoint({0, static_cast<float>(centre), -1});
   const eng::Vec3 b = camera.WorldToScreenPoint({static_cast<float>(step), static_cast<float>(centre), -1});
@@ -287,7 +287,7 @@ void MaptoolsEditor::UpdateMarks(const eng::Camera& camera, eng::Object& overlay
   }
 
   // Heights along the lane's left edge, as far apart as keeps them readable.
-  const double lane = LaneX(), top = WallTop();
+  const double lane = LaneX(GetWorld()), top = WallTop();
   const double centre = ViewCentreHeight(), half = ViewHalfHeight();
   const float perUnit = std::abs(camera.WorldToScreenPoint({0, 1, -1}).y - camera.WorldToScreenPoint({0, 0, -1}).y);
   double step = 5;

@@ -50,14 +50,14 @@ void MaptoolsEditor::OnFirstFrame() {
   // A panel may leave out the stage field (the editor's tests build one of only what they read).
   if (eng::InputField* field = inputStage.Get()) field->SetTextWithoutNotify(std::to_string(CurrentStage()));
   Maptools::OnFirstFrame();
-  if (StageData().ltStage.empty()) return;  // the holder built nothing: nothing to show
+  if (StageData(GetWorld()).ltStage.empty()) return;  // the holder built nothing: nothing to show
   Show(txtWallHeight, std::to_string(static_cast<int>(WallOf(*this).LocalScale().y)));
   ShowObstacleCount();
   ResetHistory();  // what was read is the first state the editor can come back to
 }
 
 void MaptoolsEditor::ShowObstacleCount() {
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   std::array<int, 4> counts{};
   if (lists.instances) {
     for (auto& ref : *lists.instances) {
@@ -111,7 +111,7 @@ void MaptoolsEditor::BtnSawReverse() { Arm(PendingCommand::SawReverse, "REVERSE 
 
 void MaptoolsEditor::ProcessDel() {
   Obstacle* obstacle = ObstacleOf(objSelected.Get());
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   if (!obstacle || !lists.records) return;
   // A star obstacle goes with its column like any other obstacle (bNoDel guards nothing here:
   // the press resolved to one of the stage's records).
@@ -142,7 +142,7 @@ void MaptoolsEditor::ProcessDel() {
 void MaptoolsEditor::SetObstacle() {
   eng::Object* picked = objSelected.Get();
   Obstacle* obstacle = ObstacleOf(picked);
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   if (!obstacle || !lists.records) return;
   const bool hasX = !FieldText(inputObstaclePosX).empty();
   const bool hasY = !FieldText(inputObstacleHeight).empty();
@@ -171,7 +171,7 @@ void MaptoolsEditor::SetObstacle() {
   placed.posX = x;
   placed.posY = y;
   // The whole obstacle on the wall: a saw's travel, a star's column.
-  if (const auto reason = StageBounds::OffWall(placed, k, WallTop(), LaneX())) {
+  if (const auto reason = StageBounds::OffWall(placed, k, WallTop(), LaneX(GetWorld()))) {
     ShowStatus("not saved: " + *reason);
     return;
   }
@@ -191,13 +191,13 @@ void MaptoolsEditor::SetObstacle() {
 void MaptoolsEditor::SetSawWidth() {
   eng::Object* picked = objSelected.Get();
   Obstacle* obstacle = ObstacleOf(picked);
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   if (!obstacle || !lists.records || obstacle->iType != OBSTACLETYPE::SAW) return;
   const std::optional<double> width = ReadNumber(inputSawWidth, "saw width", txtEditorStatus);
   const int k = obstacle->iIndex;
   if (!width || k < 0 || k >= static_cast<int>(lists.records->size())) return;
   Item& record = (*lists.records)[static_cast<std::size_t>(k)];
-  const double lane = LaneX();
+  const double lane = LaneX(GetWorld());
   if (*width <= 0 || record.posX + *width > lane) {
     ShowStatus("not saved: a saw at x " + Short(record.posX) + " with a travel of " + Short(*width) +
                " leaves the lane (" + Short(-lane) + " to " + Short(lane) + ")");
@@ -225,7 +225,7 @@ void MaptoolsEditor::SawReverse(RepeatMove& move, bool bclick) {
   move.ShiftAlongPath(wasReversed ? -move.fdist : move.fdist);
   if (!bclick) return;
   if (wasReversed) eng::Log::Info("SawReverse~~~~~~~~~~");
-  const StageLists lists = ListsOf(Conductor().iCurStage);
+  const StageLists lists = ListsOf(move.GetWorld(), Conductor(move.GetWorld()).iCurStage);
   const Obstacle* obstacle = move.GetComponent<Obstacle>();
   const int k = obstacle ? obstacle->iIndex : -1;
   if (lists.records && k >= 0 && k < static_cast<int>(lists.records->size())) {
@@ -243,7 +243,7 @@ void MaptoolsEditor::BtnWallWidth() {
 
 void MaptoolsEditor::BtnWallHeight() {
   const eng::Object& wall = WallOf(*this);
-  DataMgr* data = &StageData();
+  DataMgr* data = &StageData(GetWorld());
   const int s = CurrentStage();
   const std::optional<double> height = ReadNumber(inputWallHeight, "wall height", txtEditorStatus);
   if (!height) return;
@@ -275,7 +275,7 @@ void MaptoolsEditor::BtnWallHeight() {
   }
   ShowWallHeight(static_cast<float>(*height));
   const float H = wall.LocalScale().y;
-  const GameManager& gm = Conductor();
+  const GameManager& gm = Conductor(GetWorld());
   eng::Wired(gm.monster.Get(), "the giant (GameManager::monster)").SetPosition({gm.vMonsterPos.x, H, gm.vMonsterPos.z});
   eng::Wired(gm.monsterHands.Get(), "the giant's hands (GameManager::monsterHands)")
       .SetPosition({gm.vMonsterPos.x, H + 100, gm.vMonsterPos.z});
@@ -284,14 +284,14 @@ void MaptoolsEditor::BtnWallHeight() {
 }
 
 void MaptoolsEditor::BtnCreateObstacle(int index) {
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   const eng::Object& wall = WallOf(*this);
   if (index < 0 || index >= static_cast<int>(obstacles.size()) || !lists.records) {
     eng::Log::Error("BtnCreateObstacle: no obstacle of type " + std::to_string(index) + " on stage " +
                     std::to_string(CurrentStage()));
     return;
   }
-  const double lane = LaneX();
+  const double lane = LaneX(GetWorld());
   const bool saw = index == OBSTACLETYPE::SAW;
   // A new saw starts at the lane's left edge and sweeps no further than its right edge.
   const double width = saw ? std::min(20.0, 2.0 * lane) : 0.0;
@@ -332,7 +332,7 @@ void MaptoolsEditor::BtnCreateObstacle(int index) {
 }
 
 eng::Object* MaptoolsEditor::AddRecord(const Item& record) {
-  const StageLists lists = ListsOf(CurrentStage());
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
   if (!lists.records) return nullptr;
   eng::Object* instance = obstacle_build::Make(GetWorld(), record);
   lists.instances->emplace_back(instance);
@@ -354,8 +354,8 @@ eng::Object* MaptoolsEditor::AddRecord(const Item& record) {
 }
 
 eng::Vec2 MaptoolsEditor::FreePlace(const Item& record, double x, double y) const {
-  const StageLists lists = ListsOf(CurrentStage());
-  const double lane = LaneX(), top = WallTop();
+  const StageLists lists = ListsOf(GetWorld(), CurrentStage());
+  const double lane = LaneX(GetWorld()), top = WallTop();
   const double travel = record.iObstacleType == OBSTACLETYPE::SAW ? std::max(record.fSawWidth, 0.0) : 0.0;
   const double drop = record.posY - StageBounds::LowestY(record);  // a star column's length
   const auto onWall = [&](double px, double py) {
@@ -397,8 +397,8 @@ eng::Vec2 MaptoolsEditor::FreePlace(const Item& record, double x, double y) cons
 double MaptoolsEditor::WallTop() const { return WallOf(*this).LocalScale().y; }
 
 void MaptoolsEditor::BtnStageLeft() {
-  GameManager* gm = &Conductor();
-  DataMgr* data = &StageData();
+  GameManager* gm = &Conductor(GetWorld());
+  DataMgr* data = &StageData(GetWorld());
   HideCurrentStage();
   int t = std::max(gm->iCurStage - 1, 0);
   // A run that counted past the stage files comes back to the last stage there is.
@@ -411,8 +411,8 @@ void MaptoolsEditor::BtnStageLeft() {
 }
 
 void MaptoolsEditor::BtnStageRight() {
-  GameManager* gm = &Conductor();
-  DataMgr* data = &StageData();
+  GameManager* gm = &Conductor(GetWorld());
+  DataMgr* data = &StageData(GetWorld());
   HideCurrentStage();
   const int count = static_cast<int>(data->ltStage.size());
   // Past the last stage a new one is made; a run that counted further lands on it too, so
@@ -440,12 +440,12 @@ void MaptoolsEditor::BtnChangeFlyAni() {
   for (auto& model : flyChars) SetActive(model, false);
   const eng::Ref<eng::Object>& model = flyChars[static_cast<std::size_t>(iflychar)];
   SetActive(model, true);
-  eng::Object& player = eng::Wired(Conductor().player.Get(), "the player (GameManager::player)");
+  eng::Object& player = eng::Wired(Conductor(GetWorld()).player.Get(), "the player (GameManager::player)");
   eng::Wired(player.GetComponent<Player>(), "the player's Player").SetCharacter(model);
 }
 
 void MaptoolsEditor::BindEditorPanel() {
-  const GameManager& gm = Conductor();
+  const GameManager& gm = Conductor(GetWorld());
   bPanelBound = true;
   eng::Ref<MaptoolsEditor> self(this);
   const auto call = [self](void (MaptoolsEditor::*op)()) {

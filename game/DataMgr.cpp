@@ -16,11 +16,6 @@
 
 DataMgr* DataMgr::Of(eng::World& world) { return GameRun::Of(world).Data(); }
 
-DataMgr* DataMgr::Ins() {
-  eng::World* world = eng::World::Current();
-  return world ? Of(*world) : nullptr;
-}
-
 bool DataMgr::JsonDataContainsKey(const nlohmann::json* data, std::string_view key) {
   return StageFiles::JsonDataContainsKey(data, key);
 }

@@ -22,9 +22,6 @@ class DataMgr : public eng::Component {
  public:
   /// The DataMgr of `world`, or null before its first has been created.
   static DataMgr* Of(eng::World& world);
-  /// The DataMgr of `eng::World::Current()` (null without a world); remains only for the editor
-  /// code being moved.
-  static DataMgr* Ins();
 
   std::int32_t biGoogleLogin = 0;   // = 0  // when not 0, SaveData does not save
   std::int32_t iGameState = GAMESTATE::INTRO;

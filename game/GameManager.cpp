@@ -27,11 +27,6 @@
 
 GameManager* GameManager::Of(eng::World& world) { return GameRun::Of(world).Manager(); }
 
-GameManager* GameManager::Ins() {
-  eng::World* world = eng::World::Current();
-  return world ? Of(*world) : nullptr;
-}
-
 void GameManager::OnCreate() { GameRun::Of(GetWorld()).SetManager(this); }
 
 void GameManager::OnDestroy() {

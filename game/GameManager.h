@@ -34,9 +34,6 @@ class GameManager : public eng::Component {
  public:
   /// The GameManager of `world`, or null when its scene has none.
   static GameManager* Of(eng::World& world);
-  /// The GameManager of `eng::World::Current()` (null without a world); remains only for the
-  /// editor code being moved.
-  static GameManager* Ins();
 
   // Stage.
   int iCurStage = 0;  // the stage count of the run; the label shows iCurStage + 1

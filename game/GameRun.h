@@ -56,7 +56,9 @@ class GameRun : public eng::System {
   /// Called by GameManager as it takes the place (or gives it up with null).
   void SetManager(GameManager* manager);
   /// The scene holder (Maptools), or null when the scene has none.
-  Maptools* Tools();
+  Maptools* Tools() const;
+  /// Called by Maptools as it takes the place (or gives it up with null).
+  void SetTools(Maptools* tools);
 
  private:
   eng::World* world_;
@@ -67,6 +69,4 @@ class GameRun : public eng::System {
   eng::Ref<DataMgr> data_;
   eng::Ref<GameManager> manager_;
   eng::Ref<Maptools> tools_;
-  std::uint64_t iToolsSearchedAt = ~std::uint64_t{0};  // objects made when a search last found none
-  eng::Ref<Maptools> outerTools_;  // Maptools' own slot as this world found it (see the destructor)
 };

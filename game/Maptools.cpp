@@ -5,28 +5,28 @@
 #include "engine/scene/World.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
+#include "game/GameRun.h"
 #include "game/Obstacle.h"
 #include "game/ObstacleBuild.h"
 
-eng::Ref<Maptools> Maptools::_ins;
+Maptools* Maptools::Of(eng::World& world) { return GameRun::Of(world).Tools(); }
 
-Maptools* Maptools::Ins() { return _ins.Get(); }
-
-void Maptools::OnCreate() { _ins = this; }
+void Maptools::OnCreate() { GameRun::Of(GetWorld()).SetTools(this); }
 
 void Maptools::OnDestroy() {
-  if (_ins.Get() == this) _ins.Reset();
+  GameRun& run = GameRun::Of(GetWorld());
+  if (run.Tools() == this) run.SetTools(nullptr);
 }
 
 int Maptools::CurrentStage() const {
-  const GameManager* gm = GameManager::Ins();
+  const GameManager* gm = GameManager::Of(GetWorld());
   return gm ? gm->iCurStage : 0;
 }
 
 void Maptools::OnFirstFrame() {
   const int layer = eng::World::NameToLayer("MOVELAYER");
   moveLayer = layer >= 0 ? (1 << layer) : 0;
-  DataMgr* data = DataMgr::Ins();
+  DataMgr* data = DataMgr::Of(GetWorld());
   if (!data || data->ltStage.empty()) return;
   if (data->stageObstacles.size() < data->ltStage.size()) data->stageObstacles.resize(data->ltStage.size());
 
@@ -85,7 +85,7 @@ void Maptools::OnFirstFrame() {
 
 eng::Routine Maptools::coShowStars() {
   auto setStars = [this](bool active) {
-    DataMgr* data = DataMgr::Ins();
+    DataMgr* data = DataMgr::Of(GetWorld());
     const int stage = CurrentStage();  // read anew each time
     if (!data || stage < 0 || stage >= static_cast<int>(data->stageObstacles.size())) return;
     for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) {

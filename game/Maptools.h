@@ -15,9 +15,6 @@ class Maptools : public eng::Component {
  public:
   /// The scene holder of `world`, or null when its scene has none.
   static Maptools* Of(eng::World& world);
-  /// The instance last made; remains only for the editor code being moved, which has no world
-  /// at hand yet (everything else uses `Of`).
-  static Maptools* Ins();
 
   std::array<eng::Template, 5> obstacles;           // templates by OBSTACLETYPE
   std::vector<eng::Ref<eng::Object>> flyChars;      // the character models under the player
@@ -45,7 +42,5 @@ class Maptools : public eng::Component {
  protected:
   /// The stage the game is on (GameManager's iCurStage; 0 without one).
   int CurrentStage() const;
-  friend class GameRun;  // gives the slot back to the outer world's holder when a nested world ends
-  static eng::Ref<Maptools> _ins;
   float fWallZ = 800;  // = 800  // the wall's depth scale
 };

@@ -8,9 +8,6 @@ namespace eng {
 
 Resources& Resources::Of(World& world) { return world.SystemOf<Resources>(); }
 
-std::filesystem::path Resources::ApplicationDataPath() {
-  return Of(Wired(World::Current(), "a world for the data folder")).DataDir();
-}
 
 std::filesystem::path Resources::TextPath(std::string_view name) const {
   std::filesystem::path file{std::string(name)};

@@ -34,9 +34,6 @@ class Resources : public System {
 
   /// The application data folder of `world`: its data folder.
   static std::filesystem::path ApplicationDataPath(World& world) { return Of(world).DataDir(); }
-  /// The application data folder of `World::Current()`; remains only for the editor code being
-  /// moved, which has no world at hand yet.
-  static std::filesystem::path ApplicationDataPath();
 
  private:
   std::filesystem::path dataDir_;

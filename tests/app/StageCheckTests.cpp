@@ -170,7 +170,6 @@ TEST_F(StageCheckFixture, TheEditorsCheckButtonShowsEachSeedOnThePanel) {
     EXPECT_NE(status.find("seed 3 "), std::string::npos) << status;
     EXPECT_NE(status.find(": beatable, difficulty="), std::string::npos) << status;
     EXPECT_EQ(Maptools::Of(*world), tools);
-    EXPECT_EQ(Maptools::Ins(), tools);  // the slot the editor's own code reads
     EXPECT_EQ(world->ObjectCount(), objects);
 
     // The check plays the lists as they are now, not the files: a wall of saws across the lane.
@@ -251,7 +250,6 @@ TEST_F(StageCheckFixture, ACheckInsideARunningGameLeavesItUntouched) {
     EXPECT_EQ(DataMgr::Of(*world), data);
     EXPECT_EQ(GameManager::Of(*world), gm);
     EXPECT_EQ(Maptools::Of(*world), tools);
-    EXPECT_EQ(Maptools::Ins(), tools);  // the slot the editor's own code reads
     EXPECT_EQ(SoundManager::Instance(), sound);
     EXPECT_EQ(&data->Preferences(), &progress);
     EXPECT_EQ(progress.GetInt("biFirstGame"), 0);
