@@ -1,6 +1,7 @@
 #pragma once
 /// The game scene in a world of its own, its input fed by the bot, as a headless autoplay run
-/// builds it: what the whole-stage benchmarks play. Like a bot run it neither reads nor keeps
+/// builds it (with the level editor, which the application's scene carries): what the
+/// whole-stage benchmarks play. Like a bot run it neither reads nor keeps
 /// the reached stage; its progress lives in the world's own store in memory, so every world
 /// starts at the first stage whatever played before it in the process.
 
@@ -9,6 +10,7 @@
 #include "app/Autoplay.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "editor/EditorScene.h"
 #include "engine/scene/World.h"
 #include "game/GameRun.h"
 #include "game/GameScene.h"
@@ -19,7 +21,7 @@ inline std::unique_ptr<eng::World> MakeBotWorld(Autoplay& bot) {
   eng::Resources::Of(*world).SetDataDir(WALLFALL_DATA_DIR);
   GameRun::Of(*world).SetUseReachedStage(false);
   world->SetInputFeeder([&bot, w = world.get()](std::int64_t, eng::Input& input) { bot.Feed(*w, input); });
-  RegisterGameScenes(*world);
+  RegisterGameScenes(*world, EditorSceneHooks());
   world->LoadSceneNow(kGameSceneName);
   return world;
 }
