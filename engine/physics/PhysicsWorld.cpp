@@ -563,9 +563,13 @@ void PhysicsWorld::OnFixedStep(float dt) {
   SyncTransforms();
   for (Rigidbody* b : bodies_) {
     ApplyForces(*b, dt);
+    // The pose before the step is what WriteBack restores along frozen axes: a body with none
+    // (most of them) needs no copy, nor the rotation's conversion from Bullet's matrix.
+    const RigidbodyConstraints c = b->constraints_;
+    if (c == RigidbodyConstraints::None || b->kinematic_) continue;
     const btTransform& t = b->body_->getWorldTransform();
     b->heldPosition_ = FromBt(t.getOrigin());
-    b->heldRotation_ = FromBt(t.getRotation());
+    if (HasAll(c, RigidbodyConstraints::FreezeRotation)) b->heldRotation_ = FromBt(t.getRotation());
   }
   ContactTracker::ClearTriggerManifolds(*dispatcher_);
   if (bTimeEngineStep) {
