@@ -106,6 +106,66 @@ Rigidbody* FindBody(const Collider& c) {
   return nullptr;
 }
 
+// A body's user index 3 while Bullet's prediction of its pose was skipped (see DynamicsWorld).
+constexpr int kPredictionSkipped = 1;
+
+// A sleeping body that no velocity moves: damping and a prediction leave it as it is.
+bool AtRest(const btRigidBody& body) {
+  return body.getActivationState() == ISLAND_SLEEPING && body.getLinearVelocity().isZero() &&
+         body.getAngularVelocity().isZero();
+}
+
+// Bullet's dynamics world, less the work whose results nothing reads: the same simulation,
+// number for number.
+//  - Each step begins by damping every dynamic body's velocities and predicting its pose (the
+//    start of its swept bounds), asleep or not. A sleeping body at rest is skipped: damping keeps
+//    its zero velocities, and its prediction, which only the bounds of an awake body read, is
+//    worked out when something asks for its bounds (RefreshPrediction).
+//  - Before solving, Bullet predicts every awake body's pose to look for the swept contacts of
+//    fast bodies; with no body swept (no motion threshold set, as none is in this engine) that
+//    pass only resets each body's hit fraction, and that is all this one does then.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  // The prediction that the step's first pass would have left on a body it skipped.
+  static void RefreshPrediction(btRigidBody& body, btScalar timeStep) {
+    if (body.getUserIndex3() != kPredictionSkipped) return;
+    body.setUserIndex3(0);
+    body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
+  }
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    const int count = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < count; ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject()) continue;
+      if (AtRest(*body)) {
+        body->setUserIndex3(kPredictionSkipped);
+        continue;
+      }
+      body->setUserIndex3(0);
+      body->applyDamping(timeStep);
+      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+  }
+
+  void createPredictiveContacts(btScalar timeStep) override {
+    const int count = m_nonStaticRigidBodies.size();
+    if (getDispatchInfo().m_useContinuous) {
+      for (int i = 0; i < count; ++i) {
+        if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+          btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+          return;
+        }
+      }
+    }
+    releasePredictiveContacts();
+    for (int i = 0; i < count; ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+  }
+};
+
 // Bullet's blocks are cached from the first world on: colliders switched off and on again then
 // take their broadphase memory back instead of allocating it anew.
 std::unique_ptr<btDefaultCollisionConfiguration> MakeConfiguration() {
@@ -134,8 +194,8 @@ PhysicsWorld::PhysicsWorld()
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<BodyAwareFilter>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get())) {
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             configuration_.get())) {
   world_->setGravity(ToBt(gravity_));
   // Static colliders that did not move keep their bounds; the ones game code moves are
   // updated one by one in SyncTransforms.
@@ -448,6 +508,8 @@ void PhysicsWorld::PlaceChild(Rigidbody& b, Collider& c) {
   if (it == b.children_.end() || b.body_->getCollisionShape() != b.compound_.get()) return;
   b.compound_->updateChildTransform(static_cast<int>(it - b.children_.begin()),
                                     ChildLocalTransform(b.GetObject(), c.GetObject(), c.LocalCenter()));
+  // A sleeping body's swept bounds start at the prediction the step skipped.
+  DynamicsWorld::RefreshPrediction(*b.body_, stepDt_);
   if (b.body_->getBroadphaseHandle()) world_->updateSingleAabb(b.body_.get());
 }
 
