@@ -500,7 +500,7 @@ void PhysicsWorld::MoveOwnObject(Collider& c) {
   c.boundsKnown_ = false;
   c.object_->setWorldTransform(ColliderPose(c.GetObject(), c.LocalCenter()));
   c.object_->setInterpolationWorldTransform(c.object_->getWorldTransform());
-  if (c.object_->getBroadphaseHandle()) world_->updateSingleAabb(c.object_.get());
+  if (c.object_->getBroadphaseHandle()) UpdateBounds(*c.object_);
 }
 
 void PhysicsWorld::PlaceChild(Rigidbody& b, Collider& c) {
@@ -510,7 +510,7 @@ void PhysicsWorld::PlaceChild(Rigidbody& b, Collider& c) {
                                     ChildLocalTransform(b.GetObject(), c.GetObject(), c.LocalCenter()));
   // A sleeping body's swept bounds start at the prediction the step skipped.
   DynamicsWorld::RefreshPrediction(*b.body_, stepDt_);
-  if (b.body_->getBroadphaseHandle()) world_->updateSingleAabb(b.body_.get());
+  if (b.body_->getBroadphaseHandle()) UpdateBounds(*b.body_);
 }
 
 void PhysicsWorld::Teleport(Rigidbody& b) {
@@ -519,8 +519,18 @@ void PhysicsWorld::Teleport(Rigidbody& b) {
   b.body_->setWorldTransform(pose);
   b.body_->setInterpolationWorldTransform(pose);
   if (!b.kinematic_) b.body_->activate(true);
-  if (b.body_->getBroadphaseHandle()) world_->updateSingleAabb(b.body_.get());
+  if (b.body_->getBroadphaseHandle()) UpdateBounds(*b.body_);
   b.stamp_.Capture(object);
+}
+
+void PhysicsWorld::UpdateBounds(btCollisionObject& object) {
+  if (!bTimeEngineStep) {
+    world_->updateSingleAabb(&object);
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  world_->updateSingleAabb(&object);
+  fEngineBoundsSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -549,7 +559,7 @@ void PhysicsWorld::SyncTransforms() {
         b.body_->setInterpolationWorldTransform(target);
         b.body_->activate(true);
       }
-      world_->updateSingleAabb(b.body_.get());
+      UpdateBounds(*b.body_);
     }
   }
   std::vector<Collider*> replace;
