@@ -16,6 +16,7 @@
 #include <new>
 
 #include <btBulletDynamicsCommon.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/BulletMemory.h"
@@ -106,21 +107,31 @@ Rigidbody* FindBody(const Collider& c) {
   return nullptr;
 }
 
-// A body's user index 3 while Bullet's prediction of its pose was skipped (see DynamicsWorld).
+// A body's user index 3 while the prediction of its pose that Bullet's step begins with was
+// skipped (see DynamicsWorld) and nothing has set the pose it starts its swept bounds at since.
 constexpr int kPredictionSkipped = 1;
+
+// Positive zero exactly: what Bullet leaves in the velocities of a body it puts to sleep.
+bool IsPositiveZero(const btVector3& v) {
+  for (int i = 0; i < 3; ++i) {
+    if (v[i] != 0 || std::signbit(v[i])) return false;
+  }
+  return true;
+}
 
 // A sleeping body that no velocity moves: damping and a prediction leave it as it is.
 bool AtRest(const btRigidBody& body) {
-  return body.getActivationState() == ISLAND_SLEEPING && body.getLinearVelocity().isZero() &&
-         body.getAngularVelocity().isZero();
+  return body.getActivationState() == ISLAND_SLEEPING && IsPositiveZero(body.getLinearVelocity()) &&
+         IsPositiveZero(body.getAngularVelocity());
 }
 
 // Bullet's dynamics world, less the work whose results nothing reads: the same simulation,
 // number for number.
-//  - Each step begins by damping every dynamic body's velocities and predicting its pose (the
-//    start of its swept bounds), asleep or not. A sleeping body at rest is skipped: damping keeps
-//    its zero velocities, and its prediction, which only the bounds of an awake body read, is
-//    worked out when something asks for its bounds (RefreshPrediction).
+//  - Each step begins by damping every dynamic body's velocities and predicting its pose, the
+//    pose its swept bounds start at, asleep or not. A sleeping body at rest is skipped: damping
+//    keeps its zero velocities, and Bullet reads that pose only for the bounds of an awake body,
+//    which this engine's code asks for outside the step in a few places only; those call
+//    RefreshPrediction first, and the places that set the pose themselves call PoseSet.
 //  - Before solving, Bullet predicts every awake body's pose to look for the swept contacts of
 //    fast bodies; with no body swept (no motion threshold set, as none is in this engine) that
 //    pass only resets each body's hit fraction, and that is all this one does then.
@@ -128,12 +139,17 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
-  // The prediction that the step's first pass would have left on a body it skipped.
+  // Sets the pose the skipped prediction would have left: the body's own, moved by no velocity.
+  // Its pose has not changed since (anything that moves it sets this pose too).
   static void RefreshPrediction(btRigidBody& body, btScalar timeStep) {
     if (body.getUserIndex3() != kPredictionSkipped) return;
     body.setUserIndex3(0);
-    body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
+    const btVector3 still(0, 0, 0);
+    btTransformUtil::integrateTransform(body.getWorldTransform(), still, still, timeStep,
+                                        body.getInterpolationWorldTransform());
   }
+  // The start pose of the body's swept bounds was just set: no skipped prediction stands for it.
+  static void PoseSet(btRigidBody& body) { body.setUserIndex3(0); }
 
  protected:
   void predictUnconstraintMotion(btScalar timeStep) override {
@@ -518,6 +534,7 @@ void PhysicsWorld::Teleport(Rigidbody& b) {
   const btTransform pose = ToBt(object.Position(), object.Rotation());
   b.body_->setWorldTransform(pose);
   b.body_->setInterpolationWorldTransform(pose);
+  DynamicsWorld::PoseSet(*b.body_);
   if (!b.kinematic_) b.body_->activate(true);
   if (b.body_->getBroadphaseHandle()) UpdateBounds(*b.body_);
   b.stamp_.Capture(object);
@@ -557,6 +574,7 @@ void PhysicsWorld::SyncTransforms() {
       // it the velocity of the move; a dynamic one simply jumps.
       if (!b.kinematic_) {
         b.body_->setInterpolationWorldTransform(target);
+        DynamicsWorld::PoseSet(*b.body_);
         b.body_->activate(true);
       }
       UpdateBounds(*b.body_);
@@ -697,6 +715,7 @@ void PhysicsWorld::WriteBack(Rigidbody& b) {
     }
     rb->setWorldTransform(t);
     rb->setInterpolationWorldTransform(t);
+    DynamicsWorld::PoseSet(*rb);
   }
   Object& object = b.GetObject();
   const Vec3 position = FromBt(t.getOrigin());
@@ -755,7 +774,9 @@ void PhysicsWorld::RaycastInto(const Ray& ray, float maxDistance, std::uint32_t 
   const Vec3 direction = ray.direction.Normalized();
   if (direction == Vec3{} || !(maxDistance > 0) || world_->getNumCollisionObjects() == 0) return;
   SyncTransforms();
-  // Bullet refreshes the bounds of moving bodies at the start of a step, not after it.
+  // Bullet refreshes the bounds of moving bodies at the start of a step, not after it; a body
+  // woken since its prediction was skipped gets that prediction first.
+  for (Rigidbody* b : bodies_) DynamicsWorld::RefreshPrediction(*b->body_, stepDt_);
   world_->updateAabbs();
   float length = maxDistance;
   if (!std::isfinite(length)) {
