@@ -14,7 +14,7 @@ build="${WALLFALL_BUILD_DIR:-$here/build}"
 if [ "${WALLFALL_NO_BUILD:-0}" != 1 ]; then
   "$here/tools/setup.sh"
   # The same flags as ./test.sh's normal build, so that either script reuses what the other built.
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" >/dev/null
   cmake --build "$build" --target wallfall wallfall-packet-server
 fi
 cd "$here"

@@ -26,8 +26,9 @@ build() {
 normal="${WALLFALL_BUILD_DIR:-$here/build}"
 # The same build as ./run.sh's, so that neither script rebuilds what the other built: optimised,
 # with line tables only (a crash's trace names its lines; full debug information builds a
-# quarter slower).
-build "$normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+# quarter slower), and with asserts on (no NDEBUG): the bot's whole stage and the frame
+# benchmarks run no slower with them.
+build "$normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1"
 ctest --test-dir "$normal" --output-on-failure -j "$jobs" --timeout 300
 
 sanitize="${WALLFALL_SANITIZE_BUILD_DIR:-$here/build-sanitize}"

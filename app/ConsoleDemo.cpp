@@ -25,6 +25,7 @@ class DemoConsole : public Tallwick::EasterEgg::EasterEggDemo {
     // the oldest may go), so a new last entry has another address.
     const auto* last = Messages().empty() ? nullptr : &Messages().back();
     EasterEggDemo::SetEasterEggButtons();
+    // The README shows this line: a replay's log says what each click did.
     if (!Messages().empty() && &Messages().back() != last) eng::Log::Info("console: " + Messages().back().second);
   }
 };

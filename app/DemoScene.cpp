@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Wired.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
@@ -47,7 +48,7 @@ class DemoBox : public eng::Component {
   void Drop() {
     GetObject().SetPosition(kBoxStart);
     GetObject().SetRotation(eng::Quat::Euler(20, 30, 10));
-    if (auto* body = GetComponent<eng::Rigidbody>()) body->SetVelocity({0, 0, 0});
+    eng::Wired(GetComponent<eng::Rigidbody>(), "the demo box's Rigidbody").SetVelocity({0, 0, 0});
     if (material) material->color = eng::Color::Hex(0xE53935);
   }
   void OnTriggerEnter(eng::Collider& other) override {
@@ -55,11 +56,10 @@ class DemoBox : public eng::Component {
     if (material) material->color = eng::Color::Hex(0x43A047);
   }
   void OnContactEnter(const eng::Contact& contact) override {
-    if (eng::ParticleEmitter* p = burst.Get()) {
-      p->GetObject().SetPosition(contact.point);
-      p->Emit(40);
-    }
-    if (eng::AudioSource* s = knock.Get()) s->Play();
+    eng::ParticleEmitter& sparks = eng::Wired(burst.Get(), "the demo box's burst");
+    sparks.GetObject().SetPosition(contact.point);
+    sparks.Emit(40);
+    eng::Wired(knock.Get(), "the demo box's knock").Play();
   }
 };
 
@@ -134,6 +134,7 @@ void BuildPlatformDemo(eng::World& w) {
   auto* click = buttonObj->AddComponent<eng::AudioSource>();
   click->SetClip(eng::AudioSystem::Of(w).FindClip("fx_button"));
   eng::Ref<eng::AudioSource> clickRef = click;
+  // The callbacks hold weak references: a callback may outlive what it drives.
   button->onClick.AddListener([demoRef, clickRef] {
     if (DemoBox* d = demoRef.Get()) d->Drop();
     if (eng::AudioSource* s = clickRef.Get()) s->Play();

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "engine/core/Log.h"
+#include "engine/core/Wired.h"
 
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -132,11 +133,12 @@ void NetDemo::OnFirstFrame() {
   if (!manager) return;
   manager->AddHandler(NetworkManager::PacketHandler::Of(this, &NetDemo::OnPacket));
   bHandlerAdded = true;
-  if (eng::Label* l = txtServer.Get()) l->text = fmt::format("server {}:{}", address, port);
+  eng::Wired(txtServer.Get(), "the network panel's txtServer").text = fmt::format("server {}:{}", address, port);
   BtnConnect();
 }
 
 void NetDemo::OnDestroy() {
+  // tests/app/NetDemoCheck.cmake matches this line.
   eng::Log::Info(fmt::format("net demo: {} packets received", iPackets));
   if (bHandlerAdded && NetworkManager::CheckInstance()) {
     NetworkManager::Instance()->RemoveHandler(NetworkManager::PacketHandler::Of(this, &NetDemo::OnPacket));
@@ -181,30 +183,26 @@ void NetDemo::OnPacket(Packet::Command command, const std::vector<std::uint8_t>&
 
 void NetDemo::ShowPackets() {
   for (std::size_t i = 0; i < ltPacketLines.size(); ++i) {
-    eng::Label* label = ltPacketLines[i].Get();
-    if (!label) continue;
-    label->text = i < ltLines.size() ? ltLines[ltLines.size() - 1 - i] : std::string();
+    eng::Label& label = eng::Wired(ltPacketLines[i].Get(), "a packet line of the network panel");
+    label.text = i < ltLines.size() ? ltLines[ltLines.size() - 1 - i] : std::string();
   }
 }
 
 void NetDemo::OnStep() {
   const NetworkManager* manager = NetworkManager::CheckInstance() ? NetworkManager::Instance() : nullptr;
   if (!manager) return;
-  if (eng::Label* l = txtState.Get()) {
-    const std::string remote = manager->Remote();
-    const auto state = manager->State();
-    l->text = state == NetworkManager::ConnectionState::Idle || remote.empty()
-                  ? std::string("state: ") + StateName(state)
-                  : fmt::format("state: {} ({})", StateName(state), remote);
-  }
-  if (eng::Label* l = txtCounters.Get()) {
-    const NetworkManager::Counters c = manager->GetCounters();
-    l->text = fmt::format(
-        "received {} packets, {} bytes\nsent {} packets, {} bytes\nwaiting: {} for the main thread, {} to send\nreading "
-        "paused {} times (most waiting: {})\npayloads read into new memory: {}",
-        c.iPacketsReceived, c.iBytesReceived, c.iPacketsSent, c.iBytesSent, c.iReceiveQueue, c.iSendQueue,
-        c.iReadPauses, c.iReceiveQueuePeak, c.iPayloadAllocations);
-  }
+  const std::string remote = manager->Remote();
+  const auto state = manager->State();
+  eng::Wired(txtState.Get(), "the network panel's txtState").text =
+      state == NetworkManager::ConnectionState::Idle || remote.empty()
+          ? std::string("state: ") + StateName(state)
+          : fmt::format("state: {} ({})", StateName(state), remote);
+  const NetworkManager::Counters c = manager->GetCounters();
+  eng::Wired(txtCounters.Get(), "the network panel's txtCounters").text = fmt::format(
+      "received {} packets, {} bytes\nsent {} packets, {} bytes\nwaiting: {} for the main thread, {} to send\nreading "
+      "paused {} times (most waiting: {})\npayloads read into new memory: {}",
+      c.iPacketsReceived, c.iBytesReceived, c.iPacketsSent, c.iBytesSent, c.iReceiveQueue, c.iSendQueue,
+      c.iReadPauses, c.iReceiveQueuePeak, c.iPayloadAllocations);
 }
 
 void BuildNetDemo(eng::World& w) {

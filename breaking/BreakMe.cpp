@@ -17,4 +17,4 @@ void BreakMe::OnMessage(std::string_view message) {
   if (message == "Breaked") Breaked();
 }
 
-void BreakMe::Breaked() { eng::Log::Info("Breaked !!!"); }
+void BreakMe::Breaked() { eng::Log::Info(kBreakedLine); }

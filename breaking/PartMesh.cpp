@@ -67,6 +67,7 @@ void PartMesh::MakeGameobject(MeshDestroyer& original, int itype) {
   mesh->normals = std::move(Normals);
   mesh->uv = std::move(UV);
 
+  // Tests match this line and the "iii===" lines below: they count the sub-meshes a break made.
   eng::Log::Info("Triangles.Length==" + std::to_string(Triangles.size()));
   // A saw's fragments leave out the saw's last sub-mesh; a branch's keep every one.
   int count = static_cast<int>(Triangles.size());

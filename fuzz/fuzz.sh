@@ -30,7 +30,8 @@ fi
 dir="${WALLFALL_FUZZ_BUILD_DIR:-$here/build-fuzz}"
 jobs="${WALLFALL_JOBS:-$(nproc)}"
 
-cmake -S "$here" -B "$dir" -G Ninja -DWALLFALL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Asserts stay on (no NDEBUG), as in every test build.
+cmake -S "$here" -B "$dir" -G Ninja -DWALLFALL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DWALLFALL_WERROR="${WALLFALL_WERROR:-OFF}" >/dev/null
 cmake --build "$dir" -j "$jobs" --target wallfall_fuzz
 

@@ -6,6 +6,7 @@
 #include "game/ObjRotate.h"
 
 void BreakHook::JustBreak(eng::Object& model, int itype) {
+  // The stage tests' branches and saws have no mesh destroyer: they do not break.
   auto* destroyer = model.GetComponent<MeshDestroyer>();
   if (!destroyer) return;
   // The cut starts from the model's pose: a spin held back headless is applied first.

@@ -10,6 +10,8 @@ void DebrisKeeper::DropGone() {
                ltKept.end());
 }
 
+// A kept fragment may be gone already (destroyed with its parent, or by a stage's clearing):
+// every destruction here checks it.
 void DebrisKeeper::Add(eng::World& world, eng::Object& fragment, double now) {
   DropGone();
   ltKept.push_back({eng::Ref<eng::Object>(&fragment), now});

@@ -13,6 +13,7 @@ void FSMBase::DefineStateRoutine(CHARCTERSTATE forState, StateRoutine routine) {
 void FSMBase::SetState(CHARCTERSTATE newState) {
   _isNewState = true;
   state = newState;
+  // A state machine without an animation controller still changes state, with a warning.
   if (eng::Animator* a = _a.Get()) {
     a->SetInteger("state", static_cast<int>(newState));
   } else {

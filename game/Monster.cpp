@@ -1,6 +1,7 @@
 #include "game/Monster.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Wired.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Contact.h"
 #include "engine/scene/World.h"
@@ -18,6 +19,7 @@ using game_util::SetActive;
 void Play(std::string_view key) { game_util::PlaySound(key); }
 }  // namespace
 
+// The stage tests' giant has no model of its own (objMonster): its uses check it.
 void Monster::ResetPos() {
   if (eng::Object* model = objMonster.Get()) {
     model->SetLocalPosition({0, 0, 0});
@@ -42,9 +44,10 @@ void Monster::OnContactEnter(const eng::Contact& contact) {
     gm->bMonsterDrop = true;  // once per stage
     Play(data->sound_resultwin);
     eng::Log::Info("MONSTER CRASH~~~~~~~~~~~");
-    if (eng::Object* end = gm->endCamera.Get()) eng::Tweens::Of(GetWorld()).ShakePosition(*end, 0.8f, {5, 0, 0});
-    if (auto* box = GetComponent<eng::BoxCollider>()) box->SetSize(gm->vMonsterCollDropSize);
-    if (auto* fsm = GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::CRASH);
+    eng::Tweens::Of(GetWorld()).ShakePosition(eng::Wired(gm->endCamera.Get(), "the GameManager's endCamera"), 0.8f,
+                                              {5, 0, 0});
+    eng::Wired(GetComponent<eng::BoxCollider>(), "the giant's BoxCollider").SetSize(gm->vMonsterCollDropSize);
+    eng::Wired(GetComponent<MonsterFSM>(), "the giant's MonsterFSM").SetState(CHARCTERSTATE::CRASH);
     StartRoutine(ShowOnResult());
   }
   if (c->CompareTag("TRASH")) GetWorld().Destroy(c);
@@ -58,7 +61,7 @@ eng::Routine Monster::ShowOnResult() {
   GetObject().SetLocalEulerAngles({0, 134, 0});
   SetActive(gm->endCamera, false);
   SetActive(gm->failCamera, true);
-  if (eng::Label* l = gm->txtSuccessStage.Get()) {
+  if (eng::Label* l = gm->txtSuccessStage.Get()) {  // the stage tests' scene has no result panel
     l->text = game_text::Format(game_text::kStageNumber, std::to_string(gm->iCurStage + 1));
   }
   if (data) Play(data->sound_giantfall);

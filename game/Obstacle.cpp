@@ -1,5 +1,6 @@
 #include "game/Obstacle.h"
 
+#include "engine/core/Wired.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "game/GameEnums.h"
@@ -32,6 +33,5 @@ void Obstacle::OnTriggerEnter(eng::Collider& other) {
 eng::Routine Obstacle::StartMonsterHand() {
   co_await eng::Seconds(1.5f);
   GameManager* gm = GameManager::Ins();
-  eng::Object* player = gm ? gm->player.Get() : nullptr;
-  if (player) gm->SwingMonsterHand(player->Position().y);
+  if (gm) gm->SwingMonsterHand(eng::Wired(gm->player.Get(), "the GameManager's player").Position().y);
 }

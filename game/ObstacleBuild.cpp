@@ -1,6 +1,7 @@
 #include "game/ObstacleBuild.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Wired.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/World.h"
 #include "game/DataMgr.h"
@@ -23,34 +24,32 @@ eng::Object* Make(eng::World& world, const Item& record) {
 
 void ConfigureBranch(eng::Object& instance, Obstacle& obstacle) {
   for (auto& branch : obstacle.branches) {
-    if (eng::Object* b = branch.Get()) b->SetActive(false);
+    eng::Wired(branch.Get(), "a branch of the branch obstacle").SetActive(false);
   }
   if (obstacle.branches.empty()) return;
   const int h = instance.GetWorld().Rng().Range(0, static_cast<int>(obstacle.branches.size()));
-  if (eng::Object* b = obstacle.branches[static_cast<std::size_t>(h)].Get()) b->SetActive(true);
+  eng::Wired(obstacle.branches[static_cast<std::size_t>(h)].Get(), "a branch of the branch obstacle").SetActive(true);
   const DataMgr* data = DataMgr::Ins();
   const float rotate = data ? data->fBranchRotate : 5.0f;
   instance.SetLocalEulerAngles({0, h == 0 ? rotate : -rotate, 0});
 }
 
 void ConfigureSaw(eng::Object& instance, Obstacle& obstacle, const Item& record) {
-  RepeatMove* move = instance.GetComponent<RepeatMove>();
-  if (!move) return;
+  RepeatMove& move = eng::Wired(instance.GetComponent<RepeatMove>(), "the saw's RepeatMove");
   SetSawWidth(obstacle, static_cast<float>(record.fSawWidth));
-  move->firstX = static_cast<float>(record.posX);
+  move.firstX = static_cast<float>(record.posX);
   if (record.iReverse == 1) {
-    move->bReverse = true;
-    move->SetSawReverse();
+    move.bReverse = true;
+    move.SetSawReverse();
   }
 }
 
 void SetSawWidth(Obstacle& obstacle, float width) {
-  if (eng::Object* guide = obstacle.guideBox.Get()) {
-    const eng::Vec3 scale = guide->LocalScale();
-    guide->SetLocalScale({width, scale.y, scale.z});
-    guide->SetLocalPosition({width * 0.5f, 0, 0});
-  }
-  if (auto* move = obstacle.GetComponent<RepeatMove>()) move->fdist = width;
+  eng::Object& guide = eng::Wired(obstacle.guideBox.Get(), "the saw's guideBox");
+  const eng::Vec3 scale = guide.LocalScale();
+  guide.SetLocalScale({width, scale.y, scale.z});
+  guide.SetLocalPosition({width * 0.5f, 0, 0});
+  eng::Wired(obstacle.GetComponent<RepeatMove>(), "the saw's RepeatMove").fdist = width;
 }
 
 void TakeStars(Obstacle& obstacle, const std::vector<eng::Ref<eng::Object>>& pool, int count) {
@@ -66,11 +65,11 @@ void TakeStars(Obstacle& obstacle, const std::vector<eng::Ref<eng::Object>>& poo
 }
 
 void SetBoxSize(eng::Object& instance, eng::Vec3 size) {
-  if (auto* box = instance.GetComponent<eng::BoxCollider>()) box->SetSize(size);
+  eng::Wired(instance.GetComponent<eng::BoxCollider>(), "the resized object's BoxCollider").SetSize(size);
 }
 
 void SetBoxTrigger(eng::Object& instance, bool trigger) {
-  if (auto* box = instance.GetComponent<eng::BoxCollider>()) box->SetTrigger(trigger);
+  eng::Wired(instance.GetComponent<eng::BoxCollider>(), "the obstacle's BoxCollider").SetTrigger(trigger);
 }
 
 }  // namespace obstacle_build

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Wired.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
@@ -27,7 +28,8 @@ constexpr eng::Vec3 kShatterOffset{0, 0, -3};  // from a star taken in power mod
 
 void Play(std::string_view key) { game_util::PlaySound(key); }
 
-/// Moves the obstacle's hit effect under the effects parent and shows it.
+/// Moves the obstacle's hit effect under the effects parent and shows it (the stage tests'
+/// obstacles have none).
 void ShowHit(Obstacle& obstacle, GameManager& gm) {
   if (eng::Object* eff = obstacle.effRoundHitRed.Get()) gm.ShowHitEffect(*eff);
 }
@@ -45,11 +47,11 @@ void BreakActiveBranches(Obstacle& obstacle, GameManager& gm) {
 
 void Player::SetCharacter(const eng::Ref<eng::Object>& model) {
   objCharacter = model;
-  if (auto* fsm = GetComponent<PlayerFSM>()) {
-    eng::Object* m = model.Get();
-    fsm->_a = m ? m->GetComponentInChildren<eng::Animator>(true) : nullptr;
-  }
+  eng::Object* m = model.Get();
+  Fsm()._a = m ? m->GetComponentInChildren<eng::Animator>(true) : nullptr;
 }
+
+PlayerFSM& Player::Fsm() const { return eng::Wired(GetComponent<PlayerFSM>(), "the player's PlayerFSM"); }
 
 eng::Animator* Player::ModelAnimator() const {
   eng::Object* model = objCharacter.Get();
@@ -58,7 +60,7 @@ eng::Animator* Player::ModelAnimator() const {
 
 void Player::ShowProgress(GameManager& gm, float fill) {
   eng::Image* image = GameManager::GaugeFill(gm.gaugeLocation.Get());
-  if (!image) return;
+  if (!image) return;  // the stage tests' scene has no progress bar
   image->SetFillAmount(fill);
   const float f = image->FillAmount();  // held in 0..1
   auto rect = [](const eng::Ref<eng::Object>& o) { return o ? o->GetComponent<eng::RectTransform>() : nullptr; };
@@ -72,10 +74,10 @@ void Player::ShowProgress(GameManager& gm, float fill) {
   }
 }
 
-eng::Rigidbody* Player::Body() {
+eng::Rigidbody& Player::Body() {
   eng::Rigidbody* body = rigidbody.Get();
   if (!body) rigidbody = body = GetComponent<eng::Rigidbody>();
-  return body;
+  return eng::Wired(body, "the player's Rigidbody");
 }
 
 void Player::OnStep() {
@@ -83,21 +85,24 @@ void Player::OnStep() {
   GameManager* gm = GameManager::Ins();
   if (!data || !gm || data->iGameState != GAMESTATE::PLAY) return;
   eng::Object& self = GetObject();
-  if (eng::Rigidbody* body = Body()) {  // 1
-    const eng::Vec3 v = body->Velocity();
-    const float speed = v.Length();
-    if (speed > gm->fmaxSpeed && speed > 0) body->SetVelocity(v * (gm->fmaxSpeed / speed));
-  }
+  // The fall's speed limit.
+  eng::Rigidbody& body = Body();
+  const eng::Vec3 v = body.Velocity();
+  const float speed = v.Length();
+  if (speed > gm->fmaxSpeed && speed > 0) body.SetVelocity(v * (gm->fmaxSpeed / speed));
+  // The progress bar: 0 at the wall top, 1 at the floor.
   const float H = gm->WallHeight();
   const float y = self.Position().y;
-  const float denominator = H - gm->fBaseHeight;  // 2, 3
+  const float denominator = H - gm->fBaseHeight;
   ShowProgress(*gm, denominator != 0 ? (H - y) / denominator : 0.0f);
-  eng::Vec3 p = self.Position();  // 4
+  // The character stays between the wall's sides.
+  eng::Vec3 p = self.Position();
   if (p.x < -gm->fClampX || p.x > gm->fClampX) {
     p.x = eng::Clamp(p.x, -gm->fClampX, gm->fClampX);
     self.SetPosition(p);
   }
-  if (p.y < 30) {  // 5
+  // Near the floor the character turns upright for the landing.
+  if (p.y < 30) {
     if (eng::Object* model = objCharacter.Get()) model->SetLocalEulerAngles({0, 180, 0});
   }
 }
@@ -110,9 +115,9 @@ void Player::OnContactEnter(const eng::Contact& contact) {
   if (!data || !gm) return;
   eng::Object* model = objCharacter.Get();
   eng::Animator* anim = ModelAnimator();
-  PlayerFSM* fsm = GetComponent<PlayerFSM>();
+  PlayerFSM& fsm = Fsm();
   Obstacle* obstacle = c->CompareTag("OBSTACLE") ? c->GetComponent<Obstacle>() : nullptr;
-  if (obstacle && obstacle->bColl) {  // 1
+  if (obstacle && obstacle->bColl) {  // a solid obstacle: a branch or a saw
     if (obstacle->iType == OBSTACLETYPE::WOOD) {
       Play(data->sound_woodbump);
       gm->GaugeDown(data->fBranchDamage);
@@ -123,26 +128,24 @@ void Player::OnContactEnter(const eng::Contact& contact) {
       Play(data->sound_sawhit);
       gm->GaugeDown(data->fSawDamage);
       if (anim) anim->speed = 1;
-      if (fsm) fsm->SetState(CHARCTERSTATE::CRASH);
-      if (eng::Rigidbody* body = Body()) {
-        body->SetKinematic(true);
-        body->SetConstraints(eng::RigidbodyConstraints::FreezeAll);
-      }
+      fsm.SetState(CHARCTERSTATE::CRASH);
+      Body().SetKinematic(true);
+      Body().SetConstraints(eng::RigidbodyConstraints::FreezeAll);
       gm->GameFail();
     }
     obstacle->bColl = false;  // an obstacle acts on the first solid contact only
     if (model) model->SetLocalPosition({0, 0, 0});
-  } else if (!(obstacle && obstacle->bColl) && !gm->bArriveFloor && data->iGameState == GAMESTATE::PLAY && c->CompareTag("FLOOR")) {  // 2
+  } else if (!(obstacle && obstacle->bColl) && !gm->bArriveFloor && data->iGameState == GAMESTATE::PLAY && c->CompareTag("FLOOR")) {  // the landing
     gm->bArriveFloor = true;
-    if (eng::Object* camera = gm->playCamera.Get()) {
-      if (auto* follow = camera->GetComponent<CameraFollow>()) follow->behindPosition = gm->vPlayLandingCameraBehingPostion;
-    }
-    if (fsm) fsm->SetState(CHARCTERSTATE::WINPOSE);
+    eng::Object& camera = eng::Wired(gm->playCamera.Get(), "the GameManager's playCamera");
+    eng::Wired(camera.GetComponent<CameraFollow>(), "the play camera's CameraFollow").behindPosition =
+        gm->vPlayLandingCameraBehingPostion;
+    fsm.SetState(CHARCTERSTATE::WINPOSE);
     if (model) model->SetLocalPosition({0, 0, 0});
     SetActive(gm->monsterHands, false);
     gm->ActionAxe();
   }
-  if (c->CompareTag("TRASH")) GetWorld().Destroy(c);  // 3
+  if (c->CompareTag("TRASH")) GetWorld().Destroy(c);
 }
 
 void Player::OnTriggerEnter(eng::Collider& other) {
@@ -150,7 +153,7 @@ void Player::OnTriggerEnter(eng::Collider& other) {
   DataMgr* data = DataMgr::Ins();
   GameManager* gm = GameManager::Ins();
   if (!data || !gm) return;
-  if (c->CompareTag("OBSTACLE")) {  // 1
+  if (c->CompareTag("OBSTACLE")) {
     if (Obstacle* obstacle = c->GetComponent<Obstacle>()) {
       switch (obstacle->iType) {
         case OBSTACLETYPE::STAR:
@@ -159,7 +162,7 @@ void Player::OnTriggerEnter(eng::Collider& other) {
               gauge_rules::PickUp(obstacle->iType, data->fGetStarAxeMount, data->fGetSpecialStarAxeMount);
           Play(data->sound_getstar);
           gm->iGetStarCount += pickup.iStars;
-          if (eng::Label* l = gm->txtGetStarCount.Get()) l->text = std::to_string(gm->iGetStarCount);
+          eng::Wired(gm->txtGetStarCount.Get(), "the GameManager's txtGetStarCount").text = std::to_string(gm->iGetStarCount);
           gm->GetStarsAxeMount(pickup.fAxeMount);
           if (pickup.bRestartEffect) {
             SetActive(gm->effGetStars, false);  // restarts the pick-up effect
@@ -181,7 +184,7 @@ void Player::OnTriggerEnter(eng::Collider& other) {
         case OBSTACLETYPE::SAW:
           Play(data->sound_sawhit);
           ShowHit(*obstacle, *gm);
-          if (eng::Object* saw = obstacle->objSaw.Get()) BreakHook::JustBreak(*saw, 0);
+          if (eng::Object* saw = obstacle->objSaw.Get()) BreakHook::JustBreak(*saw, 0);  // none in the stage tests' saws
           c->SetActive(false);
           break;
         default:
@@ -189,13 +192,13 @@ void Player::OnTriggerEnter(eng::Collider& other) {
       }
     }
   }
-  if (c->CompareTag("MONSTERHAND")) {  // 2
+  if (c->CompareTag("MONSTERHAND")) {
     eng::Object& self = GetObject();
-    eng::Rigidbody* body = Body();
-    if (body) body->SetKinematic(true);
+    eng::Rigidbody& body = Body();
+    body.SetKinematic(true);
     eng::Vec3 p = self.Position();
     self.SetPosition({p.x, p.y, 5});
-    if (body) body->SetConstraints(eng::RigidbodyConstraints::FreezeAll);
+    body.SetConstraints(eng::RigidbodyConstraints::FreezeAll);
     gm->GaugeDown(data->fMonsterHandDamage);
     if (gm->iAxeIndex < 3) {
       gm->GameFail();
@@ -226,19 +229,18 @@ eng::Routine Player::RepeatScale(eng::Ref<eng::Object> panel) {
 
 eng::Routine Player::coReplay() {
   GameManager* gm = GameManager::Ins();
-  PlayerFSM* fsm = GetComponent<PlayerFSM>();
-  if (eng::Animator* anim = ModelAnimator()) anim->speed = 1;  // 1
-  if (fsm) fsm->SetState(CHARCTERSTATE::LANDING);
+  PlayerFSM& fsm = Fsm();
+  // Set free of the hands: lands, is thrown back up the wall, and falls on.
+  if (eng::Animator* anim = ModelAnimator()) anim->speed = 1;
+  fsm.SetState(CHARCTERSTATE::LANDING);
   co_await eng::Seconds(1.5f);
-  if (eng::Rigidbody* body = Body()) body->SetKinematic(false);  // 2
+  Body().SetKinematic(false);
   gm = GameManager::Ins();
   if (gm) StartRoutine(gm->MoveJump());
-  if (fsm) fsm->SetState(CHARCTERSTATE::CRASH);
+  fsm.SetState(CHARCTERSTATE::CRASH);
   if (gm) SetActive(gm->monsterHands, false);
   co_await eng::Seconds(1.5f);
-  if (fsm) fsm->SetState(CHARCTERSTATE::CUT);  // 3
-  if (eng::Rigidbody* body = Body()) {
-    body->SetConstraints(eng::RigidbodyConstraints::FreezePositionZ | eng::RigidbodyConstraints::FreezeRotation);
-  }
+  fsm.SetState(CHARCTERSTATE::CUT);
+  Body().SetConstraints(eng::RigidbodyConstraints::FreezePositionZ | eng::RigidbodyConstraints::FreezeRotation);
   if (eng::Object* m = objCharacter.Get()) m->SetLocalEulerAngles({90, 180, 0});
 }

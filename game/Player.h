@@ -10,10 +10,13 @@ class Rigidbody;
 }  // namespace eng
 
 class GameManager;
+class PlayerFSM;
 
 class Player : public eng::Component {
  public:
-  eng::Ref<eng::Object> objCharacter;  // the visible model, a child of the player object
+  // The visible model, a child of the player object. It may be empty (SetCharacter takes an
+  // empty reference), so every use checks it.
+  eng::Ref<eng::Object> objCharacter;
 
   /// Makes `model` the visible model and its animation controller that of the player's state
   /// machine, the two together, as every switch of the character model does.
@@ -35,8 +38,11 @@ class Player : public eng::Component {
 
  private:
   eng::Routine coReplay();
-  /// The player object's body, looked up again only while there is none.
-  eng::Rigidbody* Body();
+  /// The player object's body, looked up again only while there is none; a wiring fault when the
+  /// object has none.
+  eng::Rigidbody& Body();
+  /// The player object's state machine; a wiring fault when the object has none.
+  PlayerFSM& Fsm() const;
   eng::Ref<eng::Rigidbody> rigidbody;
   float fstartposgauge = 0.06f;  // = 0.06  // smallest marker position on the progress bar
 };

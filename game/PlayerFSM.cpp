@@ -1,5 +1,7 @@
 #include "game/PlayerFSM.h"
 
+#include "engine/core/Wired.h"
+
 #include "game/DataMgr.h"
 #include "game/Player.h"
 
@@ -15,8 +17,7 @@ PlayerFSM::PlayerFSM() {
 }
 
 eng::Object* PlayerFSM::Model() const {
-  Player* player = GetComponent<Player>();
-  return player ? player->objCharacter.Get() : nullptr;
+  return eng::Wired(GetComponent<Player>(), "the PlayerFSM's Player").objCharacter.Get();
 }
 
 eng::Routine PlayerFSM::IDLE() { return StateLoop(); }

@@ -1,6 +1,7 @@
 #include "game/RepeatMove.h"
 
 #include "engine/core/Math.h"
+#include "engine/core/Wired.h"
 #include "engine/scene/World.h"
 #include "game/Maptools.h"
 #include "game/Obstacle.h"
@@ -30,10 +31,9 @@ void RepeatMove::ShiftAlongPath(float shift) {
   eng::Vec3 p = self.Position();
   p.x += shift;
   self.SetPosition(p);
-  Obstacle* obstacle = GetComponent<Obstacle>();
-  if (eng::Object* guide = obstacle ? obstacle->guideBox.Get() : nullptr) {
-    eng::Vec3 g = guide->LocalPosition();
-    g.x -= shift;
-    guide->SetLocalPosition(g);
-  }
+  Obstacle& obstacle = eng::Wired(GetComponent<Obstacle>(), "the saw's Obstacle");
+  eng::Object& guide = eng::Wired(obstacle.guideBox.Get(), "the saw's guideBox");
+  eng::Vec3 g = guide.LocalPosition();
+  g.x -= shift;
+  guide.SetLocalPosition(g);
 }

@@ -168,6 +168,7 @@ void NetworkManager::OnConnect(const std::error_code& error, std::uint64_t conne
   SetState(ConnectionState::Connected);
   io->buffer.Clear();
   bReadPaused = false;
+  // The network tests and tests/app/NetDemoCheck.cmake match this line.
   Log("connected to {0}.", io->remote);
   BeginReceive(connection);
 }
@@ -203,7 +204,7 @@ void NetworkManager::OnReceive(const std::error_code& error, std::size_t count, 
     CloseConnection();
     return;
   }
-  LogDebug("received {0} bytes from {1}.", count, io->remote);
+  LogDebug("received {0} bytes from {1}.", count, io->remote);  // tests match this line
   iBytesReceived += count;
   io->buffer.Commit(count);
   TakePackets(connection);
@@ -376,7 +377,7 @@ void NetworkManager::OnSend(const std::error_code& error, std::size_t count, std
     CloseConnection();
     return;
   }
-  LogDebug("sent {0} bytes to {1}.", count, io->remote);
+  LogDebug("sent {0} bytes to {1}.", count, io->remote);  // tests match this line
   ++iPacketsSent;
   iBytesSent += count;
   --iSendQueue;
@@ -423,7 +424,7 @@ void NetworkManager::CloseConnection() {
 
 void NetworkManager::OnDisconnect(const std::string& remote) {
   PostToMainThread([](NetworkManager& manager) { manager.StartRoutine(manager.UIOnMainThread()); });
-  Log("disconnected from {0}.", remote);
+  Log("disconnected from {0}.", remote);  // tests match this line
 }
 
 void NetworkManager::PostToMainThread(std::function<void(NetworkManager&)> work) {
@@ -463,13 +464,14 @@ eng::Routine NetworkManager::PacketHandlerOnMainThread(Packet::Command command, 
 }
 
 eng::Routine NetworkManager::UIOnMainThread() {
+  // The network tests and tests/app/NetDemoCheck.cmake match this line.
   Log("disconnected from server");
   co_await eng::NextFrame();
 }
 
 WebClient::Response NetworkManager::SendWebGetPacket(const std::string& url) {
   WebClient::Response response = WebClient::Get(url);
-  if (response.bOk) Log("responsed '{0}' from server.", response.body);
+  if (response.bOk) Log("responsed '{0}' from server.", response.body);  // tests match this line
   return response;
 }
 

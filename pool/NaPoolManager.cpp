@@ -13,7 +13,7 @@ NaSpawnPool* NaPoolManager::operator[](const std::string& key) {
   for (NaSpawnPool* placed : GetWorld().FindAllActive<NaSpawnPool>()) {
     if (placed->poolName != key) continue;
     _pools[key] = placed;
-    eng::Log::Info("Regist " + key + " spawnPool.");
+    eng::Log::Info("Regist " + key + " spawnPool.");  // tests match this line
     return placed;
   }
   return Create(key);

@@ -7,6 +7,7 @@ void ButtonSoundHelper::OnClick() {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(clickSoundKey);
 }
 
+// On an object without a Button the helper does nothing.
 void ButtonSoundHelper::OnEnable() {
   if (auto* button = GetComponent<eng::Button>()) iListener = button->onClick.AddListener([this] { OnClick(); });
 }

@@ -1,5 +1,6 @@
 #include "sound/SoundManager.h"
 
+// A manager on an object without a SoundPlayer is silent: every call checks the player.
 void SoundManager::OnCreate() {
   Singleton<SoundManager>::OnCreate();
   soundPlayer = GetComponent<SoundPlayer>();

@@ -8,6 +8,7 @@ void ToggleSoundHelper::OnValueChanged(bool value) {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(valueChangedSoundKey);
 }
 
+// On an object without a Toggle the helper does nothing.
 void ToggleSoundHelper::OnEnable() {
   if (auto* toggle = GetComponent<eng::Toggle>()) {
     iListener = toggle->onValueChanged.AddListener([this](bool v) { OnValueChanged(v); });

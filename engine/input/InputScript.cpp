@@ -108,54 +108,58 @@ class Parser {
     std::string_view rest = StripComment(raw);
     std::string_view first = NextToken(rest);
     if (first.empty()) return true;
+    if (first == "seed") return ParseSeedLine(rest);
+    int frame = 0;
+    if (!ParseFrame(first, frame)) return false;
+    return ParseEventLine(frame, rest);
+  }
 
-    if (first == "seed") {
-      std::string_view value = NextToken(rest);
-      if (value.empty()) return Fail("missing S for 'seed' (seed S)");
-      if (std::string_view extra = NextToken(rest); !extra.empty())
-        return Fail("extra argument " + Quoted(extra) + " for 'seed' (seed S)");
-      if (hasSeed) return Fail("seed given twice (first on line " + std::to_string(iSeedLine) + ")");
-      if (!ParseWhole(value, seed)) return Fail("bad seed " + Quoted(value) + " (expected an unsigned 32-bit integer)");
-      hasSeed = true;
-      iSeedLine = lineNo;
-      return true;
-    }
+ private:
+  // "seed S": at most once in a script.
+  bool ParseSeedLine(std::string_view rest) {
+    std::string_view value = NextToken(rest);
+    if (value.empty()) return Fail("missing S for 'seed' (seed S)");
+    if (std::string_view extra = NextToken(rest); !extra.empty())
+      return Fail("extra argument " + Quoted(extra) + " for 'seed' (seed S)");
+    if (hasSeed) return Fail("seed given twice (first on line " + std::to_string(iSeedLine) + ")");
+    if (!ParseWhole(value, seed)) return Fail("bad seed " + Quoted(value) + " (expected an unsigned 32-bit integer)");
+    hasSeed = true;
+    iSeedLine = iLine;
+    return true;
+  }
 
+  // The FRAME that starts an event line: within the limit, and not before the previous line's.
+  bool ParseFrame(std::string_view token, int& frame) {
     long long wide = 0;
-    if (!ParseWhole(first, wide)) {
+    if (!ParseWhole(token, wide)) {
       // Digits past the range of a 64-bit number are a frame number all the same.
-      const bool digits = first.find_first_not_of("0123456789") == std::string_view::npos;
-      if (!digits) return Fail("expected a frame number or 'seed', got " + Quoted(first));
+      const bool digits = token.find_first_not_of("0123456789") == std::string_view::npos;
+      if (!digits) return Fail("expected a frame number or 'seed', got " + Quoted(token));
       wide = InputScript::kMaxFrame + 1LL;
     }
-    if (wide < 0) return Fail("frame number must not be negative, got " + Quoted(first));
+    if (wide < 0) return Fail("frame number must not be negative, got " + Quoted(token));
     if (wide > InputScript::kMaxFrame) {
-      return Fail("frame number " + std::string(first) + " is past the limit of " +
+      return Fail("frame number " + std::string(token) + " is past the limit of " +
                   std::to_string(InputScript::kMaxFrame) + " (over four and a half hours at 60 frames a second)");
     }
-    const int frame = static_cast<int>(wide);
+    frame = static_cast<int>(wide);
     if (frame < lastFrame)
       return Fail("frame " + std::to_string(frame) + " comes after frame " + std::to_string(lastFrame) +
                   " (frames must not decrease)");
+    return true;
+  }
 
+  // "FRAME KIND ARGS...": the kind names the syntax, and its parser reads the arguments.
+  bool ParseEventLine(int frame, std::string_view rest) {
     std::string_view kind = NextToken(rest);
     if (kind.empty()) return Fail("missing event after frame " + std::to_string(frame));
     if (kind == "seed") return Fail("'seed' is a line of its own (seed S), not an event of a frame");
     const EventSyntax* syntax = FindSyntax(kind);
     if (!syntax) return Fail("unknown event " + Quoted(kind));
+    if (kind == "text") return ParseText(frame, *syntax, rest);
 
+    // Too many arguments is reported before too few, and both before any value is read.
     std::vector<std::string_view> args;
-    if (kind == "text") {
-      // The value is the rest of the line, spaces and all; it may be empty.
-      std::string_view field = NextToken(rest);
-      if (field.empty()) return Missing(*syntax, 0);
-      std::string_view value = TrimLeft(rest);
-      InputEvent e = InputEvent::Text(field, value);
-      e.iLine = lineNo;
-      events[frame].push_back(std::move(e));
-      lastFrame = frame;
-      return true;
-    }
     for (std::string_view t = NextToken(rest); !t.empty(); t = NextToken(rest)) {
       if (args.size() == syntax->params.size())
         return Fail("extra argument " + Quoted(t) + " for " + Quoted(kind) + " (FRAME " + std::string(kind) + " " +
@@ -164,53 +168,89 @@ class Parser {
     }
     if (args.size() < syntax->required) return Missing(*syntax, args.size());
 
-    InputEvent e;
-    if (kind == "press" || kind == "move" || kind == "release") {
-      Vec2 p;
-      if (!Real(*syntax, 0, args[0], p.x) || !Real(*syntax, 1, args[1], p.y)) return false;
-      e = kind == "press" ? InputEvent::Press(p) : (kind == "move" ? InputEvent::Move(p) : InputEvent::Release(p));
-    } else if (kind == "key" || kind == "keydown") {
-      e = InputEvent::Key(args[0], true);
-      if (kind == "key") taps[frame].emplace_back(args[0]);
-    } else if (kind == "keyup") {
-      e = InputEvent::Key(args[0], false);
-    } else if (kind == "scroll") {
-      float dy = 0;
-      if (!Real(*syntax, 0, args[0], dy)) return false;
-      e = InputEvent::Scroll(dy);
-    } else if (kind == "touch") {
-      int finger = 0;
-      if (!ParseWhole(args[0], finger) || finger < 0)
-        return Fail("FINGER of 'touch' must be a non-negative integer, got " + Quoted(args[0]));
-      TouchPhase phase;
-      if (args[1] == "began") phase = TouchPhase::Began;
-      else if (args[1] == "moved") phase = TouchPhase::Moved;
-      else if (args[1] == "ended") phase = TouchPhase::Ended;
-      else return Fail("unknown touch phase " + Quoted(args[1]) + " (expected began, moved or ended)");
-      Vec2 p;
-      if (!Real(*syntax, 2, args[2], p.x) || !Real(*syntax, 3, args[3], p.y)) return false;
-      e = InputEvent::TouchAt(finger, phase, p);
-    } else if (kind == "ui") {
-      e = InputEvent::Ui(args[0], args.size() > 1 ? std::optional<std::string>(std::string(args[1])) : std::nullopt);
-      e.iLine = lineNo;
-    } else {  // dt
-      double dt = 0;
-      if (!ParseReal(args[0], dt)) return Fail("SECONDS of 'dt' is not a number: " + Quoted(args[0]));
-      if (!(dt >= InputScript::kMinDt && dt <= InputScript::kMaxDt)) {
-        return Fail("dt must be between " + LimitText(InputScript::kMinDt) + " and " + LimitText(InputScript::kMaxDt) +
-                    " seconds, got " + Quoted(args[0]));
-      }
-      if (dts.count(frame)) return Fail("dt given twice for frame " + std::to_string(frame));
-      dts[frame] = dt;
-      lastFrame = frame;
-      return true;
+    if (kind == "press" || kind == "move" || kind == "release") return ParsePointer(frame, *syntax, args);
+    if (kind == "key" || kind == "keydown" || kind == "keyup") return ParseKey(frame, kind, args);
+    if (kind == "scroll") return ParseScroll(frame, *syntax, args);
+    if (kind == "touch") return ParseTouch(frame, *syntax, args);
+    if (kind == "ui") return ParseUi(frame, args);
+    return ParseDt(frame, args);
+  }
+
+  // "FRAME text FIELD VALUE...": the value is the rest of the line, spaces and all; it may be
+  // empty.
+  bool ParseText(int frame, const EventSyntax& syntax, std::string_view rest) {
+    std::string_view field = NextToken(rest);
+    if (field.empty()) return Missing(syntax, 0);
+    InputEvent e = InputEvent::Text(field, TrimLeft(rest));
+    e.iLine = iLine;
+    return Add(frame, std::move(e));
+  }
+
+  // "FRAME press|move|release X Y".
+  bool ParsePointer(int frame, const EventSyntax& syntax, const std::vector<std::string_view>& args) {
+    Vec2 p;
+    if (!Real(syntax, 0, args[0], p.x) || !Real(syntax, 1, args[1], p.y)) return false;
+    if (syntax.name == "press") return Add(frame, InputEvent::Press(p));
+    if (syntax.name == "move") return Add(frame, InputEvent::Move(p));
+    return Add(frame, InputEvent::Release(p));
+  }
+
+  // "FRAME key|keydown|keyup NAME": a `key` is also released in the next frame (see Feed).
+  bool ParseKey(int frame, std::string_view kind, const std::vector<std::string_view>& args) {
+    if (kind == "key") taps[frame].emplace_back(args[0]);
+    return Add(frame, InputEvent::Key(args[0], kind != "keyup"));
+  }
+
+  // "FRAME scroll DY".
+  bool ParseScroll(int frame, const EventSyntax& syntax, const std::vector<std::string_view>& args) {
+    float dy = 0;
+    if (!Real(syntax, 0, args[0], dy)) return false;
+    return Add(frame, InputEvent::Scroll(dy));
+  }
+
+  // "FRAME touch FINGER began|moved|ended X Y".
+  bool ParseTouch(int frame, const EventSyntax& syntax, const std::vector<std::string_view>& args) {
+    int finger = 0;
+    if (!ParseWhole(args[0], finger) || finger < 0)
+      return Fail("FINGER of 'touch' must be a non-negative integer, got " + Quoted(args[0]));
+    TouchPhase phase;
+    if (args[1] == "began") phase = TouchPhase::Began;
+    else if (args[1] == "moved") phase = TouchPhase::Moved;
+    else if (args[1] == "ended") phase = TouchPhase::Ended;
+    else return Fail("unknown touch phase " + Quoted(args[1]) + " (expected began, moved or ended)");
+    Vec2 p;
+    if (!Real(syntax, 2, args[2], p.x) || !Real(syntax, 3, args[3], p.y)) return false;
+    return Add(frame, InputEvent::TouchAt(finger, phase, p));
+  }
+
+  // "FRAME ui HANDLER [ARG]".
+  bool ParseUi(int frame, const std::vector<std::string_view>& args) {
+    InputEvent e =
+        InputEvent::Ui(args[0], args.size() > 1 ? std::optional<std::string>(std::string(args[1])) : std::nullopt);
+    e.iLine = iLine;
+    return Add(frame, std::move(e));
+  }
+
+  // "FRAME dt SECONDS": at most one a frame, within the limits.
+  bool ParseDt(int frame, const std::vector<std::string_view>& args) {
+    double dt = 0;
+    if (!ParseReal(args[0], dt)) return Fail("SECONDS of 'dt' is not a number: " + Quoted(args[0]));
+    if (!(dt >= InputScript::kMinDt && dt <= InputScript::kMaxDt)) {
+      return Fail("dt must be between " + LimitText(InputScript::kMinDt) + " and " + LimitText(InputScript::kMaxDt) +
+                  " seconds, got " + Quoted(args[0]));
     }
+    if (dts.count(frame)) return Fail("dt given twice for frame " + std::to_string(frame));
+    dts[frame] = dt;
+    lastFrame = frame;
+    return true;
+  }
+
+  bool Add(int frame, InputEvent e) {
     events[frame].push_back(std::move(e));
     lastFrame = frame;
     return true;
   }
 
- private:
   bool Fail(const std::string& message) {
     if (error) *error = "input script line " + std::to_string(iLine) + ": " + message;
     return false;

@@ -13,6 +13,8 @@
 namespace Tallwick::EasterEgg {
 
 void EasterEgg::OnCreate() {
+  // Outside a canvas there is no touch lock, and without easterButton no button to show: both
+  // are checked wherever they are used.
   if (eng::Canvas* canvas = GetObject().GetComponentInParent<eng::Canvas>()) {
     eng::Object* lock = GetWorld().CreateObject("TouchLock", &canvas->GetObject());
     lock->SetLayer(canvas->GetObject().Layer());

@@ -113,6 +113,8 @@ bool LocalizationManager::ReadStringAsset(const std::string& assetPath) {
     eng::Log::Error("Load failed localization json = " + assetPath + ": no \"StringList\" array");
     return false;
   }
+  // Tests match this line and the "Finish Load" one below (the localization tests, and the
+  // localization demonstration's check in tests/CMakeLists.txt).
   eng::Log::Info("Start Load localization json = " + assetPath);
   for (const nlohmann::json& record : *list) {
     if (!record.is_object()) {
@@ -132,7 +134,7 @@ bool LocalizationManager::ReadStringAsset(const std::string& assetPath) {
     }
     stringDic.emplace(id, missing ? Empty(id) : value->get<std::string>());
   }
-  eng::Log::Info("Finish Load localization json = " + assetPath);
+  eng::Log::Info("Finish Load localization json = " + assetPath);  // tests match this line
   return true;
 }
 

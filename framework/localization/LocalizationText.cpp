@@ -12,6 +12,7 @@ eng::FontPtr FontForLanguage(const std::vector<eng::FontPtr>& fonts, const eng::
 template <class TextComponent>
 void LocalizedTextOf<TextComponent>::Init() {
   LocalizationTextBase::Init();
+  // Without a label on its object only the text and font held here change.
   _text = GetComponent<TextComponent>();
   if (TextComponent* label = _text.Get()) _defaultFont = label->font;
 }

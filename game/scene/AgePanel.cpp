@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Wired.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -84,10 +85,10 @@ void AgePanel::OnStep() {
     iShownAge = reporting.AgeGate();
     shownLanguage = language;
     const std::string age = std::to_string(iShownAge);
-    if (eng::Label* question = txtQuestion.Get()) question->text = game_text::Format(game_text::kAgeQuestion, age);
-    if (eng::Label* ofAge = txtOfAge.Get()) ofAge->text = game_text::Format(game_text::kAgeOver, age);
-    if (eng::Label* underAge = txtUnderAge.Get()) underAge->text = game_text::Format(game_text::kAgeUnder, age);
-    if (eng::Label* note = txtNote.Get()) note->text = game_text::Get(game_text::kAgeNote);
+    eng::Wired(txtQuestion.Get(), "the age panel's txtQuestion").text = game_text::Format(game_text::kAgeQuestion, age);
+    eng::Wired(txtOfAge.Get(), "the age panel's txtOfAge").text = game_text::Format(game_text::kAgeOver, age);
+    eng::Wired(txtUnderAge.Get(), "the age panel's txtUnderAge").text = game_text::Format(game_text::kAgeUnder, age);
+    eng::Wired(txtNote.Get(), "the age panel's txtNote").text = game_text::Get(game_text::kAgeNote);
   }
   eng::Object* panel = panelAge.Get();
   if (panel && panel->ActiveSelf() != bShow) game_util::SetActive(panelAge, bShow);

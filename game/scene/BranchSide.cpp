@@ -1,5 +1,6 @@
 #include "game/scene/BranchSide.h"
 
+#include "engine/core/Wired.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Object.h"
 
@@ -10,8 +11,7 @@ void BranchSide::Apply() {
   iSide = side;
   // Half a turn about z mirrors the branch across the obstacle's origin and keeps it in front of
   // the wall, without the negative scale that would turn its faces inside out.
-  if (eng::Object* holder = objHolder.Get()) holder->SetLocalEulerAngles({0, 0, side > 0 ? 180.0f : 0.0f});
-  if (auto* box = GetComponent<eng::BoxCollider>()) {
-    box->SetCenter({vColliderCenter.x * static_cast<float>(-side), vColliderCenter.y, vColliderCenter.z});
-  }
+  eng::Wired(objHolder.Get(), "the branch obstacle's objHolder").SetLocalEulerAngles({0, 0, side > 0 ? 180.0f : 0.0f});
+  eng::Wired(GetComponent<eng::BoxCollider>(), "the branch obstacle's BoxCollider")
+      .SetCenter({vColliderCenter.x * static_cast<float>(-side), vColliderCenter.y, vColliderCenter.z});
 }

@@ -66,6 +66,8 @@ void CharacterPoses::Apply(eng::Object& model, const RigDims& dims, const RigPos
     joints = {};
     joints.model = &model;
   }
+  // A model without a rig (the stage tests' characters) keeps its pose; a rig without one of its
+  // joints leaves that joint out.
   eng::Object* rig = Joint(joints.rig, model, "Rig");
   if (!rig) return;
   Place(*rig, dims.vRigBase + pose.rigOffset);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/anim/LegacyAnimation.h"
+#include "engine/core/Wired.h"
 #include "engine/device/Device.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -180,7 +181,7 @@ void AddGaugeMaxEffect(eng::Object& glow) {
   anim->AddClip({"Gauge_Max_effect", 0.6f, true, [](eng::Object& o, float t) {
                    const float s = 1.0f + 0.35f * std::sin(eng::kPi * t);
                    o.SetLocalScale({s, s, 1});
-                   if (auto* image = o.GetComponent<eng::Image>()) image->color.a = 0.75f - 0.55f * t;
+                   eng::Wired(o.GetComponent<eng::Image>(), "the gauge glow's Image").color.a = 0.75f - 0.55f * t;
                  }});
 }
 
@@ -194,6 +195,7 @@ eng::Label* Localized(eng::Label* label, int id) {
 }
 
 eng::Button* Localized(eng::Button* button, int id) {
+  // A button made without a caption has no label.
   if (auto* label = button->GetObject().GetComponentInChildren<eng::Label>(true)) Localized(label, id);
   return button;
 }

@@ -39,5 +39,5 @@ void DesktopTWNativeClass::CallStaticVoid(std::string_view method, const std::ve
                     std::to_string(args.size()) + " arguments");
     return;
   }
-  eng::Log::Info("native alert [" + OneLine(args[0]) + "] " + OneLine(args[1]));
+  eng::Log::Info("native alert [" + OneLine(args[0]) + "] " + OneLine(args[1]));  // tests match this line
 }

@@ -25,7 +25,7 @@ void CameraResolution::Resolution() {
     r.x = (1 - r.width) * 0.5f;
     w = w * r.width;
   }
-  eng::Log::Info("Resolution bannerHeight = " + std::to_string(BannerHeight));
+  eng::Log::Info("Resolution bannerHeight = " + std::to_string(BannerHeight));  // tests match this line
   const float a = UseBannerHeight ? static_cast<float>(BannerHeight) : 0.0f;
   r.height = 1 - a / h;
   r.y = a / h;

@@ -6,6 +6,7 @@
 #include "engine/scene/Object.h"
 
 void CameraResolutionBanner::OnCreate() {
+  // Without a camera on its object only the position is fitted.
   if (const eng::Camera* camera = GetComponent<eng::Camera>()) {
     _defaultWidth = camera->OrthographicSize() * (Width / Height);
     _defaultHeight = camera->OrthographicSize();

@@ -185,7 +185,7 @@ TEST(BreakMe, ShattersOnTheFirstFramesLogsAndSpawnsTheEffect) {
   world.Run(2);
 
   EXPECT_EQ(Flecks(world).size(), 12u);
-  EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "Breaked !!!"));
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Info, BreakMe::kBreakedLine));
   const std::vector<Object*> effects = world.FindWithTag("EFFECT");
   ASSERT_EQ(effects.size(), 1u);
   EXPECT_EQ(effects[0]->Position(), (Vec3{3, 4, 5}));

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/scene/World.h"
 #include "game/CameraFollow.h"
 #include "game/Maptools.h"
 #include "game/ObjRotate.h"
 #include "game/Obstacle.h"
+#include "game/ObstacleBuild.h"
 #include "game/RepeatMove.h"
 
 namespace {
@@ -153,6 +157,41 @@ TEST_F(ObstacleFixture, ObjRotateHeadlessCatchesUpBitForBit) {
   world.Run(1);
   drawn.Run(1);
   EXPECT_TRUE(same());
+}
+
+// What stage building always wires stops the run when it is missing, instead of leaving a saw
+// or the camera silently still.
+using ObstacleDeathTest = ObstacleFixture;
+
+TEST_F(ObstacleDeathTest, WhatStageBuildingWiresIsAWiringFaultWhenMissing) {
+  struct Case {
+    const char* missing;
+    std::function<void(ObstacleDeathTest&)> act;
+  };
+  const Case cases[] = {
+      {"the saw's guideBox",
+       [](ObstacleDeathTest& t) {
+         eng::Object* saw = t.world.CreateObject("saw");
+         saw->AddComponent<Obstacle>();
+         saw->AddComponent<RepeatMove>()->SetSawReverse();
+       }},
+      {"the saw's RepeatMove",
+       [](ObstacleDeathTest& t) {
+         eng::Object* saw = t.world.CreateObject("saw");
+         auto* obstacle = saw->AddComponent<Obstacle>();
+         obstacle->guideBox = t.world.CreateObject("guide", saw);
+         obstacle_build::SetSawWidth(*obstacle, 4);
+       }},
+      {"the camera's ball",
+       [](ObstacleDeathTest& t) {
+         t.camera->AddComponent<CameraFollow>()->bMovable = true;
+         t.world.Step();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    EXPECT_DEATH(c.act(*this), std::string("wiring fault: ") + c.missing + " is missing");
+  }
 }
 
 }  // namespace

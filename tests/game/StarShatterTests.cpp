@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "breaking/BreakMe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
@@ -60,7 +61,7 @@ TEST_F(StarShatterFixture, AStarTakenInPowerModeShattersIntoFlecksThatLastTheirL
 
   Run(0.1f);  // its first frame, and the frame the break waits for
   EXPECT_EQ(Flecks(), triangles);
-  EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "Breaked !!!"));
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Info, BreakMe::kBreakedLine));
   eng::Object* burst = world->Find("effStarBurst");
   ASSERT_NE(burst, nullptr);
   EXPECT_NE(burst->GetComponent<eng::ParticleEmitter>(), nullptr);
