@@ -12,6 +12,7 @@
 #include "app/Autoplay.h"
 #include "app/DemoScene.h"
 #include "app/StageCheck.h"
+#include "editor/EditorScene.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
@@ -436,7 +437,7 @@ void SetUpGameWorld(eng::World& world, const AppOptions& options, eng::Preferenc
   // The scenes load their own clips; this only picks the output.
   eng::AudioSystem::Of(world, audio);
   eng::EventSystem::Of(world);
-  RegisterGameScenes(world);
+  RegisterGameScenes(world, EditorSceneHooks());  // the game scene with the level editor
   AttachEditorStageCheck(world);  // the editor's CHECK
   RegisterDemoScenes(world);
   Tallwick::RegisterLoadingScene(world);  // the scene that scene changes pass through

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "app/Autoplay.h"
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -77,7 +79,9 @@ StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_
   auto world = std::make_unique<eng::World>(settings);
   eng::AudioSystem::Of(*world, eng::AudioMode::Silent);
   eng::EventSystem::Of(*world);
-  RegisterGameScenes(*world);
+  // Laid out as the application lays the game scene out, editor included: the handles that the
+  // check takes and gives back then leave those of the game it runs in as they would be.
+  RegisterGameScenes(*world, EditorSceneHooks());
 
   Autoplay bot(play.skill, seed);
   std::optional<AutoplayResult> result;
@@ -198,7 +202,8 @@ namespace {
 class EditorStageCheckHook : public eng::System {
  public:
   void OnFrameEnd() override {
-    Maptools* tools = Maptools::Ins();
+    // A world without the game scene, or a game scene without the editor, has no CHECK to give.
+    auto* tools = dynamic_cast<MaptoolsEditor*>(Maptools::Ins());
     if (!tools || tools->stageCheck) return;
     tools->stageCheck = [](int stage) {
       const DataMgr* data = DataMgr::Ins();

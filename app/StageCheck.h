@@ -81,7 +81,7 @@ std::string StageCheckPanelText(const std::vector<StageCheckOutcome>& outcomes);
 /// with the stage's difficulty after it ("...: beatable, difficulty=2").
 std::string EditorStageCheckText(const StageCheckData& data, int stage);
 
-/// Gives the editor of `world`'s game scene its CHECK: `Maptools::stageCheck` runs the stage on
+/// Gives the editor of `world`'s game scene its CHECK: `MaptoolsEditor::stageCheck` runs the stage on
 /// the wall, as the lists hold it now, and answers with EditorStageCheckText.
 /// Set once the scene holder exists, whenever the game scene is loaded.
 void AttachEditorStageCheck(eng::World& world);

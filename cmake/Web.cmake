@@ -69,6 +69,7 @@ get_target_property(platform_sources wallfall_platform SOURCES)
 list(FILTER platform_sources EXCLUDE REGEX "/platform/reporting/OutboxDelivery\\.cpp$")
 set_target_properties(wallfall_platform PROPERTIES SOURCES "${platform_sources}")
 add_subdirectory(game)
+add_subdirectory(editor)
 add_subdirectory(app)
 # The network panel's scene is a notice in the page (app/NetDemoWeb.cpp).
 get_target_property(app_sources wallfall_app SOURCES)

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "engine/scene/World.h"
-#include "engine/ui/InputField.h"
-#include "engine/ui/Label.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/Obstacle.h"
@@ -26,15 +24,15 @@ int Maptools::CurrentStage() const {
 }
 
 void Maptools::OnFirstFrame() {
-  const int layer = eng::World::NameToLayer("MOVELAYER");  // 1
+  const int layer = eng::World::NameToLayer("MOVELAYER");
   moveLayer = layer >= 0 ? (1 << layer) : 0;
-  if (eng::InputField* field = inputStage.Get()) field->SetTextWithoutNotify(std::to_string(CurrentStage()));
   DataMgr* data = DataMgr::Ins();
   if (!data || data->ltStage.empty()) return;
   if (data->stageObstacles.size() < data->ltStage.size()) data->stageObstacles.resize(data->ltStage.size());
 
+  // Stage 0 as the editor builds it.
   eng::World& world = GetWorld();
-  auto& built = data->stageObstacles[0];  // 2: the editor's build of stage 0
+  auto& built = data->stageObstacles[0];
   for (const Item& r : data->ltStage[0]) {
     eng::Object* instance = obstacle_build::Make(world, r);
     built.emplace_back(instance);
@@ -49,10 +47,11 @@ void Maptools::OnFirstFrame() {
       obstacle_build::SetBoxSize(*instance, {1, 1, 10});
     }
   }
-  for (auto& ref : built) {  // 3
+  for (auto& ref : built) {
     if (eng::Object* o = ref.Get()) o->SetActive(false);
   }
-  const int stage = CurrentStage();  // 4: the activation pass
+  // The activation pass: the current stage's instances are shown, its stars take their columns.
+  const int stage = CurrentStage();
   if (stage >= 0 && stage < static_cast<int>(data->ltStage.size())) {
     const auto& records = data->ltStage[static_cast<std::size_t>(stage)];
     auto& instances = data->stageObstacles[static_cast<std::size_t>(stage)];
@@ -67,7 +66,8 @@ void Maptools::OnFirstFrame() {
       }
     }
   }
-  eng::Object* wall = objWall.Get();  // 5
+  // The wall at the stage's height, the giant's house on top.
+  eng::Object* wall = objWall.Get();
   if (wall && !data->ltStage2.empty()) {
     const std::size_t s = static_cast<std::size_t>(std::clamp<int>(stage, 0, static_cast<int>(data->ltStage2.size()) - 1));
     const float height = static_cast<float>(data->ltStage2[s].ltWallHeight);
@@ -80,35 +80,7 @@ void Maptools::OnFirstFrame() {
     // An empty wall-height file gains its first record.
     data->ltStage2.emplace_back(0, static_cast<double>(wall->LocalScale().y));
   }
-  if (eng::Label* label = txtWallHeight.Get(); label && wall) {  // 6
-    label->text = std::to_string(static_cast<int>(wall->LocalScale().y));
-  }
-  ShowObstacleCount();
   StartRoutine(coShowStars());
-  ResetHistory();  // what was read is the first state the editor can come back to
-}
-
-void Maptools::ShowObstacleCount() {
-  DataMgr* data = DataMgr::Ins();
-  const int stage = CurrentStage();
-  std::array<int, 4> counts{};
-  if (data && stage >= 0 && stage < static_cast<int>(data->stageObstacles.size())) {
-    for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) {
-      eng::Object* o = ref.Get();
-      Obstacle* obstacle = o ? o->GetComponent<Obstacle>() : nullptr;
-      if (!obstacle) continue;
-      switch (obstacle->iType) {
-        case OBSTACLETYPE::SAW: ++counts[0]; break;
-        case OBSTACLETYPE::WOOD: ++counts[1]; break;
-        case OBSTACLETYPE::HAND: ++counts[2]; break;
-        case OBSTACLETYPE::SPEICALSTAR: ++counts[3]; break;
-        default: break;
-      }
-    }
-  }
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    if (eng::Label* label = txtObstacleCount[i].Get()) label->text = std::to_string(counts[i]);
-  }
 }
 
 eng::Routine Maptools::coShowStars() {

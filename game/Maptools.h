@@ -1,30 +1,15 @@
 #pragma once
-/// The scene holder of the game scene (the obstacle templates, the wall, the cameras, the
-/// character models and the editor's star pool) and the level editor on the same object.
-///
-/// The scene-holder half is defined in game/Maptools.cpp; the editor half (pointer picking and
-/// dragging, the panel's commands, the view switch) in game/editor/, part of the same library.
+/// The scene holder of the game scene: the obstacle templates, the wall, the cameras, the
+/// character models and the loose-star pool of the first build, and that build of stage 0,
+/// which a launch starts on. The level editor (editor/MaptoolsEditor.h) is a scene holder with
+/// the editor on top, which the application puts in this one's place; the game needs none of it.
 
 #include <array>
-#include <functional>
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "engine/core/Ray.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
-#include "game/Item.h"
-
-namespace eng {
-class Camera;
-class InputField;
-class Label;
-}  // namespace eng
-
-class Obstacle;
-class RepeatMove;
 
 class Maptools : public eng::Component {
  public:
@@ -33,274 +18,29 @@ class Maptools : public eng::Component {
 
   std::array<eng::Template, 5> obstacles;           // templates by OBSTACLETYPE
   std::vector<eng::Ref<eng::Object>> flyChars;      // the character models under the player
-  std::vector<eng::Ref<eng::Object>> dummyStars;    // the editor's pool of loose stars
+  std::vector<eng::Ref<eng::Object>> dummyStars;    // the loose stars of the first build and the editor
   eng::Ref<eng::Object> objWall;                    // local scale y = wall height, z = fWallZ
   eng::Ref<eng::Object> objMonsterHouse;            // the giant's house on top of the wall
   eng::Ref<eng::Object> playCamera;                 // the play camera (CameraFollow)
   eng::Ref<eng::Object> maptoolCamera;              // the editor camera; the editor view is on while it is active
-  eng::Ref<eng::InputField> inputStage;             // the editor panel's stage number
-  eng::Ref<eng::Label> txtWallHeight;               // the editor panel's wall height display
-  std::array<eng::Ref<eng::Label>, 4> txtObstacleCount;  // saws, branches, hands, special stars
   int moveLayer = 0;                                // mask of the layer "MOVELAYER"
   int iflychar = 0;                                 // index in flyChars of the model in use
+  /// The back key, offered to the level editor first (editor/MaptoolsEditor.h, which is a
+  /// scene holder with the editor on top): true when it took the key. The game's own holder
+  /// never takes it.
+  virtual bool EditorTakesBackKey() { return false; }
 
-  /// Refreshes the four counters of the current stage's obstacles by type (stars not counted).
-  void ShowObstacleCount();
   /// Hides the current stage's stars for a second, then shows those of the stage current then.
   eng::Routine coShowStars();
   bool bStarsWaiting = false;  // coShowStars is in its second of hidden stars
 
   void OnCreate() override;
   void OnDestroy() override;
-  /// Builds stage 0 for the editor and the first run.
+  /// Builds stage 0 for the first run (and the editor) and sets the wall to its height.
   void OnFirstFrame() override;
 
-  // The level editor.
-  eng::Ref<eng::Object> objSelected;        // the obstacle the pointer picked; none when nothing is
-  eng::Ref<eng::Label> txtPosX, txtHeight;  // x and y of the obstacle while it is dragged
-  eng::Ref<eng::InputField> inputWallHeight, inputWallWidth;         // typed wall height and width
-  eng::Ref<eng::InputField> inputObstaclePosX, inputObstacleHeight;  // typed x and y for the picked obstacle
-  eng::Ref<eng::InputField> inputObstacleCount;                      // stars of a new star obstacle
-  eng::Ref<eng::InputField> inputSawWidth;                           // travel typed for the picked saw
-  // Pending commands, carried out by the next press on an obstacle (first set first).
-  bool bDelable = false, bMoveable = false, bSawWidth = false, bSawReverse = false;
-  std::optional<eng::RaycastHit> hit;  // the last pointer ray's hit
-  eng::Ray ray;                        // the last pointer ray
-
-  /// The editor's per-frame pointer step: pick, carry out a pending command, drag, and write
-  /// the records and the stage files at the release.
-  void OnStep() override;
-  /// True when the pointer is over a user-interface element on the layer "UI".
-  bool IsPointerOverOnlyUIObject() const;
-
-  // Feedback and aids of the editor panel (the scene sets the labels and fields).
-  eng::Ref<eng::Label> txtEditorStatus;  // the last change: "saved", "not saved: reason", an armed command
-  eng::Ref<eng::Label> txtEditorNote;    // a load error and "saving is off", or a stage play never reaches
-  eng::Ref<eng::Label> txtPicked;        // what is picked ("none" when nothing is)
-  eng::Ref<eng::Label> txtSnap;          // the snapping toggle's caption
-  eng::Ref<eng::InputField> inputSnapStep;  // the snapping step typed on the panel
-  bool bSnap = false;                    // drags and typed positions snap to the step
-  double fSnapStep = 1;                  // the step used when the field is empty
-  /// The beatability check of a stage, set by the application: runs stage `stage` as the
-  /// stage lists hold it now and returns the text for the panel. Unset: CHECK says it is not
-  /// available.
-  std::function<std::string(int stage)> stageCheck;
-  /// Lowest and highest wall height the editor accepts.
-  static constexpr double kMinWallHeight = 20, kMaxWallHeight = 1000;
-  /// Pixels that a press must travel before it drags the obstacle under it (less is a click).
-  static constexpr float kDragThreshold = 8;
-
-  // Picking several obstacles, placing fast and getting around the wall.
-  std::vector<eng::Ref<eng::Object>> ltPicked;  // what is picked (a tap, Shift+tap, a Shift box, NEW, DUPLICATE, PASTE)
-  eng::Ref<eng::Label> txtPointer;     // the pointer's wall coordinates
-  eng::Ref<eng::Label> txtCycle;       // the play cycle's length
-  eng::Ref<eng::Object> objRuler;      // the height ruler: a strip whose height is the wall's
-  eng::Ref<eng::Object> objOverlay;    // the full-screen element that the grid and the Shift box are drawn in
-  float fViewBottom = 0.25f, fViewTop = 0.67f;  // the view between the panels, as fractions of the screen's height
-  /// True while a field of the panel has the keyboard focus: keys go to the field.
-  bool IsTyping() const;
-  /// True while the pointer works on obstacles (a press on one, a Shift box): the view stays.
-  bool PointerBusy() const;
-  /// The whole wall in view.
-  void BtnFit();
-  /// Copies the picked obstacles beside themselves and picks the copies (Ctrl+D).
-  void BtnDuplicate();
-  /// Keeps the picked obstacles' records for PASTE, on any stage (Ctrl+C).
-  void BtnCopy();
-  /// Puts the copied obstacles on the current stage where the view is, and picks them (Ctrl+V).
-  void BtnPaste();
-  /// Deletes every picked obstacle at once (the Delete key).
-  void DeletePicked();
-  /// Brings the editor camera to the height `y` (within its bounds).
-  void LookAtHeight(float y);
-  /// The height at the middle of the view between the panels.
-  double ViewCentreHeight() const;
-  /// Half the height of the wall that the view between the panels shows.
-  double ViewHalfHeight() const;
-  /// Looks at the stage files on disk: a change made there since they were read reloads them
-  /// when nothing was edited since, and otherwise keeps the files and says so.
-  void CheckStageFilesOnDisk();
-
-  /// Takes back the last change (of any stage, showing that stage) and saves.
-  void BtnUndo();
-  /// Makes the last change taken back again and saves.
-  void BtnRedo();
-  /// Turns snapping on or off.
-  void BtnSnap();
-  /// Reads the stage files again (the lists are emptied first) and shows the current stage.
-  void BtnReload();
-  /// Runs the beatability check of the current stage through `stageCheck`.
-  void BtnCheck();
-  /// Steps that can be taken back and made again.
-  std::size_t UndoCount() const { return undoSteps.size(); }
-  std::size_t RedoCount() const { return redoSteps.size(); }
-
-  /// Arms the delete of the next obstacle pressed.
-  void BtnDelObstacle();
-  /// Arms placing the next obstacle pressed at the typed x and y.
-  void BtnSetObstaclePosX();
-  /// The same as BtnSetObstaclePosX (one command sets both).
-  void BtnSetObstacleHeight();
-  /// Arms giving the next saw pressed the typed travel width.
-  void BtnSetSawWidth();
-  /// Arms flipping the direction of the next saw pressed.
-  void BtnSawReverse();
-  /// Sets the wall's width on screen (the stage files hold no width).
-  void BtnWallWidth();
-  /// Sets the current stage's wall height, moves the giant and its house onto it, and saves.
-  void BtnWallHeight();
-  /// Makes a new obstacle of type `index` at the wall top, records it and saves.
-  void BtnCreateObstacle(int index);
-  /// Shows the stage before the current one (not below 0).
-  void BtnStageLeft();
-  /// Shows the next stage, making a new empty one past the last.
-  void BtnStageRight();
-  /// Switches to the next character model.
-  void BtnChangeFlyAni();
-  /// Puts the stage's obstacles and the giant back to their start without leaving the view.
-  void BtnResetData();
-  /// Switches between the editor view and the play view.
-  void BtnPlay();
-  /// Restarts the stage in the play view.
-  void BtnReplay();
-
-  /// Deletes the picked obstacle and its record, renumbering the rest (a star with its column).
-  void ProcessDel();
-  /// Places the picked obstacle at the typed x and y (an empty field keeps that coordinate).
-  void SetObstacle();
-  /// Gives the picked saw the typed travel width.
-  void SetSawWidth();
-  /// Flips the picked saw's direction and records it.
-  void SetSawReverse();
-  /// The editor's direction toggle of a saw: moves it to the other end of its travel; with
-  /// `bclick` it also writes iReverse of its record in the current stage.
-  static void SawReverse(RepeatMove& move, bool bclick);
-
- private:
-  /// The stage lists as one step of the history holds them.
-  struct StageSnapshot {
-    std::vector<std::vector<Item>> ltStage;
-    std::vector<Item2> ltStage2;
-    bool operator==(const StageSnapshot&) const = default;
-  };
-  struct HistoryStep {
-    StageSnapshot before, after;
-    int stageBefore = 0, stageAfter = 0;
-    std::string what;
-  };
-  StageSnapshot TakeSnapshot() const;
-  /// Records a change of the stage lists made by `what` and saves; false (nothing saved, no
-  /// step) when no record changed.
-  bool CommitChange(const std::string& what);
-  /// Writes the stage files and shows "saved" or why not.
-  void SaveWithStatus(const std::string& what);
-  /// Puts the stage lists back to `snapshot` and shows `stage`.
-  void ApplySnapshot(const StageSnapshot& snapshot, int stage);
-  /// Takes the last step of `from` (undo or redo), puts its lists as they were after it
-  /// (`forward`) or before it, saves and moves the step to `to`.
-  void StepHistory(std::vector<HistoryStep>& from, std::vector<HistoryStep>& to, bool forward);
-  /// Forgets the history; the lists as they are now are the committed state.
-  void ResetHistory();
-  void ShowStatus(const std::string& text);
-  /// Refreshes the panel's header: stage number, wall height, counters, the note.
-  void RefreshPanel();
-  void ShowPicked();
-  /// The panel's fields as the stage on the wall has them (wall height), and those of a picked
-  /// obstacle emptied.
-  void RefreshFields();
-  /// Makes the current stage look as the editor shows it: saw guides on, hand traps drawn and
-  /// at their editor size.
-  void ShowEditorLook();
-  /// The obstacle of the current stage that a pressed object belongs to: the object itself when
-  /// it is one of the stage's instances, the star obstacle when it is one of a column's loose
-  /// stars; none otherwise.
-  eng::Object* RecordObjectOf(eng::Object* pressed) const;
-  /// The value on the snapping grid when snapping is on.
-  double Snapped(double value) const;
-  void HandleShortcuts();
-  void HandleNavigationKeys();
-  /// The pointer's press, drag and release on the wall (the view's part of OnStep).
-  void HandlePointer();
-  /// The obstacle of the current stage whose drawing (or collider) lies under screen point
-  /// `screen`, nearest the camera first; none when there is none.
-  eng::Object* DrawnObstacleAt(eng::Vec2 screen) const;
-  /// Moves the obstacles picked for the drag by the pointer's travel from the press.
-  void DragPicked(eng::Vec3 surfacePoint);
-  /// Writes the records of a finished drag and saves, naming what moved.
-  void FinishDrag();
-  /// Picks `objects` (the panel shows the first).
-  void Pick(std::vector<eng::Object*> objects);
-  bool IsPicked(const eng::Object* object) const;
-  /// The picked obstacles that still exist on the current stage, in list order.
-  std::vector<eng::Object*> PickedObjects() const;
-  /// Makes the obstacle of `record` on the current stage as a new one is made; null when it
-  /// cannot be (with the reason shown).
-  eng::Object* AddRecord(const Item& record);
-  /// A place near (x, y) where no obstacle of the current stage stands, on the wall.
-  eng::Vec2 FreePlace(const Item& record, double x, double y) const;
-  /// Puts the saw where its record says: its start, or the far end of a reversed saw.
-  static void PlaceSaw(eng::Object& instance, Obstacle& obstacle, const Item& record);
-  /// The wall's top (the current wall height).
-  double WallTop() const;
-  /// Draws the snapping grid and the Shift box, and the ruler's marks.
-  void UpdateOverlay();
-  void UpdateRuler();
-  /// The fog as the editor's view from afar needs it (`editorView`), or the scene's own.
-  void KeepWallOutOfFog(bool editorView);
-  float fFogDensity = -1;  // the scene's own fog, once read
-  /// A press on the height ruler brings the view to that height; true when it was one.
-  bool HandleRulerTap();
-  /// The surface point under screen point `screen` (the move layer), if any.
-  std::optional<eng::Vec3> SurfacePoint(eng::Vec2 screen) const;
-  /// Shows a refused character of a number field on the status line.
-  void ShowRefused(const std::string& what, const std::string& character);
-  /// The fingerprint of the stage files on disk (what a change there changes).
-  std::string DiskStamp() const;
-  /// True when a stage file on disk differs from what was last read or written.
-  bool DiskChanged() const;
-  /// Remembers the stage files on disk as the ones read or written.
-  void TakeDiskStamp();
-
-  /// Reads the stage files again; a reload that fails changes nothing. `bySelf` when the disk
-  /// watch starts it.
-  void Reload(bool bySelf);
-  bool bDragged = false;  // the picked obstacle was dragged since the press
-  eng::Vec3 vDraggedTo{};  // where the drag put it last
-  eng::Vec2 vPressScreen{};  // where the press went down
-  eng::Vec3 vPressSurface{};  // the wall point under the press: a drag moves by the pointer's travel from it
-  struct DragStart {
-    eng::Ref<eng::Object> object;
-    double fX = 0, fY = 0;      // the record's place at the press
-    double fToX = 0, fToY = 0;  // where the drag has put it
-  };
-  std::vector<DragStart> ltDragStarts;  // where the dragged obstacles stood at the press
-  bool bBoxing = false;                 // a Shift box is being drawn
-  bool bEmptyPress = false;             // the press went down on the bare wall
-  eng::Vec2 vBoxFrom{};
-  std::vector<Item> ltClipboard;        // copied records
-  std::string sDiskStamp;               // the stage files as last read or written
-  bool bUnsaved = false;                // an edit is not in the files (a save was refused or failed)
-  bool bStampTaken = false;
-  int iDiskCheckFrame = 0;
-  std::vector<eng::Ref<eng::Object>> ltGridLines, ltRulerMarks, ltPickMarks, ltHeightLabels;
-  /// Frames the picked obstacles and labels the heights along the lane's left edge.
-  void UpdateMarks(const eng::Camera& camera, eng::Object& overlay, float scale);
-  eng::Ref<eng::Object> objRulerView;  // the band of the ruler that the view shows
-  double fRulerTop = -1;               // the wall height the ruler's marks were made for
-  bool bFieldsHooked = false;
-  std::vector<HistoryStep> undoSteps, redoSteps;
-  StageSnapshot committed;
-  bool bHistoryStarted = false;
-  /// Deactivates the current stage's obstacles and every loose star.
-  void HideCurrentStage();
-  /// Scales the wall to `height` and shows it; the giant's house goes to the top.
-  void ShowWallHeight(float height);
-  /// Rebuilds an existing stage for the editor and puts the wall, house, giant and hands at its height.
-  void ShowExistingStage(int stage);
-  /// Hooks the editor's buttons up by their handler names (the scene sets the panel's fields and
-  /// labels when it builds them).
-  void BindEditorPanel();
-  bool bPanelBound = false;
+ protected:
+  /// The stage the game is on (GameManager's iCurStage; 0 without one).
   int CurrentStage() const;
   friend class NestedGameScope;  // hides the instance from a nested world
   static eng::Ref<Maptools> _ins;

@@ -33,11 +33,8 @@ bool QuitPanel::IsOpen() const {
 void QuitPanel::BackKey() {
   Maptools* tools = Maptools::Ins();
   // Escape while a field is typed in ends the typing (the field's own key), nothing more.
-  if (tools && tools->IsTyping()) return;
-  if (tools && tools->maptoolCamera && tools->maptoolCamera->ActiveSelf()) {
-    tools->BtnPlay();  // the editor view goes back to the play view
-    return;
-  }
+  // The editor, when there is one, sees to that, and in its view goes back to the play view.
+  if (tools && tools->EditorTakesBackKey()) return;
   if (IsOpen()) return;
   game_util::SetActive(panelQuit, true);
   if (InputManager* input = InputManager::Instance()) {

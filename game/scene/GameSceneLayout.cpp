@@ -14,7 +14,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "game/editor/CameraHandler.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "game/CameraFollow.h"
@@ -222,7 +221,7 @@ std::vector<eng::Ref<eng::Object>> Refs(const std::array<eng::Object*, 4>& objec
 
 }  // namespace
 
-void BuildGameSceneObjects(eng::World& world) {
+void BuildGameSceneObjects(eng::World& world, const GameSceneEditorHooks& editor) {
   // One batch: every field below is set before any creation or enable hook runs.
   world.BeginBatch();
   ApplyLook(world);
@@ -232,10 +231,10 @@ void BuildGameSceneObjects(eng::World& world) {
   DataMgr* data = world.CreateObject("DataMgr")->AddComponent<DataMgr>();
   BuildSound(world, *data);
 
-  // The scene holder (also the editor), then the stage conductor: the editor's first frame,
-  // which builds stage 0 and sets the wall's height, runs before StartSetting reads it.
+  // The scene holder (or the editor, which is one), then the stage conductor: the holder's
+  // first frame, which builds stage 0 and sets the wall's height, runs before StartSetting reads it.
   eng::Object* holder = world.CreateObject("Maptools");
-  Maptools* tools = holder->AddComponent<Maptools>();
+  Maptools* tools = editor.addHolder ? editor.addHolder(*holder) : holder->AddComponent<Maptools>();
   eng::Object* conductor = world.CreateObject("GameManager");
   GameManager* gm = conductor->AddComponent<GameManager>();
   // Steering: a drag of 100 pixels from the press moves the character 0.4 units a frame. The
@@ -356,14 +355,14 @@ void BuildGameSceneObjects(eng::World& world) {
   gm->failCamera = MakeFittedCamera(world, "FailCamera", kFailCameraPos, LookAt(kFailCameraPos, kFailCameraLookAt),
                               kFailCameraFov, false);
   tools->maptoolCamera = MakeCamera(world, "MaptoolCamera", kMaptoolCameraPos, {}, kMaptoolCameraFov, false);
-  tools->maptoolCamera->AddComponent<CameraHandler>();  // pan and zoom of the editor view
+  if (editor.addToCamera) editor.addToCamera(*holder, *tools->maptoolCamera);
   // The editor's view fills the screen behind its panels, notch included, at the reference
   // proportions; fitted once, for the screen the scene is built on.
   tools->maptoolCamera->AddComponent<CameraResolution>()->Resolution();
 
   // User interface
   SceneCanvas::BuildInGame(world, *gm, *data);
-  gm->canvasEdit = SceneCanvas::BuildEditor(world, *tools);
+  if (editor.buildCanvas) gm->canvasEdit = editor.buildCanvas(world, *holder);
 
   world.EndBatch();
 }

@@ -1,7 +1,7 @@
 #pragma once
 /// The two canvases of the game scene, laid out for the 750 x 1334 portrait reference screen:
-/// the in-game canvas (HUD, prompts, gauges, countdown, result screens and the test panel) and
-/// the level editor's canvas (its buttons and input fields), which starts hidden.
+/// the in-game canvas (HUD, prompts, gauges, countdown, result screens and the test panel). The
+/// level editor's canvas (editor/EditorCanvas.h) is fitted the same way.
 
 #include <vector>
 
@@ -14,7 +14,6 @@ class World;
 
 class DataMgr;
 class GameManager;
-class Maptools;
 
 /// Builders of the scene's canvases.
 class SceneCanvas {
@@ -25,7 +24,9 @@ class SceneCanvas {
   /// Builds the in-game canvas and sets every user-interface reference of `gm` and the two
   /// counter labels of `data`; buttons and sliders call the game's operations.
   static eng::Object* BuildInGame(eng::World& world, GameManager& gm, DataMgr& data);
-  /// Builds the editor canvas, hidden, and sets every panel field and label of `tools`. Every
-  /// button carries the name of its editor operation as its handler.
-  static eng::Object* BuildEditor(eng::World& world, Maptools& tools);
+  /// Reference pixels at the top and bottom of the screen (notch, home bar) that hold nothing.
+  static constexpr float kSafeMargin = 60;
+  /// Fits `canvas` to the device's screen and returns the element that its content goes in: the
+  /// safe area, over the picture of the fitted cameras.
+  static eng::Object* FitToScreen(eng::World& world, eng::Object* canvas);
 };

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/StageCheck.h"
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -150,11 +152,11 @@ TEST_F(StageCheckFixture, TheEditorsCheckButtonShowsEachSeedOnThePanel) {
   {
     auto world = std::make_unique<eng::World>();
     eng::EventSystem& events = eng::EventSystem::Of(*world);
-    RegisterGameScenes(*world);
+    RegisterGameScenes(*world, EditorSceneHooks());
     AttachEditorStageCheck(*world);
     ASSERT_TRUE(world->LoadSceneNow(kGameSceneName));
     world->Run(5);
-    Maptools* tools = Maptools::Ins();
+    MaptoolsEditor* tools = dynamic_cast<MaptoolsEditor*>(Maptools::Ins());
     ASSERT_TRUE(tools && tools->stageCheck);
     ASSERT_TRUE(events.RunUiAction("BtnPlay", std::nullopt));  // EDIT
     world->Step();
@@ -164,7 +166,7 @@ TEST_F(StageCheckFixture, TheEditorsCheckButtonShowsEachSeedOnThePanel) {
     EXPECT_EQ(status.rfind("check stage 0 (STAGE 1 in play): seed 1 ", 0), 0u) << status;
     EXPECT_NE(status.find("seed 3 "), std::string::npos) << status;
     EXPECT_NE(status.find(": beatable, difficulty="), std::string::npos) << status;
-    EXPECT_EQ(Maptools::Ins(), tools);
+    EXPECT_EQ(dynamic_cast<MaptoolsEditor*>(Maptools::Ins()), tools);
     EXPECT_EQ(world->ObjectCount(), objects);
 
     // The check plays the lists as they are now, not the files: a wall of saws across the lane.
@@ -222,7 +224,7 @@ TEST_F(StageCheckFixture, ACheckInsideARunningGameLeavesItUntouched) {
   {
     auto world = std::make_unique<eng::World>();
     eng::EventSystem::Of(*world);
-    RegisterGameScenes(*world);
+    RegisterGameScenes(*world, EditorSceneHooks());
     ASSERT_TRUE(world->LoadSceneNow(kGameSceneName));
     for (int i = 0; i < 10; ++i) world->Step();
     DataMgr* data = DataMgr::Ins();

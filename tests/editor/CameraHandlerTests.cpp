@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/editor/CameraHandler.h"
+#include "editor/CameraHandler.h"
 #include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "tests/editor/EditorFixture.h"
@@ -14,7 +14,7 @@ class CameraHandlerTest : public EditorFixture {
   void Begin(bool touch) {
     Start();
     eng::Device::Of(*world).SetTouchSupported(touch);
-    Tools().maptoolCamera->AddComponent<CameraHandler>();
+    Tools().maptoolCamera->AddComponent<CameraHandler>()->editor = &Tools();
     camera = Tools().maptoolCamera.Get();
   }
   void Touch(int finger, eng::TouchPhase phase, eng::Vec2 at) { world->GetInput().QueueTouch(finger, phase, at); }

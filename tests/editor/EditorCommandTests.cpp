@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/Camera.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
-#include "engine/render/Camera.h"
 #include "game/Obstacle.h"
 #include "game/RepeatMove.h"
 #include "tests/editor/EditorFixture.h"

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "editor/CameraHandler.h"
+#include "editor/EditorShared.h"
 #include "engine/core/FileUtil.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -18,8 +20,6 @@
 #include "game/Maptools.h"
 #include "game/Obstacle.h"
 #include "game/RepeatMove.h"
-#include "game/editor/CameraHandler.h"
-#include "game/editor/EditorShared.h"
 #include "tests/editor/GameEditorFixture.h"
 
 namespace wftest {
@@ -206,7 +206,7 @@ TEST_F(FaultTest, ACommandThatChangesNothingSaysSo) {
   Tap(ScreenOf(Record(kBranch).posX, Record(kBranch).posY));
   EXPECT_FALSE(Has(Status(), "armed")) << Status();
   EXPECT_TRUE(Has(Status(), "nothing changed")) << Status();
-  EXPECT_FALSE(Tools().bSawReverse);
+  EXPECT_FALSE(Tools().IsArmed(PendingCommand::SawReverse));
 }
 
 // 12. A star column lies on the wall as a whole, and its count is from 1 to the pool's size.

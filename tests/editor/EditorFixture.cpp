@@ -1,5 +1,6 @@
 #include "tests/editor/EditorFixture.h"
 
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
@@ -44,6 +45,7 @@ void EditorFixture::Start(const std::string& itemData, const std::string& levelI
     options.obstacleCollider = {2, 2, 1};  // easy to hit with a pointer ray
     options.deletableObstacles = true;
     options.loopEveryClip = true;
+    options.addHolder = [](eng::Object& holder) -> Maptools* { return holder.AddComponent<MaptoolsEditor>(); };
     const StageScene scene = BuildStageScene(w, options);
     scene.monster->GetComponent<eng::Rigidbody>()->SetKinematic(true);
 
@@ -58,7 +60,7 @@ void EditorFixture::Start(const std::string& itemData, const std::string& levelI
     surface->SetPosition({0, 0, -1});
     surface->AddComponent<eng::BoxCollider>(eng::Vec3{400, 4000, 0.1f}, eng::Vec3{0, 0, 0.05f})->SetTrigger(true);
 
-    Maptools* tools = scene.tools;
+    auto* tools = dynamic_cast<MaptoolsEditor*>(scene.tools);
     tools->inputStage = Field(w, "inputStage");
     tools->inputWallHeight = Field(w, "inputWallHeight");
     tools->inputWallWidth = Field(w, "inputWallWidth");

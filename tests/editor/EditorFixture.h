@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/DataMgr.h"
@@ -44,7 +45,8 @@ class EditorFixture : public ::testing::Test {
 
   DataMgr& Data() const { return *DataMgr::Ins(); }
   GameManager& Gm() const { return *GameManager::Ins(); }
-  Maptools& Tools() const { return *Maptools::Ins(); }
+  /// The scene holder, which is the editor.
+  MaptoolsEditor& Tools() const { return dynamic_cast<MaptoolsEditor&>(*Maptools::Ins()); }
   eng::Camera& EditCamera() const;
   /// Instance k of stage s.
   eng::Object* Instance(int s, int k) const;

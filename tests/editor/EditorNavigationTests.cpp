@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/CameraHandler.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
-#include "game/editor/CameraHandler.h"
 #include "tests/editor/GameEditorFixture.h"
 
 namespace wftest {

@@ -58,7 +58,7 @@ TEST_F(PendingCommandTest, OnePerPressDeleteThenPlaceThenSawWidthThenReverse) {
     SCOPED_TRACE(press.command);
     Press(ScreenOf(press.at));
     Release(ScreenOf(press.at));
-    const std::array<bool, 4> pending{Tools().bDelable, Tools().bMoveable, Tools().bSawWidth, Tools().bSawReverse};
+    const std::array<bool, 4> pending{Tools().IsArmed(PendingCommand::Delete), Tools().IsArmed(PendingCommand::Place), Tools().IsArmed(PendingCommand::SawWidth), Tools().IsArmed(PendingCommand::SawReverse)};
     EXPECT_EQ(pending, press.pendingAfter);
     press.check();
   }

@@ -84,7 +84,7 @@ TEST_F(PointerTest, PressWithDeletePendingDeletesAtOnceAndRenumbers) {
   Tools().BtnDelObstacle();
   Press(ScreenOf(kSawAt));
   EXPECT_FALSE(Tools().objSelected);  // never picked
-  EXPECT_FALSE(Tools().bDelable);
+  EXPECT_FALSE(Tools().IsArmed(PendingCommand::Delete));
   ASSERT_EQ(Data().ltStage[0].size(), 2u);
   ASSERT_EQ(Data().stageObstacles[0].size(), 2u);
   EXPECT_EQ(Instance(0, 0), branch);
@@ -138,13 +138,13 @@ TEST_F(PointerTest, TwoPendingCommandsRunOnTwoPresses) {
   EXPECT_NEAR(Instance(0, 0)->Position().y, 96, 1e-4);
   EXPECT_DOUBLE_EQ(Data().ltStage[0][0].posY, 96.0);
   EXPECT_FALSE(Instance(0, 0)->GetComponent<RepeatMove>()->bReverse);
-  EXPECT_TRUE(Tools().bSawReverse);
+  EXPECT_TRUE(Tools().IsArmed(PendingCommand::SawReverse));
 
   Press(ScreenOf({-10, 96, -1}));
   Release(ScreenOf({-10, 96, -1}));
   EXPECT_TRUE(Instance(0, 0)->GetComponent<RepeatMove>()->bReverse);
   EXPECT_EQ(Data().ltStage[0][0].iReverse, 1);
-  EXPECT_FALSE(Tools().bSawReverse);
+  EXPECT_FALSE(Tools().IsArmed(PendingCommand::SawReverse));
 }
 
 TEST_F(PointerTest, NothingHappensInThePlayView) {

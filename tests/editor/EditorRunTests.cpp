@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -30,13 +32,15 @@ class RunTest : public wftest::GameSceneTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(UseStageData(kItems, kLevels));
+    editor = EditorSceneHooks();
     ASSERT_NO_FATAL_FAILURE(LoadGameScene());
     world->Step();
   }
 
   int State() const { return DataMgr::Ins()->iGameState; }
   GameManager& Gm() const { return *GameManager::Ins(); }
-  Maptools& Tools() const { return *Maptools::Ins(); }
+  /// The scene holder, which is the editor.
+  MaptoolsEditor& Tools() const { return dynamic_cast<MaptoolsEditor&>(*Maptools::Ins()); }
   bool RunUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
       if (done()) return true;

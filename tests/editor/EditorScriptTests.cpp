@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/EditorScene.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -68,7 +69,7 @@ TEST(EditorScript, EditsMadeThroughTheEditorPanelLoadBackIntoTheGame) {
     eng::World world;
     eng::EventSystem::Of(world);
     world.SetInputFeeder([&](std::int64_t frame, eng::Input& input) { script->Feed(static_cast<int>(frame - 1), input); });
-    RegisterGameScenes(world);
+    RegisterGameScenes(world, EditorSceneHooks());
     ASSERT_TRUE(world.LoadSceneNow(kGameSceneName));
     world.Run(script->LastFrame() + 3);
     EXPECT_FALSE(log.Contains(eng::LogLevel::Error, "")) << "an error was logged";

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -50,7 +52,7 @@ Files RunSession(const std::filesystem::path& folder, int frames,
   {
     eng::World world;
     eng::EventSystem::Of(world);
-    RegisterGameScenes(world);
+    RegisterGameScenes(world, EditorSceneHooks());
     EXPECT_TRUE(world.LoadSceneNow(kGameSceneName));
     const std::int64_t first = world.FrameCount() + 1;
     world.SetInputFeeder([&](std::int64_t frame, eng::Input& input) { feed(static_cast<int>(frame - first), input); });
@@ -126,7 +128,7 @@ TEST(EditorSession, ARecordedSessionWithShortcutsReplaysToTheSameStageFiles) {
       },
       [&](int frame, eng::World& world) {
         recorder.RecordFrame(frame, world.Settings().fixedFrameTime, world.GetInput().FrameEvents());
-        liveUndo.push_back(Maptools::Ins()->UndoCount());
+        liveUndo.push_back(dynamic_cast<MaptoolsEditor*>(Maptools::Ins())->UndoCount());
       });
   recorder.End(kFrames - 1);
   EXPECT_FALSE(log.Contains(eng::LogLevel::Error, "")) << "an error was logged";

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "editor/EditorShared.h"
 #include "engine/core/FileUtil.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "game/Obstacle.h"
-#include "game/editor/EditorShared.h"
 #include "tests/editor/EditorFixture.h"
 
 namespace wftest {
@@ -118,12 +118,12 @@ TEST_F(TrustTest, ALooseStarPicksItsStarObstacleOrNothing) {
   Tools().BtnSetObstaclePosX();
   Press(ScreenOf({-6, 70, -1}));
   Release(ScreenOf({-6, 70, -1}));
-  EXPECT_TRUE(Tools().bMoveable);  // still waiting for an obstacle
+  EXPECT_TRUE(Tools().IsArmed(PendingCommand::Place));  // still waiting for an obstacle
   EXPECT_EQ(Data().ltStage[1], before);
 
   Press(ScreenOf({6, 80, -1}));
   Release(ScreenOf({6, 80, -1}));
-  EXPECT_FALSE(Tools().bMoveable);
+  EXPECT_FALSE(Tools().IsArmed(PendingCommand::Place));
   EXPECT_EQ(Data().ltStage[1][0], before[0]);
   EXPECT_EQ(Data().ltStage[1][1].posX, -3.0);
 }
@@ -159,24 +159,24 @@ TEST_F(TrustTest, AStarObstacleIsDeletedWithItsColumn) {
 
 struct Refusal {
   const char* what;
-  void (*act)(Maptools&, eng::Object* saw);
+  void (*act)(MaptoolsEditor&, eng::Object* saw);
 };
 
 TEST_F(TrustTest, ValuesThatCannotBePlayedAreRefusedWithTheReason) {
   const Refusal cases[] = {
-      {"negative wall", [](Maptools& t, eng::Object*) { t.inputWallHeight->SetText("-50"); t.BtnWallHeight(); }},
-      {"wall too high", [](Maptools& t, eng::Object*) { t.inputWallHeight->SetText("5000"); t.BtnWallHeight(); }},
-      {"x off the lane", [](Maptools& t, eng::Object* saw) {
+      {"negative wall", [](MaptoolsEditor& t, eng::Object*) { t.inputWallHeight->SetText("-50"); t.BtnWallHeight(); }},
+      {"wall too high", [](MaptoolsEditor& t, eng::Object*) { t.inputWallHeight->SetText("5000"); t.BtnWallHeight(); }},
+      {"x off the lane", [](MaptoolsEditor& t, eng::Object* saw) {
          t.inputObstaclePosX->SetText("3");  // the saw's travel of 10 would end at 13
          t.objSelected = saw;
          t.SetObstacle();
        }},
-      {"y under the ground", [](Maptools& t, eng::Object* saw) {
+      {"y under the ground", [](MaptoolsEditor& t, eng::Object* saw) {
          t.inputObstacleHeight->SetText("-1");
          t.objSelected = saw;
          t.SetObstacle();
        }},
-      {"saw past the lane", [](Maptools& t, eng::Object* saw) {
+      {"saw past the lane", [](MaptoolsEditor& t, eng::Object* saw) {
          t.inputSawWidth->SetText("25");
          t.objSelected = saw;
          t.SetSawWidth();
@@ -258,9 +258,6 @@ TEST_F(TrustTest, UndoAndRedoGoBackAndForthAcrossStagesAndSaveEachStep) {
 
 TEST_F(TrustTest, ThePanelSaysWhatIsArmedPickedAndSaved) {
   Start();
-  Tools().BtnDelObstacle();
-  EXPECT_TRUE(Has(Tools().txtEditorStatus->text, "tap")) << Tools().txtEditorStatus->text;
-  Tools().bDelable = false;
   EXPECT_EQ(Tools().txtPicked->text, "none");
   Press(ScreenOf(kSawAt));
   EXPECT_EQ(Tools().txtPicked->text, "SAW 0");
@@ -287,6 +284,9 @@ TEST_F(TrustTest, ThePanelSaysWhatIsArmedPickedAndSaved) {
   Tools().stageCheck = [](int stage) { return "stage " + std::to_string(stage) + ": seed 1 WIN"; };
   Tools().BtnCheck();
   EXPECT_EQ(Tools().txtEditorStatus->text, "stage 0: seed 1 WIN");
+
+  Tools().BtnDelObstacle();
+  EXPECT_TRUE(Has(Tools().txtEditorStatus->text, "tap")) << Tools().txtEditorStatus->text;
 }
 
 TEST_F(TrustTest, TheEditorWorksOnTheStageOnTheWallAndNamesStagesPlayNeverReaches) {

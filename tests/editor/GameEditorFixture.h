@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/FileUtil.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
@@ -39,6 +41,7 @@ class GameEditorTest : public wftest::GameSceneTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(UseStageData(kEditorSceneItems, kEditorSceneLevels));
+    editor = EditorSceneHooks();
     ASSERT_NO_FATAL_FAILURE(LoadGameScene());
     world->Run(2);
     ASSERT_TRUE(Events().RunUiAction("BtnPlay", std::nullopt));  // EDIT
@@ -49,7 +52,8 @@ class GameEditorTest : public wftest::GameSceneTest {
   eng::EventSystem& Events() const { return eng::EventSystem::Of(*world); }
   DataMgr& Data() const { return *DataMgr::Ins(); }
   GameManager& Gm() const { return *GameManager::Ins(); }
-  Maptools& Tools() const { return *Maptools::Ins(); }
+  /// The scene holder, which is the editor.
+  MaptoolsEditor& Tools() const { return dynamic_cast<MaptoolsEditor&>(*Maptools::Ins()); }
   eng::Camera& Camera() const { return *Tools().maptoolCamera->GetComponent<eng::Camera>(); }
   eng::Object* Instance(int k, int s = 0) const {
     return Data().stageObstacles.at(static_cast<std::size_t>(s)).at(static_cast<std::size_t>(k)).Get();

@@ -35,7 +35,8 @@
 
 namespace {
 
-/// The game scene built headless over a private copy of the shipped data.
+/// The game scene built headless over a private copy of the shipped data, without the editor
+/// (the application adds it; tests/editor has the scene with it).
 struct GameSceneFixture : wftest::GameSceneTest {
   void SetUp() override {
     UseShippedData();
@@ -50,6 +51,7 @@ struct GameSceneFixture : wftest::GameSceneTest {
   std::vector<T*> InCanvases() const {
     std::vector<T*> out;
     for (const auto& canvas : {Gm().canvasInGame, Gm().canvasEdit}) {
+      if (!canvas) continue;  // no editor canvas without the editor
       for (T* t : canvas->template GetComponentsInChildren<T>(true)) out.push_back(t);
     }
     return out;
@@ -72,7 +74,6 @@ TEST_F(GameSceneFixture, FillsEveryReferenceTheStageFlowReads) {
   const std::vector<std::pair<const char*, bool>> refs = {
       {"Maptools.objWall", bool(tools.objWall)}, {"Maptools.objMonsterHouse", bool(tools.objMonsterHouse)},
       {"Maptools.playCamera", bool(tools.playCamera)}, {"Maptools.maptoolCamera", bool(tools.maptoolCamera)},
-      {"Maptools.inputStage", bool(tools.inputStage)}, {"Maptools.txtWallHeight", bool(tools.txtWallHeight)},
       {"player", bool(gm.player)}, {"monster", bool(gm.monster)}, {"monsterHands", bool(gm.monsterHands)},
       {"playCamera", bool(gm.playCamera)}, {"endCamera", bool(gm.endCamera)}, {"failCamera", bool(gm.failCamera)},
       {"objWall", bool(gm.objWall)}, {"objMonsterHouse", bool(gm.objMonsterHouse)}, {"failAxe", bool(gm.failAxe)},
@@ -91,7 +92,7 @@ TEST_F(GameSceneFixture, FillsEveryReferenceTheStageFlowReads) {
       {"panelCompleted", bool(gm.panelCompleted)}, {"panelEffCompleted", bool(gm.panelEffCompleted)},
       {"panelFailure", bool(gm.panelFailure)}, {"panelAlert", bool(gm.panelAlert)},
       {"panelFalltoEscape", bool(gm.panelFalltoEscape)}, {"imgWarning", bool(gm.imgWarning)},
-      {"canvasEdit", bool(gm.canvasEdit)}, {"canvasInGame", bool(gm.canvasInGame)},
+      {"canvasInGame", bool(gm.canvasInGame)},
       {"uiAxeGauge", bool(gm.uiAxeGauge)}, {"gaugeAxeAttackCount", bool(gm.gaugeAxeAttackCount)},
       {"gaugeAxePower", bool(gm.gaugeAxePower)}, {"gaugeLocation", bool(gm.gaugeLocation)},
       {"txtStage", bool(gm.txtStage)}, {"txtGetStarCount", bool(gm.txtGetStarCount)},
@@ -267,26 +268,15 @@ TEST_F(GameSceneFixture, ButtonsAndFieldsNameTheirOperations) {
     EXPECT_FALSE(b->handler.empty()) << b->Name();
     handlers.insert(b->handler);
   }
-  for (const char* h :
-       {"BtnTapToStart", "BtnRetry", "BtnShowOffResult", "BtnShowNFSlider", "BtnChangeAxe", "BtnPlay",
-        "BtnDelObstacle", "BtnSetObstaclePosX", "BtnSetObstacleHeight", "BtnSetSawWidth", "BtnSawReverse",
-        "BtnWallWidth", "BtnWallHeight", "BtnCreateObstacle", "BtnStageLeft", "BtnStageRight", "BtnChangeFlyAni",
-        "BtnResetData", "BtnReplay", "BtnUndo", "BtnRedo", "BtnSnap", "BtnCheck", "BtnReload"}) {
+  for (const char* h : {"BtnTapToStart", "BtnRetry", "BtnShowOffResult", "BtnShowNFSlider", "BtnChangeAxe", "BtnPlay"}) {
     EXPECT_TRUE(handlers.count(h)) << h;
   }
   std::set<std::string> sliders, fields;
   for (const eng::Slider* s : InCanvases<eng::Slider>()) sliders.insert(s->handler);
   for (const eng::InputField* f : InCanvases<eng::InputField>()) fields.insert(f->fieldName);
   EXPECT_EQ(sliders, (std::set<std::string>{"SliderSwipe", "SliderSpeed"}));
-  EXPECT_EQ(fields, (std::set<std::string>{"inputStage", "inputWallHeight", "inputWallWidth", "inputObstaclePosX",
-                                           "inputObstacleHeight", "inputObstacleCount", "inputSawWidth",
-                                           "inputSnapStep"}));
-  // Every kind of obstacle has its create button.
-  std::set<std::string> kinds;
-  for (const eng::Button* b : InCanvases<eng::Button>()) {
-    if (b->handler == "BtnCreateObstacle" && b->arg) kinds.insert(*b->arg);
-  }
-  EXPECT_EQ(kinds, (std::set<std::string>{"0", "1", "2", "3", "4"}));
+  EXPECT_EQ(fields, std::set<std::string>{}) << "the fields are the editor's";
+  EXPECT_FALSE(Gm().canvasEdit) << "the game alone has no editor canvas";
 }
 
 TEST_F(GameSceneFixture, StandsOnTheWallTopUntilTheTapThenFalls) {
@@ -295,7 +285,6 @@ TEST_F(GameSceneFixture, StandsOnTheWallTopUntilTheTapThenFalls) {
   const float top = Tools().objWall->LocalScale().y;
   EXPECT_NEAR(player->Position().y, top, 0.25f) << "the character stands on the wall top";
   EXPECT_TRUE(Gm().panelTuto->ActiveInHierarchy());
-  EXPECT_FALSE(Gm().canvasEdit->ActiveSelf());
 
   // The tap-to-start panel is a button bound to the tap; the start jump's clip completes, which
   // starts the descent.
@@ -309,7 +298,27 @@ TEST_F(GameSceneFixture, StandsOnTheWallTopUntilTheTapThenFalls) {
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
 }
 
-TEST_F(GameSceneFixture, BackKeyAsksBeforeQuittingAndLeavesTheEditor) {
+// The game library plays on its own: this executable links no editor, and the scene without
+// one plays a stage from the tap to the giant's fall.
+TEST_F(GameSceneFixture, TheGameAlonePlaysAStageFromTheTapToTheWin) {
+  ASSERT_NO_FATAL_FAILURE(UseStageData("[[],[],[]]", R"([{"wave_no":0,"ltWallHeight":60.0},)"
+                                                     R"({"wave_no":1,"ltWallHeight":60.0},{"wave_no":2,"ltWallHeight":60.0}])"));
+  ASSERT_NO_FATAL_FAILURE(LoadGameScene());
+  world->Run(2);
+  ASSERT_TRUE(eng::EventSystem::Of(*world).RunUiAction("BtnTapToStart", std::nullopt));
+  for (int frame = 0; frame < 1200 && DataMgr::Ins()->iGameState != GAMESTATE::LANDING; ++frame) world->Step();
+  ASSERT_EQ(DataMgr::Ins()->iGameState, GAMESTATE::LANDING) << "the character reached the foot of the wall";
+  for (int tap = 0; tap < 200 && DataMgr::Ins()->iGameState == GAMESTATE::LANDING; ++tap) {
+    world->GetInput().QueuePointerPress({375, 600});
+    world->Step();
+    world->GetInput().QueuePointerRelease({375, 600});
+    world->Step();
+  }
+  EXPECT_EQ(DataMgr::Ins()->iGameState, GAMESTATE::RESULT) << "the chop felled the tree";
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+}
+
+TEST_F(GameSceneFixture, BackKeyAsksBeforeQuitting) {
   QuitPanel* quit = Gm().canvasInGame->GetComponentInChildren<QuitPanel>(true);
   ASSERT_NE(quit, nullptr);
   eng::Object* panel = quit->panelQuit.Get();
@@ -325,12 +334,6 @@ TEST_F(GameSceneFixture, BackKeyAsksBeforeQuittingAndLeavesTheEditor) {
   EXPECT_TRUE(panel->ActiveSelf());
   EXPECT_FALSE(world->QuitRequested());
   ASSERT_TRUE(eng::EventSystem::Of(*world).RunUiAction("BtnKeepPlaying", std::nullopt));
-  EXPECT_FALSE(panel->ActiveSelf());
-
-  Tools().BtnPlay();  // the editor view
-  ASSERT_TRUE(Tools().maptoolCamera->ActiveSelf());
-  escape();
-  EXPECT_FALSE(Tools().maptoolCamera->ActiveSelf()) << "back to the play view";
   EXPECT_FALSE(panel->ActiveSelf());
 
   escape();

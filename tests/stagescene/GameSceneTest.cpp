@@ -24,7 +24,7 @@ void GameSceneTest::LoadGameScene(const std::function<void(eng::World&)>& before
   world.reset();  // the game's managers of an earlier world go before the new ones come
   world = std::make_unique<eng::World>();
   eng::EventSystem::Of(*world);  // first, as the application makes it
-  RegisterGameScenes(*world);
+  RegisterGameScenes(*world, editor);
   if (beforeLoad) beforeLoad(*world);
   ASSERT_TRUE(world->LoadSceneNow(kGameSceneName));
 }

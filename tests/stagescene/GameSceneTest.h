@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "game/scene/GameSceneLayout.h"
 #include "tests/common/TempDir.h"
 
 namespace wftest {
@@ -32,6 +33,9 @@ class GameSceneTest : public ::testing::Test {
   void LoadGameScene(const std::function<void(eng::World&)>& beforeLoad = {});
   void TearDown() override;
 
+  /// The editor's part of the game scene; none (the game alone) unless the test sets it before
+  /// `LoadGameScene`.
+  GameSceneEditorHooks editor;
   TempDir dir;
   eng::LogCapture log;
   std::unique_ptr<eng::World> world;

@@ -99,7 +99,8 @@ StageScene BuildStageScene(eng::World& w, const StageSceneOptions& options) {
   eng::Object* giant = CharacterModel(w, scene.monster, "Giant", options.loopEveryClip);
   scene.monster->AddComponent<MonsterFSM>()->_a = giant->GetComponent<eng::Animator>();
 
-  Maptools* tools = scene.tools = w.CreateObject("Maptools")->AddComponent<Maptools>();
+  eng::Object* holder = w.CreateObject("Maptools");
+  Maptools* tools = scene.tools = options.addHolder ? options.addHolder(*holder) : holder->AddComponent<Maptools>();
   for (int type = 0; type < 5; ++type) tools->obstacles[static_cast<std::size_t>(type)] = ObstacleTemplate(type, options);
   tools->flyChars = {scene.model0, scene.model1};
   tools->objWall = scene.wall;

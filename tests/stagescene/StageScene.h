@@ -5,6 +5,7 @@
 /// drives. Each fixture adds what its own tests need.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -21,6 +22,9 @@ struct StageSceneOptions {
   eng::Vec3 obstacleCollider{1, 1, 1};
   bool deletableObstacles = false;     // templates whose instances the editor may delete
   bool loopEveryClip = false;          // otherwise CRASH, AXE and STARTJUMP play once
+  /// Adds the scene holder to its object in place of the game's own, as the game scene's editor
+  /// hook does (the editor's tests add the editor, which is one).
+  std::function<Maptools*(eng::Object& holder)> addHolder;
 };
 
 /// What the other parts of a test scene are attached to.

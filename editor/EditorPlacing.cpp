@@ -3,11 +3,12 @@
 
 #include <algorithm>
 
+#include "editor/EditorShared.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/scene/World.h"
 #include "game/GameUtil.h"
 #include "game/Maptools.h"
 #include "game/StageBounds.h"
-#include "game/editor/EditorShared.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::vector<Item> RecordsOf(const std::vector<eng::Object*>& objects, int stage)
 
 }  // namespace
 
-void Maptools::BtnDuplicate() {
+void MaptoolsEditor::BtnDuplicate() {
   const std::vector<Item> records = RecordsOf(PickedObjects(), CurrentStage());
   if (records.empty()) {
     ShowStatus("DUPLICATE: pick an obstacle first");
@@ -55,7 +56,7 @@ void Maptools::BtnDuplicate() {
                                       : "duplicated " + std::to_string(made.size()) + " obstacles");
 }
 
-void Maptools::BtnCopy() {
+void MaptoolsEditor::BtnCopy() {
   std::vector<Item> records = RecordsOf(PickedObjects(), CurrentStage());
   if (records.empty()) {
     ShowStatus("COPY: pick an obstacle first");
@@ -66,7 +67,7 @@ void Maptools::BtnCopy() {
              ": PASTE puts them on the stage shown");
 }
 
-void Maptools::BtnPaste() {
+void MaptoolsEditor::BtnPaste() {
   if (ltClipboard.empty()) {
     ShowStatus("PASTE: nothing copied yet");
     return;
@@ -89,7 +90,7 @@ void Maptools::BtnPaste() {
                      " on stage " + std::to_string(CurrentStage()));
 }
 
-void Maptools::DeletePicked() {
+void MaptoolsEditor::DeletePicked() {
   const StageLists lists = ListsOf(CurrentStage());
   std::vector<int> indices;
   for (eng::Object* o : PickedObjects()) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "editor/EditorShared.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -15,7 +17,6 @@
 #include "game/Maptools.h"
 #include "game/RepeatMove.h"
 #include "game/StageBounds.h"
-#include "game/editor/EditorShared.h"
 
 namespace {
 
@@ -64,25 +65,25 @@ std::optional<float> DrawnDepthAt(const eng::Camera& camera, eng::Object& root, 
 
 }  // namespace
 
-bool Maptools::IsPointerOverOnlyUIObject() const {
+bool MaptoolsEditor::IsPointerOverOnlyUIObject() const {
   const int layer = eng::World::NameToLayer("UI");
   if (layer < 0) return false;
   return eng::EventSystem::Of(GetWorld()).IsPointerOverLayer(layer);
 }
 
-bool Maptools::IsTyping() const {
+bool MaptoolsEditor::IsTyping() const {
   const auto* events = GetWorld().GetSystem<eng::EventSystem>();
   const auto* field = events ? dynamic_cast<const eng::InputField*>(events->Selected()) : nullptr;
   return field && field->IsFocused();
 }
 
-bool Maptools::PointerBusy() const { return objSelected || bBoxing; }
+bool MaptoolsEditor::PointerBusy() const { return objSelected || bBoxing; }
 
-void Maptools::OnStep() {
+void MaptoolsEditor::OnStep() {
   if (!bPanelBound) BindEditorPanel();
-  eng::Object* editCamera = maptoolCamera.Get();
-  eng::Object* gameCamera = playCamera.Get();
-  if (!editCamera || !editCamera->ActiveInHierarchy() || (gameCamera && gameCamera->ActiveInHierarchy())) return;
+  const eng::Object& editCamera = eng::Wired(maptoolCamera.Get(), "the editor camera (Maptools::maptoolCamera)");
+  const eng::Object& gameCamera = eng::Wired(playCamera.Get(), "the play camera (Maptools::playCamera)");
+  if (!editCamera.ActiveInHierarchy() || gameCamera.ActiveInHierarchy()) return;
   if (!bHistoryStarted) ResetHistory();
   // The disk is looked at twice a second, not in every frame.
   if (++iDiskCheckFrame >= 30) {
@@ -95,149 +96,164 @@ void Maptools::OnStep() {
   UpdateOverlay();
 }
 
-std::optional<eng::Vec3> Maptools::SurfacePoint(eng::Vec2 screen) const {
+std::optional<eng::Vec3> MaptoolsEditor::SurfacePoint(eng::Vec2 screen) const {
   eng::Object* editCamera = maptoolCamera.Get();
   eng::Camera* camera = editCamera ? editCamera->GetComponent<eng::Camera>() : nullptr;
   if (!camera) return std::nullopt;
-  eng::PhysicsWorld& physics = eng::PhysicsWorld::Of(const_cast<Maptools*>(this)->GetWorld());
+  eng::PhysicsWorld& physics = eng::PhysicsWorld::Of(const_cast<MaptoolsEditor*>(this)->GetWorld());
   const std::optional<eng::RaycastHit> onSurface =
       physics.Raycast(camera->ScreenPointToRay(screen), eng::PhysicsWorld::kInfinity, static_cast<std::uint32_t>(moveLayer));
   if (!onSurface) return std::nullopt;
   return onSurface->point;
 }
 
-void Maptools::HandlePointer() {
+void MaptoolsEditor::HandlePointer() {
   eng::World& world = GetWorld();
-  const eng::Input& input = world.GetInput();
-  const eng::Vec2 pointer = input.PointerPosition();
+  PointerFrame frame;
+  frame.pointer = world.GetInput().PointerPosition();
   // The editor's own camera: a result screen's camera left on must not take the rays.
-  eng::Object* editCamera = maptoolCamera.Get();
-  eng::Camera* camera = editCamera->GetComponent<eng::Camera>();
-  if (!camera) camera = eng::Camera::Main(world);
-  if (!camera) return;
-  const bool overUi = IsPointerOverOnlyUIObject();
-  const std::optional<eng::Vec3> surface = SurfacePoint(pointer);
-  if (surface && !overUi) Show(txtPointer, "pointer " + Pair(surface->x, surface->y));
+  frame.camera = &eng::Wired(maptoolCamera->GetComponent<eng::Camera>(), "the editor camera's Camera");
+  frame.overUi = IsPointerOverOnlyUIObject();
+  frame.surface = SurfacePoint(frame.pointer);
+  if (frame.surface && !frame.overUi) Show(txtPointer, "pointer " + Pair(frame.surface->x, frame.surface->y));
 
-  if (input.PointerDown() && !overUi) {
-    ray = camera->ScreenPointToRay(pointer);
-    hit = eng::PhysicsWorld::Of(world).Raycast(ray);
-    eng::Object* target = hit ? hit->object.Get() : nullptr;
-    eng::Object* record = target && target->CompareTag("OBSTACLE") ? RecordObjectOf(target) : nullptr;
-    // A collider smaller than the drawing (a hand trap's) still picks anywhere on the drawing.
-    if (!record) record = DrawnObstacleAt(pointer);
-    const bool pending = bDelable || bMoveable || bSawWidth || bSawReverse;
-    vPressScreen = pointer;
-    bDragged = false;
-    ltDragStarts.clear();
-    if (record && ShiftHeld(input) && !pending) {
-      // Shift+tap adds the obstacle to the picked ones, or takes it out.
-      std::vector<eng::Object*> picked = PickedObjects();
-      auto it = std::find(picked.begin(), picked.end(), record);
-      if (it != picked.end()) {
-        picked.erase(it);
-      } else {
-        picked.push_back(record);
-      }
-      Pick(picked);
-    } else if (record) {
-      objSelected = record;
-      eng::Log::Info(std::string("bDelable==") + (bDelable ? "True" : "False"));
-      // One press carries out the first pending command; the others wait for later presses.
-      // The status line first says that it ran: a command that changes nothing leaves it so,
-      // rather than the "armed" line it replaces.
-      bool ran = true;
-      if (bDelable) {
-        bDelable = false;
-        ShowStatus("DELETE: nothing deleted");
-        if (IsPicked(record) && PickedObjects().size() > 1) {
-          DeletePicked();  // the picked ones go together
-        } else {
-          ProcessDel();
-        }
-      } else if (bMoveable) {
-        bMoveable = false;
-        ShowStatus("SET X/Y: nothing changed");
-        SetObstacle();
-      } else if (bSawWidth) {
-        bSawWidth = false;
-        ShowStatus("SAW WIDTH: nothing changed (tap a saw)");
-        SetSawWidth();
-      } else if (bSawReverse) {
-        bSawReverse = false;
-        ShowStatus("REVERSE SAW: nothing changed (tap a saw)");
-        SetSawReverse();
-      } else {
-        ran = false;
-        if (!IsPicked(record)) Pick({record});
-        // Every picked obstacle follows the drag from where its record stands.
-        const StageLists lists = ListsOf(CurrentStage());
-        for (eng::Object* o : PickedObjects()) {
-          Obstacle* obstacle = ObstacleOf(o);
-          if (!obstacle || !lists.records || obstacle->iIndex < 0 ||
-              obstacle->iIndex >= static_cast<int>(lists.records->size())) {
-            continue;
-          }
-          const Item& r = (*lists.records)[static_cast<std::size_t>(obstacle->iIndex)];
-          ltDragStarts.push_back({o, r.posX, r.posY, r.posX, r.posY});
-        }
-        if (surface) {
-          vPressSurface = *surface;
-        } else {
-          ltDragStarts.clear();  // no wall under the press: nothing to drag along
-        }
-        ShowPicked();
-      }
-      if (ran) {
-        objSelected.Reset();
-        Pick({});
-      }
-    } else if (ShiftHeld(input)) {
-      bBoxing = true;  // a box drawn with Shift held picks what it holds
-      vBoxFrom = pointer;
+  const eng::Input& input = world.GetInput();
+  if (input.PointerDown() && !frame.overUi) HandlePress(frame);
+  if (input.PointerHeld() && !input.PointerDown() && objSelected) HandleDrag(frame);
+  if (input.PointerUp()) HandleRelease(frame);
+}
+
+void MaptoolsEditor::HandlePress(const PointerFrame& frame) {
+  const eng::Input& input = GetWorld().GetInput();
+  ray = frame.camera->ScreenPointToRay(frame.pointer);
+  hit = eng::PhysicsWorld::Of(GetWorld()).Raycast(ray);
+  eng::Object* target = hit ? hit->object.Get() : nullptr;
+  eng::Object* record = target && target->CompareTag("OBSTACLE") ? RecordObjectOf(target) : nullptr;
+  // A collider smaller than the drawing (a hand trap's) still picks anywhere on the drawing.
+  if (!record) record = DrawnObstacleAt(frame.pointer);
+  vPressScreen = frame.pointer;
+  bDragged = false;
+  ltDragStarts.clear();
+  if (record && ShiftHeld(input) && ltPending.none()) {
+    // Shift+tap adds the obstacle to the picked ones, or takes it out.
+    std::vector<eng::Object*> picked = PickedObjects();
+    auto it = std::find(picked.begin(), picked.end(), record);
+    if (it != picked.end()) {
+      picked.erase(it);
     } else {
-      objSelected.Reset();
-      bEmptyPress = true;  // a tap on the bare wall lets go of what is picked; a pan does not
+      picked.push_back(record);
     }
-  }
-
-  // The press alone is no drag: the obstacle follows once the pointer has gone past the
-  // threshold, and then by the pointer's travel, so that it keeps the offset it was grabbed at.
-  if (input.PointerHeld() && !input.PointerDown() && objSelected) {
-    if (!bDragged && Distance(pointer, vPressScreen) >= kDragThreshold) bDragged = true;
-    // Over a panel the drag waits where it was; its release still ends it.
-    if (bDragged && surface && !overUi) DragPicked(*surface);
-  }
-
-  if (input.PointerUp()) {
-    if (bBoxing) {
-      const float x0 = std::min(vBoxFrom.x, pointer.x), x1 = std::max(vBoxFrom.x, pointer.x);
-      const float y0 = std::min(vBoxFrom.y, pointer.y), y1 = std::max(vBoxFrom.y, pointer.y);
-      std::vector<eng::Object*> picked = PickedObjects();
-      const StageLists lists = ListsOf(CurrentStage());
-      if (lists.instances) {
-        for (const auto& ref : *lists.instances) {
-          eng::Object* o = ref.Get();
-          if (!o || !o->ActiveInHierarchy() || IsPicked(o)) continue;
-          const eng::Vec3 p = camera->WorldToScreenPoint(o->Position());
-          if (p.z > 0 && p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1) picked.push_back(o);
-        }
-      }
-      bBoxing = false;
-      Pick(picked);
-    }
-    // A drag ends here wherever the pointer is, over a panel too: the file gets what the view shows.
-    if (objSelected && bDragged) FinishDrag();
-    if (bEmptyPress && Distance(pointer, vPressScreen) < kDragThreshold) Pick({});
-    bEmptyPress = false;
+    Pick(picked);
+  } else if (record) {
+    PressObstacle(*record, frame);
+  } else if (ShiftHeld(input)) {
+    bBoxing = true;  // a box drawn with Shift held picks what it holds
+    vBoxFrom = frame.pointer;
+  } else {
     objSelected.Reset();
-    bDragged = false;
-    ltDragStarts.clear();
-    ShowPicked();
+    bEmptyPress = true;  // a tap on the bare wall lets go of what is picked; a pan does not
   }
 }
 
-eng::Object* Maptools::DrawnObstacleAt(eng::Vec2 screen) const {
+void MaptoolsEditor::PressObstacle(eng::Object& record, const PointerFrame& frame) {
+  objSelected = &record;
+  eng::Log::Info(std::string("bDelable==") + (IsArmed(PendingCommand::Delete) ? "True" : "False"));
+  // One press carries out the first pending command; the others wait for later presses.
+  if (const std::optional<PendingCommand> command = TakePendingCommand()) {
+    RunPendingCommand(*command, record);
+    objSelected.Reset();
+    Pick({});
+    return;
+  }
+  if (!IsPicked(&record)) Pick({&record});
+  StartDrag(frame);
+  ShowPicked();
+}
+
+void MaptoolsEditor::RunPendingCommand(PendingCommand command, eng::Object& record) {
+  // The status line first says that it ran: a command that changes nothing leaves it so,
+  // rather than the "armed" line it replaces.
+  switch (command) {
+    case PendingCommand::Delete:
+      ShowStatus("DELETE: nothing deleted");
+      if (IsPicked(&record) && PickedObjects().size() > 1) {
+        DeletePicked();  // the picked ones go together
+      } else {
+        ProcessDel();
+      }
+      break;
+    case PendingCommand::Place:
+      ShowStatus("SET X/Y: nothing changed");
+      SetObstacle();
+      break;
+    case PendingCommand::SawWidth:
+      ShowStatus("SAW WIDTH: nothing changed (tap a saw)");
+      SetSawWidth();
+      break;
+    case PendingCommand::SawReverse:
+      ShowStatus("REVERSE SAW: nothing changed (tap a saw)");
+      SetSawReverse();
+      break;
+  }
+}
+
+void MaptoolsEditor::StartDrag(const PointerFrame& frame) {
+  // Every picked obstacle follows the drag from where its record stands.
+  const StageLists lists = ListsOf(CurrentStage());
+  for (eng::Object* o : PickedObjects()) {
+    Obstacle* obstacle = ObstacleOf(o);
+    if (!obstacle || !lists.records || obstacle->iIndex < 0 || obstacle->iIndex >= static_cast<int>(lists.records->size())) {
+      continue;
+    }
+    const Item& r = (*lists.records)[static_cast<std::size_t>(obstacle->iIndex)];
+    ltDragStarts.push_back({o, r.posX, r.posY, r.posX, r.posY});
+  }
+  if (frame.surface) {
+    vPressSurface = *frame.surface;
+  } else {
+    ltDragStarts.clear();  // no wall under the press: nothing to drag along
+  }
+}
+
+void MaptoolsEditor::HandleDrag(const PointerFrame& frame) {
+  // The press alone is no drag: the obstacle follows once the pointer has gone past the
+  // threshold, and then by the pointer's travel, so that it keeps the offset it was grabbed at.
+  if (!bDragged && Distance(frame.pointer, vPressScreen) >= kDragThreshold) bDragged = true;
+  // Over a panel the drag waits where it was; its release still ends it.
+  if (bDragged && frame.surface && !frame.overUi) DragPicked(*frame.surface);
+}
+
+void MaptoolsEditor::HandleRelease(const PointerFrame& frame) {
+  if (bBoxing) FinishBox(frame);
+  // A drag ends here wherever the pointer is, over a panel too: the file gets what the view shows.
+  if (objSelected && bDragged) FinishDrag();
+  if (bEmptyPress && Distance(frame.pointer, vPressScreen) < kDragThreshold) Pick({});
+  bEmptyPress = false;
+  objSelected.Reset();
+  bDragged = false;
+  ltDragStarts.clear();
+  ShowPicked();
+}
+
+void MaptoolsEditor::FinishBox(const PointerFrame& frame) {
+  const eng::Vec2 pointer = frame.pointer;
+  const float x0 = std::min(vBoxFrom.x, pointer.x), x1 = std::max(vBoxFrom.x, pointer.x);
+  const float y0 = std::min(vBoxFrom.y, pointer.y), y1 = std::max(vBoxFrom.y, pointer.y);
+  std::vector<eng::Object*> picked = PickedObjects();
+  const StageLists lists = ListsOf(CurrentStage());
+  if (lists.instances) {
+    for (const auto& ref : *lists.instances) {
+      eng::Object* o = ref.Get();
+      if (!o || !o->ActiveInHierarchy() || IsPicked(o)) continue;
+      const eng::Vec3 p = frame.camera->WorldToScreenPoint(o->Position());
+      if (p.z > 0 && p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1) picked.push_back(o);
+    }
+  }
+  bBoxing = false;
+  Pick(picked);
+}
+
+eng::Object* MaptoolsEditor::DrawnObstacleAt(eng::Vec2 screen) const {
   eng::Object* editCamera = maptoolCamera.Get();
   const eng::Camera* camera = editCamera ? editCamera->GetComponent<eng::Camera>() : nullptr;
   const StageLists lists = ListsOf(CurrentStage());
@@ -265,7 +281,7 @@ eng::Object* Maptools::DrawnObstacleAt(eng::Vec2 screen) const {
   return best;
 }
 
-void Maptools::DragPicked(eng::Vec3 surfacePoint) {
+void MaptoolsEditor::DragPicked(eng::Vec3 surfacePoint) {
   const StageLists lists = ListsOf(CurrentStage());
   if (!lists.records || ltDragStarts.empty()) return;
   double dx = surfacePoint.x - vPressSurface.x, dy = surfacePoint.y - vPressSurface.y;
@@ -314,7 +330,7 @@ void Maptools::DragPicked(eng::Vec3 surfacePoint) {
   Show(txtHeight, OneDecimal(lead->fToY));
 }
 
-void Maptools::FinishDrag() {
+void MaptoolsEditor::FinishDrag() {
   const StageLists lists = ListsOf(CurrentStage());
   if (!lists.records) return;
   int movedCount = 0;
@@ -343,7 +359,7 @@ void Maptools::FinishDrag() {
                                      : "moved " + std::to_string(movedCount) + " obstacles by " + Pair(dx, dy));
 }
 
-void Maptools::PlaceSaw(eng::Object& instance, Obstacle& obstacle, const Item& record) {
+void MaptoolsEditor::PlaceSaw(eng::Object& instance, Obstacle& obstacle, const Item& record) {
   const auto* move = obstacle.GetComponent<RepeatMove>();
   // A reversed saw stands at the far end of its travel; its guide box, a child drawn back by
   // the travel, still begins at the record's x.
@@ -351,7 +367,7 @@ void Maptools::PlaceSaw(eng::Object& instance, Obstacle& obstacle, const Item& r
   instance.SetPosition({static_cast<float>(record.posX) + shift, static_cast<float>(record.posY), -1});
 }
 
-void Maptools::Pick(std::vector<eng::Object*> objects) {
+void MaptoolsEditor::Pick(std::vector<eng::Object*> objects) {
   ltPicked.clear();
   for (eng::Object* o : objects) {
     if (o) ltPicked.emplace_back(o);
@@ -359,11 +375,11 @@ void Maptools::Pick(std::vector<eng::Object*> objects) {
   ShowPicked();
 }
 
-bool Maptools::IsPicked(const eng::Object* object) const {
+bool MaptoolsEditor::IsPicked(const eng::Object* object) const {
   return object && std::any_of(ltPicked.begin(), ltPicked.end(), [&](const auto& r) { return r.Get() == object; });
 }
 
-std::vector<eng::Object*> Maptools::PickedObjects() const {
+std::vector<eng::Object*> MaptoolsEditor::PickedObjects() const {
   std::vector<eng::Object*> out;
   const StageLists lists = ListsOf(CurrentStage());
   if (!lists.instances) return out;
@@ -373,7 +389,7 @@ std::vector<eng::Object*> Maptools::PickedObjects() const {
   return out;
 }
 
-void Maptools::ShowPicked() {
+void MaptoolsEditor::ShowPicked() {
   const std::vector<eng::Object*> picked = PickedObjects();
   eng::Object* shown = objSelected ? objSelected.Get() : (picked.empty() ? nullptr : picked.front());
   Obstacle* obstacle = ObstacleOf(shown);
@@ -393,7 +409,7 @@ void Maptools::ShowPicked() {
   }
 }
 
-void Maptools::HandleShortcuts() {
+void MaptoolsEditor::HandleShortcuts() {
   // While a field has the keyboard focus, keys belong to it.
   if (IsTyping()) return;
   const eng::Input& input = GetWorld().GetInput();
@@ -421,7 +437,7 @@ void Maptools::HandleShortcuts() {
   }
 }
 
-eng::Object* Maptools::RecordObjectOf(eng::Object* pressed) const {
+eng::Object* MaptoolsEditor::RecordObjectOf(eng::Object* pressed) const {
   const StageLists lists = ListsOf(CurrentStage());
   if (!lists.instances || !pressed) return nullptr;
   for (eng::Object* o = pressed; o; o = o->Parent()) {

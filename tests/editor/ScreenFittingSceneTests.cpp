@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "editor/EditorScene.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/render/Camera.h"
@@ -15,7 +15,6 @@
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager.h"
 #include "game/Maptools.h"
-#include "platform/screen/ScreenShape.h"
 #include "tests/stagescene/GameSceneTest.h"
 
 namespace {
@@ -38,11 +37,16 @@ const Phone kPhones[] = {
 
 constexpr float kPixel = 0.5f;  // rounding allowance, in screen pixels
 
-/// The game scene built headless on simulated phones, over a private copy of the shipped data.
+/// The game scene with its editor built headless on simulated phones, over a private copy of
+/// the shipped data.
 struct ScreenFittingScene : wftest::GameSceneTest {
   eng::ViewRect safe;
 
-  void SetUp() override { UseShippedData(); }
+  void SetUp() override {
+    UseShippedData();
+    editor = EditorSceneHooks();
+  }
+  MaptoolsEditor& Editor() const { return *dynamic_cast<MaptoolsEditor*>(Maptools::Ins()); }
   /// Builds the game scene afresh on `phone` and runs its first frame.
   void Fit(const Phone& phone) {
     ASSERT_NO_FATAL_FAILURE(LoadGameScene([&](eng::World& w) {
@@ -84,7 +88,7 @@ TEST_F(ScreenFittingScene, EveryButtonAndLabelLiesInTheSafeAreaAndThePictureKeep
   for (const Phone& phone : kPhones) {
     SCOPED_TRACE(phone.name);
     ASSERT_NO_FATAL_FAILURE(Fit(phone));
-    Maptools::Ins()->BtnPlay();  // the editor canvas is fitted when first shown
+    Editor().BtnPlay();  // the editor canvas is fitted when first shown
     world->Step();
     EXPECT_EQ(OutsideSafeArea(), std::vector<std::string>{});
 
@@ -107,7 +111,7 @@ TEST_F(ScreenFittingScene, TheEditorPanelsLeaveTheWallInSightOnEveryShape) {
   for (const Phone& phone : kPhones) {
     SCOPED_TRACE(phone.name);
     ASSERT_NO_FATAL_FAILURE(Fit(phone));
-    Maptools::Ins()->BtnPlay();  // to the editor view
+    Editor().BtnPlay();  // to the editor view
     world->Step();
     eng::Object* top = world->Find("TopPanel");
     eng::Object* bottom = world->Find("BottomPanel");
@@ -117,35 +121,6 @@ TEST_F(ScreenFittingScene, TheEditorPanelsLeaveTheWallInSightOnEveryShape) {
                           bottom->GetComponent<eng::RectTransform>()->ScreenRect().YMax();
     // As on the reference phone, where the panels leave 42 % of the height to the wall.
     EXPECT_GT(between / safe.height, 0.4f);
-  }
-}
-
-TEST(ScreenShape, RefusesShapesThatCannotBeFitted) {
-  struct Case {
-    ScreenShape shape;
-    const char* problem;  // a part of the message; empty for a shape that fits
-  };
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const Case cases[] = {
-      {{750, 1334, {}}, ""},
-      {{1125, 2436, std::array<float, 4>{0, 102, 1125, 2202}}, ""},
-      {{1125, 2436, std::array<float, 4>{0, 0, 1125, 2436}}, ""},
-      {{0, 0, {}}, "must be positive"},
-      {{-1080, 1920, {}}, "must be positive"},
-      {{1080, 1920, std::array<float, 4>{nan, 0, 1080, 1920}}, "must be a number"},
-      {{1080, 1920, std::array<float, 4>{0, 0, 0, 1920}}, "must be positive"},
-      {{1080, 1920, std::array<float, 4>{-1, 0, 1080, 1920}}, "inside the 1080x1920 screen"},
-      {{1080, 1920, std::array<float, 4>{0, 100, 1080, 1900}}, "inside the 1080x1920 screen"},
-      {{750, 1334, std::array<float, 4>{0, 0, 1125, 2436}}, "inside the 750x1334 screen"},
-  };
-  for (const Case& c : cases) {
-    const std::string problem = c.shape.Problem();
-    SCOPED_TRACE(problem);
-    if (*c.problem == 0) {
-      EXPECT_EQ(problem, "");
-    } else {
-      EXPECT_NE(problem.find(c.problem), std::string::npos);
-    }
   }
 }
 

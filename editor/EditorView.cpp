@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/CameraHandler.h"
+#include "editor/EditorShared.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
@@ -15,8 +18,6 @@
 #include "engine/ui/RectTransform.h"
 #include "game/Maptools.h"
 #include "game/RepeatMove.h"
-#include "game/editor/CameraHandler.h"
-#include "game/editor/EditorShared.h"
 #include "game/scene/SceneUi.h"
 
 namespace {
@@ -32,9 +33,12 @@ std::optional<eng::Vec3> OnWallFace(const eng::Camera& camera, eng::Vec2 screen)
   return r.origin + r.direction * t;
 }
 
-eng::Camera* CameraOf(const eng::Ref<eng::Object>& object) {
-  eng::Object* o = object.Get();
-  return o ? o->GetComponent<eng::Camera>() : nullptr;
+/// The editor camera's object and its Camera, which the editor view always has.
+eng::Object& ViewOf(const Maptools& holder, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return eng::Wired(holder.maptoolCamera.Get(), "the editor camera (Maptools::maptoolCamera)", file, line);
+}
+eng::Camera& CameraOf(const Maptools& holder, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return eng::Wired(ViewOf(holder, file, line).GetComponent<eng::Camera>(), "the editor camera's Camera", file, line);
 }
 
 /// Places a UI element of the overlay over the screen rectangle (x0, y0)-(x1, y1), in pixels.
@@ -54,38 +58,34 @@ constexpr int kMaxGridLines = 80;
 
 }  // namespace
 
-double Maptools::ViewCentreHeight() const {
-  const eng::Camera* camera = CameraOf(maptoolCamera);
-  if (!camera) return WallTop();
+double MaptoolsEditor::ViewCentreHeight() const {
+  const eng::Camera& camera = CameraOf(*this);
   const eng::Input& input = GetWorld().GetInput();
   const float y = static_cast<float>(input.ScreenHeight()) * (fViewBottom + fViewTop) * 0.5f;
-  const std::optional<eng::Vec3> p = OnWallFace(*camera, {input.ScreenWidth() * 0.5f, y});
+  const std::optional<eng::Vec3> p = OnWallFace(camera, {input.ScreenWidth() * 0.5f, y});
   return p ? p->y : maptoolCamera->Position().y;
 }
 
-double Maptools::ViewHalfHeight() const {
-  const eng::Camera* camera = CameraOf(maptoolCamera);
-  if (!camera) return 0;
+double MaptoolsEditor::ViewHalfHeight() const {
+  const eng::Camera& camera = CameraOf(*this);
   const eng::Input& input = GetWorld().GetInput();
   const float w = input.ScreenWidth() * 0.5f, h = static_cast<float>(input.ScreenHeight());
-  const std::optional<eng::Vec3> top = OnWallFace(*camera, {w, h * fViewTop});
-  const std::optional<eng::Vec3> bottom = OnWallFace(*camera, {w, h * fViewBottom});
+  const std::optional<eng::Vec3> top = OnWallFace(camera, {w, h * fViewTop});
+  const std::optional<eng::Vec3> bottom = OnWallFace(camera, {w, h * fViewBottom});
   return top && bottom ? (top->y - bottom->y) * 0.5 : 0;
 }
 
-void Maptools::LookAtHeight(float y) {
-  eng::Object* view = maptoolCamera.Get();
-  if (!view) return;
+void MaptoolsEditor::LookAtHeight(float y) {
+  eng::Object* view = &ViewOf(*this);
   // The height goes to the middle of the view between the panels.
   const eng::Vec3 p = view->Position();
   const float shift = y - static_cast<float>(ViewCentreHeight());
   view->SetPosition({p.x, std::clamp(p.y + shift, CameraHandler::BoundsY.first, CameraHandler::BoundsY.second), p.z});
 }
 
-void Maptools::BtnFit() {
-  eng::Object* view = maptoolCamera.Get();
-  eng::Camera* camera = CameraOf(maptoolCamera);
-  if (!view || !camera) return;
+void MaptoolsEditor::BtnFit() {
+  eng::Object* view = &ViewOf(*this);
+  eng::Camera* camera = &CameraOf(*this);
   const double top = std::max(WallTop(), 1.0);
   const double shown = ViewHalfHeight() * 2;
   const eng::Vec3 p = view->Position();
@@ -107,7 +107,7 @@ void Maptools::BtnFit() {
   ShowStatus("FIT: the whole wall of " + Short(top) + " in view");
 }
 
-void Maptools::HandleNavigationKeys() {
+void MaptoolsEditor::HandleNavigationKeys() {
   if (IsTyping()) return;
   const eng::Input& input = GetWorld().GetInput();
   const double half = ViewHalfHeight();
@@ -126,8 +126,8 @@ void Maptools::HandleNavigationKeys() {
   }
 }
 
-bool Maptools::HandleRulerTap() {
-  eng::Object* ruler = objRuler.Get();
+bool MaptoolsEditor::HandleRulerTap() {
+  eng::Object* ruler = objRuler.Get();  // a panel may have no ruler (the tests' small one)
   const eng::Input& input = GetWorld().GetInput();
   if (!ruler || !ruler->ActiveInHierarchy() || !input.PointerDown()) return false;
   bool over = false;
@@ -144,9 +144,9 @@ bool Maptools::HandleRulerTap() {
   return true;
 }
 
-void Maptools::UpdateRuler() {
+void MaptoolsEditor::UpdateRuler() {
   eng::Object* ruler = objRuler.Get();
-  if (!ruler) return;
+  if (!ruler) return;  // a panel may have no ruler (the tests' small one)
   const double top = WallTop();
   if (top != fRulerTop) {
     fRulerTop = top;
@@ -184,9 +184,9 @@ void Maptools::UpdateRuler() {
   }
 }
 
-void Maptools::KeepWallOutOfFog(bool editorView) {
+void MaptoolsEditor::KeepWallOutOfFog(bool editorView) {
   eng::RenderSystem* render = eng::RenderSystem::Of(GetWorld());
-  if (!render) return;
+  if (!render) return;  // a headless world draws nothing
   eng::RenderSettings& settings = render->Settings();
   if (fFogDensity < 0) fFogDensity = settings.fFogDensity;
   const eng::Object* view = maptoolCamera.Get();
@@ -197,57 +197,18 @@ void Maptools::KeepWallOutOfFog(bool editorView) {
   settings.fFogDensity = editorView && distance > kFirstDistance ? fFogDensity * kFirstDistance / distance : fFogDensity;
 }
 
-void Maptools::UpdateOverlay() {
+void MaptoolsEditor::UpdateOverlay() {
   KeepWallOutOfFog(true);
   UpdateRuler();
   eng::Object* overlay = objOverlay.Get();
-  const eng::Camera* camera = CameraOf(maptoolCamera);
-  if (!overlay || !camera) return;
+  if (!overlay) return;  // a panel may have no overlay (the tests' small one)
+  const eng::Camera* camera = &CameraOf(*this);
   const eng::Canvas* canvas = eng::Canvas::RootOf(*overlay);
   const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-  eng::World& world = GetWorld();
-  const auto line = [&](std::size_t k) -> eng::Object& {
-    while (ltGridLines.size() <= k) {
-      eng::Image* image = SceneUi::Panel(world, overlay, "GridLine", SceneUi::kFill, kGridColor);
-      image->raycastTarget = false;
-      ltGridLines.emplace_back(&image->GetObject());
-    }
-    return *ltGridLines[k].Get();
-  };
-  std::size_t used = 0;
-  if (bSnap) {
-    // The grid of the snapping step on the wall; where its lines would crowd, every second
-    // (fourth...) line is drawn.
-    double step = fSnapStep;
-    if (const std::optional<double> typed = ParseDecimal(FieldText(inputSnapStep)); typed && *typed > 0) step = *typed;
-    const double lane = LaneX(), top = WallTop();
-    const double centre = ViewCentreHeight(), half = ViewHalfHeight() * 1.6;
-    const eng::Vec3 a = camera->WorldToScreenPoint({0, static_cast<float>(centre), -1});
-    const eng::Vec3 b = camera->WorldToScreenPoint({static_cast<float>(step), static_cast<float>(centre), -1});
-    if (step > 0 && a.z > 0) {
-      while (std::abs(b.x - a.x) * (step / std::max(fSnapStep, 1e-9)) < 8 && step < 1e4) step *= 2;
-      const eng::Vec3 bottom = camera->WorldToScreenPoint({0, static_cast<float>(std::max(0.0, centre - half)), -1});
-      const eng::Vec3 upper = camera->WorldToScreenPoint({0, static_cast<float>(std::min(top, centre + half)), -1});
-      const eng::Vec3 left = camera->WorldToScreenPoint({static_cast<float>(-lane), 0, -1});
-      const eng::Vec3 right = camera->WorldToScreenPoint({static_cast<float>(lane), 0, -1});
-      for (double x = std::ceil(-lane / step) * step; x <= lane + 1e-9 && used < kMaxGridLines; x += step) {
-        const float sx = camera->WorldToScreenPoint({static_cast<float>(x), 0, -1}).x;
-        eng::Object& o = line(used++);
-        o.SetActive(true);
-        PlaceOnScreen(o, scale, sx - 0.5f, bottom.y, sx + 0.5f, upper.y);
-      }
-      const double y0 = std::ceil(std::max(0.0, centre - half) / step) * step;
-      for (double y = y0; y <= std::min(top, centre + half) + 1e-9 && used < kMaxGridLines; y += step) {
-        const float sy = camera->WorldToScreenPoint({0, static_cast<float>(y), -1}).y;
-        eng::Object& o = line(used++);
-        o.SetActive(true);
-        PlaceOnScreen(o, scale, left.x, sy - 0.5f, right.x, sy + 0.5f);
-      }
-    }
-  }
+  std::size_t used = bSnap ? DrawSnapGrid(*camera, *overlay, scale) : 0;
   if (bBoxing) {
-    const eng::Vec2 p = world.GetInput().PointerPosition();
-    eng::Object& o = line(used++);
+    const eng::Vec2 p = GetWorld().GetInput().PointerPosition();
+    eng::Object& o = GridLine(*overlay, used++);
     o.SetActive(true);
     if (auto* image = o.GetComponent<eng::Image>()) image->color = kBoxColor;
     PlaceOnScreen(o, scale, std::min(vBoxFrom.x, p.x), std::min(vBoxFrom.y, p.y), std::max(vBoxFrom.x, p.x),
@@ -262,7 +223,48 @@ void Maptools::UpdateOverlay() {
   UpdateMarks(*camera, *overlay, scale);
 }
 
-void Maptools::UpdateMarks(const eng::Camera& camera, eng::Object& overlay, float scale) {
+eng::Object& MaptoolsEditor::GridLine(eng::Object& overlay, std::size_t k) {
+  while (ltGridLines.size() <= k) {
+    eng::Image* image = SceneUi::Panel(GetWorld(), &overlay, "GridLine", SceneUi::kFill, kGridColor);
+    image->raycastTarget = false;
+    ltGridLines.emplace_back(&image->GetObject());
+  }
+  return *ltGridLines[k].Get();
+}
+
+std::size_t MaptoolsEditor::DrawSnapGrid(const eng::Camera& camera, eng::Object& overlay, float scale) {
+  // The grid of the snapping step on the wall; where its lines would crowd, every second
+  // (fourth...) line is drawn.
+  double step = fSnapStep;
+  if (const std::optional<double> typed = ParseDecimal(FieldText(inputSnapStep)); typed && *typed > 0) step = *typed;
+  const double lane = LaneX(), top = WallTop();
+  const double centre = ViewCentreHeight(), half = ViewHalfHeight() * 1.6;
+  const eng::Vec3 a = camera.WorldToScreenPoint({0, static_cast<float>(centre), -1});
+  const eng::Vec3 b = camera.WorldToScreenPoint({static_cast<float>(step), static_cast<float>(centre), -1});
+  if (!(step > 0 && a.z > 0)) return 0;
+  while (std::abs(b.x - a.x) * (step / std::max(fSnapStep, 1e-9)) < 8 && step < 1e4) step *= 2;
+  const eng::Vec3 bottom = camera.WorldToScreenPoint({0, static_cast<float>(std::max(0.0, centre - half)), -1});
+  const eng::Vec3 upper = camera.WorldToScreenPoint({0, static_cast<float>(std::min(top, centre + half)), -1});
+  const eng::Vec3 left = camera.WorldToScreenPoint({static_cast<float>(-lane), 0, -1});
+  const eng::Vec3 right = camera.WorldToScreenPoint({static_cast<float>(lane), 0, -1});
+  std::size_t used = 0;
+  for (double x = std::ceil(-lane / step) * step; x <= lane + 1e-9 && used < kMaxGridLines; x += step) {
+    const float sx = camera.WorldToScreenPoint({static_cast<float>(x), 0, -1}).x;
+    eng::Object& o = GridLine(overlay, used++);
+    o.SetActive(true);
+    PlaceOnScreen(o, scale, sx - 0.5f, bottom.y, sx + 0.5f, upper.y);
+  }
+  const double y0 = std::ceil(std::max(0.0, centre - half) / step) * step;
+  for (double y = y0; y <= std::min(top, centre + half) + 1e-9 && used < kMaxGridLines; y += step) {
+    const float sy = camera.WorldToScreenPoint({0, static_cast<float>(y), -1}).y;
+    eng::Object& o = GridLine(overlay, used++);
+    o.SetActive(true);
+    PlaceOnScreen(o, scale, left.x, sy - 0.5f, right.x, sy + 0.5f);
+  }
+  return used;
+}
+
+void MaptoolsEditor::UpdateMarks(const eng::Camera& camera, eng::Object& overlay, float scale) {
   eng::World& world = GetWorld();
   // A frame around each picked obstacle's origin.
   std::size_t marks = 0;
@@ -318,7 +320,7 @@ void Maptools::UpdateMarks(const eng::Camera& camera, eng::Object& overlay, floa
   }
 }
 
-void Maptools::RefreshFields() {
+void MaptoolsEditor::RefreshFields() {
   // The wall's height as the stage has it; the fields of a picked obstacle start empty.
   if (eng::InputField* field = inputWallHeight.Get()) field->SetTextWithoutNotify(Short(WallTop()));
   for (const eng::Ref<eng::InputField>* ref : {&inputObstaclePosX, &inputObstacleHeight, &inputSawWidth}) {
@@ -328,6 +330,6 @@ void Maptools::RefreshFields() {
   Show(txtHeight, "-");
 }
 
-void Maptools::ShowRefused(const std::string& what, const std::string& character) {
+void MaptoolsEditor::ShowRefused(const std::string& what, const std::string& character) {
   ShowStatus("refused '" + character + "' in " + what + ": it takes a number (digits, one '.', a '-' in front)");
 }

@@ -5,12 +5,13 @@
 #include <functional>
 #include <tuple>
 
+#include "editor/EditorShared.h"
+#include "editor/MaptoolsEditor.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Resources.h"
 #include "engine/scene/World.h"
 #include "game/GameUtil.h"
 #include "game/Maptools.h"
-#include "game/editor/EditorShared.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ std::string FileStamp(const char* name) {
 
 }  // namespace
 
-std::string Maptools::DiskStamp() const { return FileStamp("ItemData.json") + "|" + FileStamp("levelinfo.json"); }
+std::string MaptoolsEditor::DiskStamp() const { return FileStamp("ItemData.json") + "|" + FileStamp("levelinfo.json"); }
 
-bool Maptools::DiskChanged() const {
+bool MaptoolsEditor::DiskChanged() const {
   const std::string now = DiskStamp();
   if (now == sDiskStamp) return false;
   // A file that is gone now, or was gone when read, holds no hand edit to lose.
@@ -44,7 +45,7 @@ bool Maptools::DiskChanged() const {
   return false;
 }
 
-void Maptools::CheckStageFilesOnDisk() {
+void MaptoolsEditor::CheckStageFilesOnDisk() {
   if (!bStampTaken || !DiskChanged()) return;
   if (!bUnsaved) {
     // Nothing was edited here since the files were read or written: take the hand edit.
@@ -54,15 +55,14 @@ void Maptools::CheckStageFilesOnDisk() {
   RefreshPanel();  // the note offers RELOAD
 }
 
-void Maptools::TakeDiskStamp() {
+void MaptoolsEditor::TakeDiskStamp() {
   sDiskStamp = DiskStamp();
   bStampTaken = true;
 }
 
-void Maptools::Reload(bool bySelf) {
-  GameManager* gm = GameManager::Ins();
-  DataMgr* data = DataMgr::Ins();
-  if (!gm || !data) return;
+void MaptoolsEditor::Reload(bool bySelf) {
+  GameManager* gm = &Conductor();
+  DataMgr* data = &StageData();
   // The lists are read afresh with the old ones kept aside, and put back when the read fails:
   // the stage on screen, its obstacles and the history stay as they were.
   const StageSnapshot before = TakeSnapshot();
@@ -89,6 +89,24 @@ void Maptools::Reload(bool bySelf) {
     return;
   }
   // Read: the old stage's obstacles go, the current stage is built from the new lists.
+  DestroyInstances(instances);
+  objSelected.Reset();
+  Pick({});
+  data->stageObstacles.resize(data->ltStage.size());
+  gm->SetCycleStage(data->iCycleStage);
+  const int count = static_cast<int>(data->ltStage.size());
+  gm->iCurStage = std::clamp(gm->iCurStage, 0, std::max(count - 1, 0));
+  HideCurrentStage();
+  if (gm->iCurStage < count) ShowExistingStage(gm->iCurStage);
+  TakeDiskStamp();
+  bUnsaved = false;
+  const std::string what = bySelf ? "reloaded by itself (the files changed on disk)" : "reloaded";
+  RecordReload(what);
+  RefreshPanel();
+  ShowStatus(what + ": " + std::to_string(count) + " stages; saving is on");
+}
+
+void MaptoolsEditor::DestroyInstances(std::vector<std::vector<eng::Ref<eng::Object>>>& instances) {
   for (auto& stage : instances) {
     for (auto& ref : stage) {
       if (Obstacle* obstacle = ObstacleOf(ref.Get())) {
@@ -100,30 +118,20 @@ void Maptools::Reload(bool bySelf) {
       }
     }
   }
-  objSelected.Reset();
-  Pick({});
-  data->stageObstacles.resize(data->ltStage.size());
-  gm->SetCycleStage(data->iCycleStage);
-  const int count = static_cast<int>(data->ltStage.size());
-  gm->iCurStage = std::clamp(gm->iCurStage, 0, std::max(count - 1, 0));
-  HideCurrentStage();
-  if (gm->iCurStage < count) ShowExistingStage(gm->iCurStage);
-  TakeDiskStamp();
-  bUnsaved = false;
+}
+
+void MaptoolsEditor::RecordReload(const std::string& what) {
   // A reload is a step of its own: undo puts back what the editor had (and saves it).
   StageSnapshot now = TakeSnapshot();
-  std::string what = bySelf ? "reloaded by itself (the files changed on disk)" : "reloaded";
-  if (!(now == committed)) {
-    HistoryStep step;
-    step.stageBefore = std::clamp(gm->iCurStage, 0, std::max(static_cast<int>(committed.ltStage.size()) - 1, 0));
-    step.stageAfter = gm->iCurStage;
-    step.before = std::move(committed);
-    step.after = now;
-    step.what = what;
-    undoSteps.push_back(std::move(step));
-    redoSteps.clear();
-    committed = std::move(now);
-  }
-  RefreshPanel();
-  ShowStatus(what + ": " + std::to_string(count) + " stages; saving is on");
+  if (now == committed) return;
+  const int stage = CurrentStage();
+  HistoryStep step;
+  step.stageBefore = std::clamp(stage, 0, std::max(static_cast<int>(committed.ltStage.size()) - 1, 0));
+  step.stageAfter = stage;
+  step.before = std::move(committed);
+  step.after = now;
+  step.what = what;
+  undoSteps.push_back(std::move(step));
+  redoSteps.clear();
+  committed = std::move(now);
 }

@@ -10,17 +10,35 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Wired.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
 #include "game/Item.h"
+#include "game/Maptools.h"
 #include "game/Obstacle.h"
 
 namespace editor_shared {
 
-/// Sets the label's text, when there is a label.
+/// The stage data, which every scene with the editor has; a wiring fault without it.
+inline DataMgr& StageData(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return eng::Wired(DataMgr::Ins(), "the stage data (DataMgr)", file, line);
+}
+
+/// The stage conductor, which every scene with the editor has; a wiring fault without it.
+inline GameManager& Conductor(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return eng::Wired(GameManager::Ins(), "the stage conductor (GameManager)", file, line);
+}
+
+/// The wall (the scene holder's objWall), which the editor always works on.
+inline eng::Object& WallOf(const Maptools& holder, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return eng::Wired(holder.objWall.Get(), "the wall (Maptools::objWall)", file, line);
+}
+
+/// Sets the label's text, when there is a label: a panel may leave labels out (the editor's
+/// tests build one of only the labels they read), and a text shown nowhere harms nothing.
 inline void Show(const eng::Ref<eng::Label>& label, const std::string& text) {
   if (eng::Label* l = label.Get()) l->text = text;
 }
@@ -38,7 +56,8 @@ inline std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-/// The field's text, blanks trimmed; empty when there is no field.
+/// The field's text, blanks trimmed; empty when there is no field (a test's small panel leaves
+/// fields out, and an absent field reads as an empty one).
 inline std::string_view FieldText(const eng::Ref<eng::InputField>& field) {
   const eng::InputField* f = field.Get();
   return f ? Trimmed(f->Text()) : std::string_view{};
@@ -100,18 +119,15 @@ struct StageLists {
 };
 
 inline StageLists ListsOf(int s) {
-  DataMgr* data = DataMgr::Ins();
-  if (!data || s < 0 || s >= static_cast<int>(data->ltStage.size())) return {};
-  if (data->stageObstacles.size() < data->ltStage.size()) data->stageObstacles.resize(data->ltStage.size());
+  DataMgr& data = StageData();
+  if (s < 0 || s >= static_cast<int>(data.ltStage.size())) return {};
+  if (data.stageObstacles.size() < data.ltStage.size()) data.stageObstacles.resize(data.ltStage.size());
   const auto i = static_cast<std::size_t>(s);
-  return {&data->ltStage[i], &data->stageObstacles[i]};
+  return {&data.ltStage[i], &data.stageObstacles[i]};
 }
 
 /// Half the lane's width: obstacles stand within [-LaneX(), LaneX()].
-inline float LaneX() {
-  const GameManager* gm = GameManager::Ins();
-  return gm ? gm->fClampX : 10.0f;
-}
+inline float LaneX() { return Conductor().fClampX; }
 
 inline const char* KindName(int type) {
   static constexpr const char* kNames[] = {"SAW", "BRANCH", "HAND", "STAR", "SPECIAL STAR"};

@@ -13,6 +13,8 @@ namespace eng {
 class Camera;
 }  // namespace eng
 
+class MaptoolsEditor;
+
 class CameraHandler : public eng::Component {
  public:
   float PanSpeed = 20;           // = 20  // world units per full screen of drag
@@ -24,6 +26,8 @@ class CameraHandler : public eng::Component {
   static constexpr std::pair<float, float> BoundsZ{-1000.0f, 10.0f};
   /// The field of view's range: narrower, the wall is a blur; wider, the view turns inside out.
   static constexpr float kMinFieldOfView = 5, kMaxFieldOfView = 120;
+  /// The editor whose pointer work pauses mouse panning; set by whoever adds the handler.
+  eng::Ref<MaptoolsEditor> editor;
 
   /// Takes the camera on the same object.
   void OnCreate() override;

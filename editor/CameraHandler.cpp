@@ -1,13 +1,14 @@
-#include "game/editor/CameraHandler.h"
+#include "editor/CameraHandler.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "editor/MaptoolsEditor.h"
+#include "engine/core/Wired.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
-#include "game/Maptools.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ void CameraHandler::OnStep() {
     HandleTouch();
     return;
   }
-  const Maptools* tools = Maptools::Ins();
-  if (tools && tools->PointerBusy()) return;  // the pointer is dragging an obstacle or drawing a box
+  const MaptoolsEditor& tools = eng::Wired(editor.Get(), "the editor of the editor camera's CameraHandler");
+  if (tools.PointerBusy()) return;  // the pointer is dragging an obstacle or drawing a box
   HandleMouse();
 }
 

@@ -1,0 +1,17 @@
+# Fails when a file of the game library includes a header of the level editor: the editor sits
+# on top of the game (it links the game, the application links both), never the other way.
+file(GLOB_RECURSE sources "${ROOT}/game/*.h" "${ROOT}/game/*.cpp" "${ROOT}/game/*.inl")
+set(found "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]editor/")
+  if(lines)
+    file(RELATIVE_PATH name "${ROOT}" "${source}")
+    list(APPEND found "${name}: ${lines}")
+  endif()
+endforeach()
+if(found)
+  list(JOIN found "\n  " text)
+  message(FATAL_ERROR "the game includes the editor:\n  ${text}")
+endif()
+list(LENGTH sources count)
+message(STATUS "${count} files of game/ include nothing of editor/")
