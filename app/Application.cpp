@@ -32,6 +32,7 @@
 #include "framework/scenes/SceneManager.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
+#include "game/GameRun.h"
 #include "game/GameScene.h"
 #include "platform/reporting/ReportingService.h"
 
@@ -51,9 +52,9 @@ constexpr double kStuckSeconds = 240;
 int RunChosen(const AppOptions& options);
 
 /// Starts the run's log file in the user folder; without one the terminal keeps every line.
-void OpenRunLog() {
+void OpenRunLog(const eng::UserDir& userDir) {
   std::string error;
-  if (const std::optional<std::filesystem::path> folder = eng::UserDir::Get()) {
+  if (const std::optional<std::filesystem::path> folder = userDir.Get()) {
     if (eng::Log::OpenRunFile(*folder, eng::Log::kKeptRuns, &error)) return;
   } else {
     error = "no user folder";
@@ -91,26 +92,23 @@ bool PrepareSession(const AppOptions& options, Session& session) {
   return true;
 }
 
-/// The player's saved progress, in the user's folder (kept in memory when it cannot be opened).
-eng::Preferences& ProgressStore() {
-  static eng::Preferences store;  // outlives every world of the process
-  static const bool opened = [] {
-    if (auto path = eng::UserDir::PreferencesPath()) return store.Open(*path);
-    eng::Log::Warning("no user folder: progress is kept in memory only");
-    return false;
-  }();
-  (void)opened;
-  return store;
+/// Opens the player's saved progress in the user's folder into `store` (which stays in memory
+/// when it cannot be opened).
+void OpenProgressStore(const AppOptions& options, eng::Preferences& store) {
+  if (auto path = eng::UserDir(options.userDir).PreferencesPath()) {
+    (void)store.Open(*path);  // a failure is logged, and the store stays in memory
+    return;
+  }
+  eng::Log::Warning("no user folder: progress is kept in memory only");
 }
 
-/// Everything a run needs before its first frame, window or not.
-void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, eng::AudioMode audio) {
-  // The user folder is set first: the progress store lives in it.
-  if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
+/// Everything a run needs before its first frame, window or not. `store` outlives the world.
+void SetUpWorld(eng::World& world, const AppOptions& options, Session& session, eng::Preferences& store,
+                eng::AudioMode audio) {
   // A bot run, a replay and a recording start at the first stage and leave the reached stage
   // alone: the same seed (or script) must give the same run wherever the player has got to.
   // The bot and a replay answer nothing for the person whose folder this is.
-  SetUpGameWorld(world, options, ProgressStore(), !session.bot && !session.script && !session.recorder,
+  SetUpGameWorld(world, options, store, !session.bot && !session.script && !session.recorder,
                  session.bot ? RunOrigin::Bot : session.script ? RunOrigin::Replay : RunOrigin::Player, audio);
 }
 
@@ -214,15 +212,17 @@ const char* GameStateWords(int state) {
   }
 }
 
-void PrintSummary(const eng::World& world, int frames, std::uint64_t seed) {
+void PrintSummary(eng::World& world, int frames, std::uint64_t seed) {
   eng::Log::Summary(fmt::format("run: {} frames, {:.2f} s of game time, seed {}", frames, world.Time(), seed));
-  if (const GameManager* gm = GameManager::Ins(); gm && DataMgr::Ins()) {
+  // A demonstration scene has neither a stage nor the game's data.
+  const DataMgr* data = DataMgr::Of(world);
+  if (const GameManager* gm = GameManager::Of(world); gm && data) {
     // The stage count goes on past the files' last stage, whose records are played again.
     eng::Log::Summary(fmt::format("run: ended on stage {} (stage {} of the stage files), {}, {} stars, axe {} of 3 upgrades",
-                                  gm->iCurStage + 1, gm->EffectiveStage() + 1, GameStateWords(DataMgr::Ins()->iGameState),
+                                  gm->iCurStage + 1, gm->EffectiveStage() + 1, GameStateWords(data->iGameState),
                                   gm->iGetStarCount, gm->iAxeIndex));
   }
-  if (const DataMgr* data = DataMgr::Ins()) {
+  if (data) {
     eng::Log::Summary(fmt::format("run: the stage files hold {} stages and {} wall heights; axe powers {} {} {} {}",
                                data->ltStage.size(), data->ltStage2.size(), data->iAxeAttackPower[0],
                                data->iAxeAttackPower[1], data->iAxeAttackPower[2], data->iAxeAttackPower[3]));
@@ -231,8 +231,8 @@ void PrintSummary(const eng::World& world, int frames, std::uint64_t seed) {
 
 /// A headless run cannot be looked at, so stage files that did not load (or disagree), which
 /// would leave its result meaningless, end it with an error.
-bool StageFilesLoaded() {
-  const DataMgr* data = DataMgr::Ins();
+bool StageFilesLoaded(eng::World& world) {
+  const DataMgr* data = DataMgr::Of(world);  // none in a demonstration scene
   if (!data || data->stageLoadError.empty()) return true;
   eng::Log::Error("run: stopped before the first frame, the stage files cannot be played as loaded: " +
                   data->stageLoadError);
@@ -251,12 +251,14 @@ bool ScriptTargetsFound(eng::World& world, const Session& session) {
 }
 
 int RunHeadless(const AppOptions& options, Session& session) {
+  eng::Preferences store;  // outlives the world
+  OpenProgressStore(options, store);
   eng::WorldSettings settings;
   settings.seed = session.seed;
   eng::World world(settings);
-  SetUpWorld(world, options, session, eng::AudioMode::Silent);
+  SetUpWorld(world, options, session, store, eng::AudioMode::Silent);
   if (!Launch(world, options, nullptr, true)) return 2;
-  if (!StageFilesLoaded()) return 1;
+  if (!StageFilesLoaded(world)) return 1;
   StartInput(world, session);
   // A bot run goes on until its stages are played; otherwise a fixed number of frames.
   const int stages = options.iStages >= 0 ? options.iStages : 3;
@@ -315,10 +317,12 @@ int RunWindowed(const AppOptions& options, Session& session) {
     eng::Log::Warning("no window: " + error + "; running headless instead");
     return RunHeadless(options, session);
   }
+  eng::Preferences store;  // outlives the world
+  OpenProgressStore(options, store);
   eng::WorldSettings settings;
   settings.seed = session.seed;
   eng::World world(settings);
-  SetUpWorld(world, options, session, eng::AudioMode::Real);
+  SetUpWorld(world, options, session, store, eng::AudioMode::Real);
   eng::Device::Of(world).AttachWindow(window.get());
   auto& renderSystem = world.AddSystem<eng::RenderSystem>(world, *window);
   if (adaptive) {
@@ -386,8 +390,7 @@ int RunWindowed(const AppOptions& options, Session& session) {
 }  // namespace
 
 int RunApp(const AppOptions& options) {
-  if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
-  OpenRunLog();
+  OpenRunLog(eng::UserDir(options.userDir));
   eng::Log::Info("data folder: " + options.dataDir);
   const int code = RunChosen(options);
   if (const auto path = eng::Log::RunFilePath()) eng::Log::Summary("log: " + path->string());
@@ -398,34 +401,29 @@ int RunApp(const AppOptions& options) {
 namespace {
 
 int RunChosen(const AppOptions& options) {
-  if (options.bCheckStages) {
-    eng::Resources::SetDataDir(options.dataDir);
-    return RunStageCheckCommand(options.iSeeds);
-  }
+  if (options.bCheckStages) return RunStageCheckCommand(options.dataDir, options.iSeeds);
   Session session;
   if (!PrepareSession(options, session)) return 2;
   if (!options.demo.empty() && !DemoSceneName(options.demo)) {
     eng::Log::Error("unknown demo: " + options.demo + " (known: platform, sound, localization, console, pool, net)");
     return 2;
   }
-  const int code = options.bHeadless ? RunHeadless(options, session) : RunWindowed(options, session);
-  // Undelivered events stay in the outbox for the next run.
-  ReportingService::Get().Shutdown();
-  return code;
+  // The world's reporting stops with it; undelivered events stay in the outbox for the next run.
+  return options.bHeadless ? RunHeadless(options, session) : RunWindowed(options, session);
 }
 
 }  // namespace
 
 void SetUpGameWorld(eng::World& world, const AppOptions& options, eng::Preferences& store, bool bUseReachedStage,
                     RunOrigin origin, eng::AudioMode audio) {
-  eng::Resources::SetDataDir(options.dataDir);
-  if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
-  DataMgr::SetPreferences(&store);
-  DataMgr::bUseReachedStage = bUseReachedStage;
+  eng::Resources::Of(world).SetDataDir(options.dataDir);
+  GameRun& run = GameRun::Of(world);
+  run.SetPreferences(&store);
+  run.SetUseReachedStage(bUseReachedStage);
   // The privacy check runs before any scene: reporting starts only where it allows.
-  ReportingSettings reporting = ReportingSettings::FromEnvironment();
+  ReportingSettings reporting = ReportingSettings::FromEnvironment(eng::UserDir(options.userDir));
   reporting.origin = origin;
-  ReportingService::Get().Launch(store, std::move(reporting));
+  ReportingService::Of(world).Launch(store, std::move(reporting));
   eng::Device& device = eng::Device::Of(world);
   if (options.iScreenWidth > 0 && options.iScreenHeight > 0) {
     device.SetSimulatedScreen(options.iScreenWidth, options.iScreenHeight);

@@ -273,8 +273,8 @@ void Autoplay::Release(eng::Input& input) {
 }
 
 void Autoplay::Feed(eng::World& world, eng::Input& input) {
-  DataMgr* data = DataMgr::Ins();
-  GameManager* gm = GameManager::Ins();
+  DataMgr* data = DataMgr::Of(world);
+  GameManager* gm = GameManager::Of(world);
   if (!data || !gm) return;
   // The bot lets a wait's last frame pass too: it decides at the first frame after the wait.
   if (world.Time() <= fWaitUntil + kTimeTolerance) return;
@@ -327,7 +327,7 @@ void Autoplay::Feed(eng::World& world, eng::Input& input) {
 }
 
 void Autoplay::FinishStage(eng::World& world, bool won) {
-  GameManager* gm = GameManager::Ins();
+  GameManager* gm = GameManager::Of(world);
   current_.bWon = won;
   current_.iStars = gm->iGetStarCount;
   current_.iAxe = gm->iAxeIndex;
@@ -365,8 +365,8 @@ void Autoplay::Chop(eng::World& world, eng::Input& input) {
 }
 
 void Autoplay::WatchHandTraps(eng::World& world) {
-  GameManager* gm = GameManager::Ins();
-  DataMgr* data = DataMgr::Ins();
+  GameManager* gm = GameManager::Of(world);
+  DataMgr* data = DataMgr::Of(world);
   // A hand trap set off since the last frame: the slap comes on the side the character was on.
   const int stage = gm->EffectiveStage();
   if (stage >= 0 && stage < static_cast<int>(data->stageObstacles.size())) {
@@ -387,7 +387,7 @@ void Autoplay::WatchHandTraps(eng::World& world) {
 }
 
 void Autoplay::Steer(eng::World& world, eng::Input& input) {
-  GameManager* gm = GameManager::Ins();
+  GameManager* gm = GameManager::Of(world);
   eng::Object* player = gm->player.Get();
   if (!player) return;
   const eng::Vec3 p = player->Position();
@@ -417,8 +417,8 @@ void Autoplay::Steer(eng::World& world, eng::Input& input) {
 }
 
 float Autoplay::PickLane(eng::World& world, float x, float y, float fallSpeed) {
-  GameManager* gm = GameManager::Ins();
-  DataMgr* data = DataMgr::Ins();
+  GameManager* gm = GameManager::Of(world);
+  DataMgr* data = DataMgr::Of(world);
   LaneCosts costs(x);
   // A skill level steers a reaction time after it looks: it picks the lane for the moment its
   // steering follows, from where the character will be then.

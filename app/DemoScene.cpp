@@ -83,7 +83,7 @@ eng::Label* AddLabel(eng::World& w, eng::Object* parent, const std::string& name
 
 void BuildPlatformDemo(eng::World& w) {
   eng::AudioSystem& sound = eng::AudioSystem::Of(w);
-  if (!sound.FindClip("sound_woodbump")) (void)sound.LoadClipsFrom(eng::Resources::DataDir() / "Sounds");
+  if (!sound.FindClip("sound_woodbump")) (void)sound.LoadClipsFrom(eng::Resources::Of(w).DataDir() / "Sounds");
   eng::Object* camera = w.CreateObject("Main Camera");
   camera->SetTag("MainCamera");
   camera->SetPosition({0, 4.5f, -11});
@@ -178,7 +178,7 @@ eng::Button* AddButton(eng::World& w, eng::Object* parent, const std::string& ha
 /// Every clip of the game on a sound player, and the test panel that drives them.
 void BuildSoundDemo(eng::World& w) {
   eng::AudioSystem& audio = eng::AudioSystem::Of(w);
-  if (audio.ClipCount() == 0) (void)audio.LoadClipsFrom(eng::Resources::DataDir() / "Sounds");
+  if (audio.ClipCount() == 0) (void)audio.LoadClipsFrom(eng::Resources::Of(w).DataDir() / "Sounds");
   w.CreateObject("Main Camera")->AddComponent<eng::Camera>();
 
   eng::Object* soundObject = w.CreateObject("SoundManager");

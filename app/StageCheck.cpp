@@ -11,13 +11,15 @@
 #include "editor/MaptoolsEditor.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
 #include "game/DataMgr.h"
+#include "game/GameRun.h"
 #include "game/GameScene.h"
+#include "game/GameServices.h"
 #include "game/Maptools.h"
 #include "game/StageBounds.h"
-#include "game/NestedGameScope.h"
 
 namespace {
 
@@ -27,7 +29,27 @@ constexpr double kStuckSeconds = 240;
 // Game time before the first tap (the scene's first frames, the bot's look at the screen).
 constexpr double kSecondsToStart = 10;
 
-/// Puts `stage` of `data` into the nested world's DataMgr as its only stage, before the first
+/// Services that report nothing: a bot's run is no player's session.
+class QuietServices : public GameServices {
+ public:
+  using GameServices::GameServices;
+  void InitializeAnalytics() override {}
+  bool IsAttributionInitialized() const override { return true; }
+  void InitializeAttribution() override {}
+};
+
+/// A world for the check, on the data folder `dataDir`: its run keeps the counters in a store
+/// of its own in memory (the default), leaves the reached stage alone and reports nothing.
+std::unique_ptr<eng::World> MakeCheckWorld(const std::filesystem::path& dataDir, eng::WorldSettings settings = {}) {
+  auto world = std::make_unique<eng::World>(settings);
+  eng::Resources::Of(*world).SetDataDir(dataDir);
+  GameRun& run = GameRun::Of(*world);
+  run.SetUseReachedStage(false);
+  run.SetServices(std::make_unique<QuietServices>(*world));
+  return world;
+}
+
+/// Puts `stage` of `data` into the check world's DataMgr as its only stage, before the first
 /// frame builds stage 0.
 void UseOnlyStage(DataMgr& target, const StageCheckData& data, int stage) {
   const auto s = static_cast<std::size_t>(stage);
@@ -54,6 +76,7 @@ StageCheckData StageCheckData::From(const DataMgr& data) {
   out.balance.fSawDamage = data.fSawDamage;
   out.balance.fMonsterHandDamage = data.fMonsterHandDamage;
   out.balance.iAxeAttackPower = data.iAxeAttackPower;
+  out.dataDir = eng::Resources::Of(data.GetWorld()).DataDir();
   return out;
 }
 
@@ -73,10 +96,9 @@ StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_
     outcome.reason = "nowall";  // a stage without its wall record cannot be built
     return outcome;
   }
-  NestedGameScope scope;  // outlives the world below
   eng::WorldSettings settings;
   settings.seed = seed;
-  auto world = std::make_unique<eng::World>(settings);
+  std::unique_ptr<eng::World> world = MakeCheckWorld(data.dataDir, settings);
   eng::AudioSystem::Of(*world, eng::AudioMode::Silent);
   eng::EventSystem::Of(*world);
   // Laid out as the application lays the game scene out, editor included: the handles that the
@@ -90,11 +112,12 @@ StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_
   };
   eng::World* w = world.get();
   world->SetInputFeeder([&bot, w](std::int64_t, eng::Input& input) { bot.Feed(*w, input); });
-  if (!world->LoadSceneNow(kGameSceneName) || !DataMgr::Ins()) {
+  DataMgr* target = world->LoadSceneNow(kGameSceneName) ? DataMgr::Of(*world) : nullptr;
+  if (!target) {
     outcome.reason = "stuck";
     return outcome;
   }
-  UseOnlyStage(*DataMgr::Ins(), data, stage);
+  UseOnlyStage(*target, data, stage);
 
   while (!result) {
     const double seconds = bot.StageSeconds(*world);
@@ -160,9 +183,8 @@ std::string EditorStageCheckText(const StageCheckData& data, int stage) {
          fmt::format(", difficulty={}", StageDifficulty(data, stage));
 }
 
-std::optional<StageCheckData> LoadStageCheckData(std::string* error) {
-  NestedGameScope scope;
-  auto world = std::make_unique<eng::World>();
+std::optional<StageCheckData> LoadStageCheckData(const std::filesystem::path& dataDir, std::string* error) {
+  std::unique_ptr<eng::World> world = MakeCheckWorld(dataDir);
   // The creation hook reads the three files, as at the game's start-up.
   DataMgr* data = world->CreateObject("DataMgr")->AddComponent<DataMgr>();
   if (!data->StageFilesWritable()) {
@@ -201,27 +223,32 @@ namespace {
 /// be loaded at any frame, and again.
 class EditorStageCheckHook : public eng::System {
  public:
+  explicit EditorStageCheckHook(eng::World& world) : world_(&world) {}
+
   void OnFrameEnd() override {
     // A world without the game scene, or a game scene without the editor, has no CHECK to give.
-    auto* tools = dynamic_cast<MaptoolsEditor*>(Maptools::Ins());
+    auto* tools = dynamic_cast<MaptoolsEditor*>(Maptools::Of(*world_));
     if (!tools || tools->stageCheck) return;
-    tools->stageCheck = [](int stage) {
-      const DataMgr* data = DataMgr::Ins();
+    tools->stageCheck = [world = world_](int stage) {
+      const DataMgr* data = DataMgr::Of(*world);
       if (!data) return std::string("check: no stages");
       return EditorStageCheckText(StageCheckData::From(*data), stage);
     };
   }
+
+ private:
+  eng::World* world_;
 };
 
 }  // namespace
 
 void AttachEditorStageCheck(eng::World& world) {
-  if (!world.GetSystem<EditorStageCheckHook>()) world.AddSystem<EditorStageCheckHook>();
+  if (!world.GetSystem<EditorStageCheckHook>()) world.AddSystem<EditorStageCheckHook>(world);
 }
 
-int RunStageCheckCommand(int seeds) {
+int RunStageCheckCommand(const std::filesystem::path& dataDir, int seeds) {
   std::string error;
-  const std::optional<StageCheckData> data = LoadStageCheckData(&error);
+  const std::optional<StageCheckData> data = LoadStageCheckData(dataDir, &error);
   if (!data) {
     std::fprintf(stderr, "check: the stage files cannot be read: %s\n", error.c_str());
     return 2;

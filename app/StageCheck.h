@@ -3,6 +3,7 @@
 /// and says whether it could be won and, if not, why and where it ended.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,8 +23,9 @@ struct StageCheckData {
   std::vector<std::vector<Item>> ltStage;  // per stage, the obstacle records
   std::vector<Item2> ltStage2;             // per stage, the wall record
   StageFiles::Balance balance;
+  std::filesystem::path dataDir = "data";  // = "data"  // the data folder the check's worlds read (sounds, texts)
 
-  /// A copy of the lists and balance that `data` holds.
+  /// A copy of the lists and balance that `data` holds, with its world's data folder.
   static StageCheckData From(const DataMgr& data);
 };
 
@@ -47,8 +49,10 @@ struct StageCheckPlay {
 };
 
 /// Plays stage `stage` of `data` once with the bot, seeded with `seed`, in a world made for the
-/// purpose and destroyed before the call returns. A world that already runs (the editor's) is
-/// neither seen nor changed: not its scene, its managers, the stage files or the saved progress.
+/// purpose and destroyed before the call returns. That world has its own managers, keeps the
+/// counters in a store of its own in memory, neither reads nor keeps the reached stage, and
+/// reports nothing; so a world that already runs (the editor's) is neither seen nor changed:
+/// not its scene, its managers, the stage files or the saved progress.
 /// Takes well under a second of real time for a shipped stage.
 StageCheckOutcome CheckStage(const StageCheckData& data, int stage, std::uint32_t seed,
                              const StageCheckPlay& play = {});
@@ -86,12 +90,12 @@ std::string EditorStageCheckText(const StageCheckData& data, int stage);
 /// Set once the scene holder exists, whenever the game scene is loaded.
 void AttachEditorStageCheck(eng::World& world);
 
-/// Reads the data folder's stage files and balance as the game does at start-up; none when they
-/// cannot be read whole, with the load's error line in `error`.
-std::optional<StageCheckData> LoadStageCheckData(std::string* error);
+/// Reads the stage files and balance of the data folder `dataDir` as the game does at start-up;
+/// none when they cannot be read whole, with the load's error line in `error`.
+std::optional<StageCheckData> LoadStageCheckData(const std::filesystem::path& dataDir, std::string* error);
 
-/// The `--check-stages` command on the current data folder: every stage with `seeds` seeds, one
+/// The `--check-stages` command on the data folder `dataDir`: every stage with `seeds` seeds, one
 /// line per run, a summary line per stage with its difficulty, and a last summary line on
 /// standard output. Returns the exit code: 0 when every stage was
 /// won by some seed, 1 when a stage was won by none, 2 when the files cannot be read.
-int RunStageCheckCommand(int seeds);
+int RunStageCheckCommand(const std::filesystem::path& dataDir, int seeds);

@@ -54,9 +54,9 @@ constexpr double kSyncSeconds = 1.0;
 struct PageRun {
   AppOptions options;
   std::unique_ptr<eng::Window> window;
+  eng::Preferences store;  // before the world, which uses it until it goes
   std::unique_ptr<eng::World> world;
   std::unique_ptr<Autoplay> bot;
-  eng::Preferences store;
   std::uint64_t seed = 1;
   int iWon = 0, iLost = 0;
   bool bPlaying = false;  // past the loading scene
@@ -83,7 +83,7 @@ void Finish(PageRun& run) {
     std::printf("autoplay: %d won, %d lost\n", run.iWon, run.iLost);
     std::fflush(stdout);
   }
-  if (const GameManager* gm = GameManager::Ins()) {
+  if (const GameManager* gm = GameManager::Of(*run.world)) {  // none when the game scene never came
     eng::Log::Summary(fmt::format("run: ended on stage {} (stage {} of the stage files), {} stars, axe {} of 3 upgrades",
                                   gm->iCurStage + 1, gm->EffectiveStage() + 1, gm->iGetStarCount, gm->iAxeIndex));
   }
@@ -201,8 +201,7 @@ int RunPage(const AppOptions& options) {
   run->world = std::make_unique<eng::World>(settings);
   eng::World& world = *run->world;
 
-  if (!options.userDir.empty()) eng::UserDir::SetOverride(options.userDir);
-  if (auto path = eng::UserDir::PreferencesPath(); !path || !run->store.Open(*path)) {
+  if (auto path = eng::UserDir(options.userDir).PreferencesPath(); !path || !run->store.Open(*path)) {
     eng::Log::Warning("no user folder: progress is kept in memory only");
   }
   // A bot run starts at the first stage and leaves the reached stage alone, as on the desktop,
@@ -234,7 +233,7 @@ int RunPage(const AppOptions& options) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* WallfallPageState() {
   static std::string text;
   nlohmann::json state = nlohmann::json::object();
-  if (const DataMgr* data = DataMgr::Ins()) {
+  if (const DataMgr* data = gRun ? DataMgr::Of(*gRun->world) : nullptr) {
     state["gameState"] = data->iGameState;
     state["reachedStage"] = data->iReachedStage;
   }
@@ -251,7 +250,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WallfallPageState() {
     state["language"] = device.LanguageCode();
     state["safeArea"] = {safe.x, safe.y, safe.width, safe.height};
   }
-  if (const GameManager* gm = GameManager::Ins()) {
+  if (const GameManager* gm = gRun ? GameManager::Of(*gRun->world) : nullptr) {
     state["curStage"] = gm->iCurStage;
     const eng::Object* editor = gm->canvasEdit.Get();
     state["editor"] = editor && editor->ActiveInHierarchy();

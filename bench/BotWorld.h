@@ -1,8 +1,8 @@
 #pragma once
 /// The game scene in a world of its own, its input fed by the bot, as a headless autoplay run
 /// builds it: what the whole-stage benchmarks play. Like a bot run it neither reads nor keeps
-/// the reached stage, so every world starts at the first stage whatever played before it in the
-/// process (the in-memory progress store outlives the worlds).
+/// the reached stage; its progress lives in the world's own store in memory, so every world
+/// starts at the first stage whatever played before it in the process.
 
 #include <memory>
 
@@ -10,14 +10,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/scene/World.h"
-#include "game/DataMgr.h"
+#include "game/GameRun.h"
 #include "game/GameScene.h"
 
 inline std::unique_ptr<eng::World> MakeBotWorld(Autoplay& bot) {
   eng::Log::SetConsoleEnabled(false);
-  eng::Resources::SetDataDir(WALLFALL_DATA_DIR);
-  DataMgr::bUseReachedStage = false;
   auto world = std::make_unique<eng::World>();
+  eng::Resources::Of(*world).SetDataDir(WALLFALL_DATA_DIR);
+  GameRun::Of(*world).SetUseReachedStage(false);
   world->SetInputFeeder([&bot, w = world.get()](std::int64_t, eng::Input& input) { bot.Feed(*w, input); });
   RegisterGameScenes(*world);
   world->LoadSceneNow(kGameSceneName);

@@ -104,13 +104,14 @@ void BM_AllocationsOfSteadyPlay(benchmark::State& state) {
     PlayStages(*world, bot, 1);
     state.ResumeTiming();
     PlayStages(*world, bot, 1, [&] {
-      const int stateBefore = DataMgr::Ins() ? DataMgr::Ins()->iGameState : -1;
+      const DataMgr* data = DataMgr::Of(*world);
+      const int stateBefore = data ? data->iGameState : -1;
       const std::uint64_t madeBefore = world->ObjectsMade();
       const std::size_t liveBefore = world->ObjectCount();
       const std::size_t allocationsBefore = bench::Allocations();
       world->Step();
       const std::size_t allocations = bench::Allocations() - allocationsBefore;
-      const int stateAfter = DataMgr::Ins() ? DataMgr::Ins()->iGameState : -1;
+      const int stateAfter = data ? data->iGameState : -1;
       const bool playing = stateBefore == stateAfter &&
                            (stateAfter == GAMESTATE::PLAY || stateAfter == GAMESTATE::LANDING);
       if (!playing || world->ObjectsMade() != madeBefore || world->ObjectCount() != liveBefore) return;

@@ -15,17 +15,17 @@ namespace loc = Tallwick::Localization;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   wffuzz::QuietLog();
-  eng::Resources::SetDataDir(wffuzz::ScratchDir());
-  std::filesystem::create_directories(eng::Resources::TextPath("Strings/fuzz").parent_path());
+  std::filesystem::create_directories(eng::Resources(wffuzz::ScratchDir()).TextPath("Strings/fuzz").parent_path());
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   {
-    std::ofstream out(eng::Resources::TextPath("Strings/fuzz"), std::ios::binary | std::ios::trunc);
+    std::ofstream out(eng::Resources(wffuzz::ScratchDir()).TextPath("Strings/fuzz"), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   eng::World world;
+  eng::Resources::Of(world).SetDataDir(wffuzz::ScratchDir());
   loc::LocalizationManager* manager = loc::LocalizationManager::Instance();
   wffuzz::Check(manager != nullptr, "the localization manager exists");
   manager->SetLanguage("en");

@@ -12,7 +12,7 @@ void BreakHook::JustBreak(eng::Object& model, int itype) {
   // The cut starts from the model's pose: a spin held back headless is applied first.
   for (ObjRotate* spin : model.GetComponentsInChildren<ObjRotate>(true)) spin->CatchUp();
   destroyer->JustBreak(itype);
-  GameManager* gm = GameManager::Ins();
+  GameManager* gm = GameManager::Of(model.GetWorld());
   if (!gm) return;
   eng::World& world = model.GetWorld();
   for (const auto& ref : destroyer->Fragments()) {

@@ -10,24 +10,29 @@
 #include "engine/scene/World.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Label.h"
+#include "game/GameRun.h"
 #include "game/StageFiles.h"
 #include "game/StageFilesStore.h"
 
-eng::Ref<DataMgr> DataMgr::_instance;
+DataMgr* DataMgr::Of(eng::World& world) { return GameRun::Of(world).Data(); }
 
-DataMgr* DataMgr::Ins() { return _instance.Get(); }
+DataMgr* DataMgr::Ins() {
+  eng::World* world = eng::World::Current();
+  return world ? Of(*world) : nullptr;
+}
 
 bool DataMgr::JsonDataContainsKey(const nlohmann::json* data, std::string_view key) {
   return StageFiles::JsonDataContainsKey(data, key);
 }
 
 void DataMgr::OnCreate() {
-  if (_instance) {
+  GameRun& run = GameRun::Of(GetWorld());
+  if (run.Data()) {
     // A later scene brought its own DataMgr: the first one keeps its lists and state.
     GetWorld().Destroy(&GetObject());
     return;
   }
-  _instance = this;
+  run.SetData(this);
   // A failed load leaves what was read, and the game runs on it; stageLoadError keeps the stage
   // files from being written until a load succeeds.
   (void)LoadJson();
@@ -37,7 +42,8 @@ void DataMgr::OnCreate() {
 }
 
 void DataMgr::OnDestroy() {
-  if (_instance.Get() == this) _instance.Reset();
+  GameRun& run = GameRun::Of(GetWorld());
+  if (run.Data() == this) run.SetData(nullptr);
 }
 
 bool DataMgr::LoadJson() {
@@ -47,12 +53,13 @@ bool DataMgr::LoadJson() {
     return false;
   };
   stageLoadError.clear();
+  const eng::Resources& resources = eng::Resources::Of(GetWorld());
   // A save that a crash cut short is finished first, so that the pair read is one commit.
-  if (!StageFilesStore::Recover(eng::Resources::ApplicationDataPath() / "Resources", &error)) {
+  if (!StageFilesStore::Recover(eng::Resources::ApplicationDataPath(GetWorld()) / "Resources", &error)) {
     eng::Log::Error(error);
     return fail(StageFilesStore::kPendingFile);
   }
-  std::optional<std::string> obstacles = eng::Resources::LoadText("ItemData");
+  std::optional<std::string> obstacles = resources.LoadText("ItemData");
   if (!obstacles) return fail("ItemData.json");
   const std::size_t before = ltStage.size();
   std::string unread;
@@ -62,10 +69,10 @@ bool DataMgr::LoadJson() {
   if (!obstaclesOk) return fail("ItemData.json");
 
   const std::size_t wallsBefore = ltStage2.size();
-  std::optional<std::string> heights = eng::Resources::LoadText("levelinfo");
+  std::optional<std::string> heights = resources.LoadText("levelinfo");
   if (!heights || !StageFiles::ReadWallHeights(*heights, ltStage2, &error, &unread)) return fail("levelinfo.json");
 
-  std::optional<std::string> control = eng::Resources::LoadText("Control");
+  std::optional<std::string> control = resources.LoadText("Control");
   StageFiles::Balance balance;
   if (!control || !StageFiles::ReadBalance(*control, balance, &error)) return fail("Control.json");
   fGetStarAxeMount = balance.fGetStarAxeMount;
@@ -111,22 +118,14 @@ bool DataMgr::SaveJson() {
   std::optional<std::string> heights = StageFiles::WriteWallHeights(ltStage2, &error);
   if (!heights) return fail("not saved: " + error, "SaveJson: levelinfo.json not written: " + error);
   // Both files as one commit: after a crash the folder holds the old pair or the new one.
-  if (!StageFilesStore::Write(eng::Resources::ApplicationDataPath() / "Resources", *obstacles, *heights, &error)) {
+  if (!StageFilesStore::Write(eng::Resources::ApplicationDataPath(GetWorld()) / "Resources", *obstacles, *heights, &error)) {
     return fail(error, "SaveJson: the stage files (ItemData.json, levelinfo.json) were " + error);
   }
   stageSaveError.clear();
   return true;
 }
 
-eng::Preferences* DataMgr::_preferences = nullptr;
-
-void DataMgr::SetPreferences(eng::Preferences* store) { _preferences = store; }
-
-eng::Preferences& DataMgr::Preferences() {
-  if (_preferences) return *_preferences;
-  static eng::Preferences inMemory;  // starts in memory
-  return inMemory;
-}
+eng::Preferences& DataMgr::Preferences() const { return GameRun::Of(GetWorld()).Preferences(); }
 
 namespace {
 
@@ -161,44 +160,40 @@ void RepairFirstLaunch(eng::Preferences& store) {
 }  // namespace
 
 void DataMgr::LoadGameData() {
-  DataMgr* self = Ins();
-  if (!self) return;
   eng::Preferences& store = Preferences();
-  self->biFirstGame = store.GetInt("biFirstGame");
-  if (self->biFirstGame == 0) {
-    self->biFirstGame = 1;
-    self->iMyCoin = 0;
-    self->iMyJewel = 100;
-    self->iMyExp = 1;
+  biFirstGame = store.GetInt("biFirstGame");
+  if (biFirstGame == 0) {
+    biFirstGame = 1;
+    iMyCoin = 0;
+    iMyJewel = 100;
+    iMyExp = 1;
     // One transaction: a crash part-way must not leave the flag without the counters.
     (void)store.WriteBatch([&] {
-      store.SetInt("biFirstGame", self->biFirstGame);
-      store.SetInt("iMyCoin", self->iMyCoin);
-      store.SetInt("iMyJewel", self->iMyJewel);
-      store.SetInt("iMyExp", self->iMyExp);
-      store.SetInt("iMyHightScore", self->iMyHightScore);
+      store.SetInt("biFirstGame", biFirstGame);
+      store.SetInt("iMyCoin", iMyCoin);
+      store.SetInt("iMyJewel", iMyJewel);
+      store.SetInt("iMyExp", iMyExp);
+      store.SetInt("iMyHightScore", iMyHightScore);
       store.SetString("myNickName", "");
     });
     return;  // the language number and the name are read from the next launch on
   }
   RepairFirstLaunch(store);
-  self->iMyCoin = store.GetInt("iMyCoin");
-  self->iMyJewel = store.GetInt("iMyJewel");
-  self->iMyExp = store.GetInt("iMyExp");
-  self->iMyHightScore = store.GetInt("iMyHightScore");
-  self->iLanguageType = store.GetInt("iLanguageType");
-  self->myNickName = store.GetString("myNickName");
-  self->userGoogleNickName = self->myNickName;
+  iMyCoin = store.GetInt("iMyCoin");
+  iMyJewel = store.GetInt("iMyJewel");
+  iMyExp = store.GetInt("iMyExp");
+  iMyHightScore = store.GetInt("iMyHightScore");
+  iLanguageType = store.GetInt("iLanguageType");
+  myNickName = store.GetString("myNickName");
+  userGoogleNickName = myNickName;
 }
 
 void DataMgr::SaveGameData() {
-  DataMgr* self = Ins();
-  if (!self) return;
   eng::Preferences& store = Preferences();
-  store.SetInt("iMyCoin", self->iMyCoin);
-  store.SetInt("iMyJewel", self->iMyJewel);
-  store.SetInt("iMyExp", self->iMyExp);
-  store.SetInt("iMyHightScore", self->iMyHightScore);
+  store.SetInt("iMyCoin", iMyCoin);
+  store.SetInt("iMyJewel", iMyJewel);
+  store.SetInt("iMyExp", iMyExp);
+  store.SetInt("iMyHightScore", iMyHightScore);
 }
 
 void DataMgr::SaveData() {
@@ -216,6 +211,7 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(sum);
 }
 
+// The labels are the game scene's; a DataMgr made alone (a stage check, a tool, a test) has none.
 void ShowNumber(eng::Object* label, std::int32_t value) {
   if (!label) return;
   if (auto* text = label->GetComponent<eng::Label>()) text->text = std::to_string(value);
@@ -262,17 +258,12 @@ eng::Routine DataMgr::ScaleNumber(std::int32_t money, std::int32_t jewel, std::i
 }
 
 // The reached stage has a key of its own beside the counters, read and written apart from them.
-bool DataMgr::bUseReachedStage = true;
-
 void DataMgr::LoadReachedStage() {
-  DataMgr* self = Ins();
-  if (!self) return;
-  self->iReachedStage = bUseReachedStage ? std::max(0, Preferences().GetInt(kReachedStageKey)) : 0;
+  iReachedStage = GameRun::Of(GetWorld()).UsesReachedStage() ? std::max(0, Preferences().GetInt(kReachedStageKey)) : 0;
 }
 
 void DataMgr::SaveReachedStage(std::int32_t stage) {
-  DataMgr* self = Ins();
-  if (!self || !bUseReachedStage || stage <= self->iReachedStage) return;
-  self->iReachedStage = stage;
+  if (!GameRun::Of(GetWorld()).UsesReachedStage() || stage <= iReachedStage) return;
+  iReachedStage = stage;
   Preferences().SetInt(kReachedStageKey, stage);
 }

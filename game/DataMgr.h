@@ -1,6 +1,7 @@
 #pragma once
 /// The game's data holder for the whole run: game state, stage lists, balance values, sound
-/// keys and the player's counters. Made with the first scene and kept alive across scene loads.
+/// keys and the player's counters. Made with the first scene of its world and kept alive across
+/// scene loads; each world has its own.
 
 #include <array>
 #include <cstdint>
@@ -19,7 +20,10 @@ class Preferences;
 
 class DataMgr : public eng::Component {
  public:
-  /// The instance, or null before the first DataMgr has been created.
+  /// The DataMgr of `world`, or null before its first has been created.
+  static DataMgr* Of(eng::World& world);
+  /// The DataMgr of `eng::World::Current()` (null without a world); remains only for the editor
+  /// code being moved.
   static DataMgr* Ins();
 
   std::int32_t biGoogleLogin = 0;   // = 0  // when not 0, SaveData does not save
@@ -80,20 +84,18 @@ class DataMgr : public eng::Component {
   std::string stageLoadError;
   /// True when the stage files may be written: the last load read a matching pair whole.
   [[nodiscard]] bool StageFilesWritable() const { return stageLoadError.empty(); }
-  /// The store the player's counters live in. The application opens its file store at start-up
-  /// and hands it over here; until then (tests, tools) a store in memory stands in, so that
-  /// nothing reaches the player's real progress. Null returns to that in-memory store.
-  static void SetPreferences(eng::Preferences* store);
-  /// The store in use (the one set, else the in-memory stand-in).
-  static eng::Preferences& Preferences();
+  /// The store the player's counters live in: the one the application handed to the world's
+  /// run (`GameRun::SetPreferences`), else the run's own store in memory, so that nothing
+  /// reaches the player's real progress.
+  eng::Preferences& Preferences() const;
 
   /// Experience never goes above this below the maximum level (647 under the 32-bit limit).
   static constexpr std::int32_t kExpCap = 2147483000;
 
   /// The load at creation: a first launch writes the starting counters, a later one reads them.
-  static void LoadGameData();
+  void LoadGameData();
   /// Writes coins, jewels, experience and the best score.
-  static void SaveGameData();
+  void SaveGameData();
   /// SaveGameData, unless biGoogleLogin is set.
   void SaveData();
   /// Adds to the counters, caps the experience below the maximum level, and shows the totals.
@@ -112,19 +114,12 @@ class DataMgr : public eng::Component {
   /// kept under kReachedStageKey; a launch starts there.
   std::int32_t iReachedStage = 0;
   static constexpr const char* kReachedStageKey = "iReachedStage";
-  /// False for runs that must not read or write it (the bot and replays, which start at the
-  /// first stage so that a seed always gives the same run).
-  static bool bUseReachedStage;
-  /// Reads the reached stage (0 when absent, negative or not used).
-  static void LoadReachedStage();
-  /// Keeps `stage` as the reached stage when it lies beyond the one kept.
-  static void SaveReachedStage(std::int32_t stage);
+  /// Reads the reached stage (0 when absent, negative, or not used by the run: the bot and
+  /// replays start at the first stage so that a seed always gives the same run).
+  void LoadReachedStage();
+  /// Keeps `stage` as the reached stage when it lies beyond the one kept and the run uses it.
+  void SaveReachedStage(std::int32_t stage);
 
   void OnCreate() override;
   void OnDestroy() override;
-
- private:
-  friend class NestedGameScope;  // hides the instance from a nested world
-  static eng::Ref<DataMgr> _instance;
-  static eng::Preferences* _preferences;
 };

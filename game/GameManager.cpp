@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/core/Log.h"
+#include "engine/core/Wired.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleEmitter.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Label.h"
 #include "game/CameraFollow.h"
 #include "game/DataMgr.h"
+#include "game/GameRun.h"
 #include "game/GameServices.h"
 #include "game/Maptools.h"
 #include "game/Monster.h"
@@ -23,21 +25,59 @@
 #include "game/GameUtil.h"
 #include "sound/SoundManager.h"
 
-eng::Ref<GameManager> GameManager::_ins;
+GameManager* GameManager::Of(eng::World& world) { return GameRun::Of(world).Manager(); }
 
-GameManager* GameManager::Ins() { return _ins.Get(); }
+GameManager* GameManager::Ins() {
+  eng::World* world = eng::World::Current();
+  return world ? Of(*world) : nullptr;
+}
 
-void GameManager::OnCreate() { _ins = this; }
+void GameManager::OnCreate() { GameRun::Of(GetWorld()).SetManager(this); }
 
 void GameManager::OnDestroy() {
-  if (_ins.Get() == this) _ins.Reset();
+  GameRun& run = GameRun::Of(GetWorld());
+  if (run.Manager() == this) run.SetManager(nullptr);
+}
+
+DataMgr& GameManager::Data() const { return eng::Wired(DataMgr::Of(GetWorld()), "the world's DataMgr"); }
+
+Maptools& GameManager::Tools() const { return eng::Wired(Maptools::Of(GetWorld()), "the world's Maptools"); }
+
+eng::Object& GameManager::PlayerObject() const { return eng::Wired(player.Get(), "GameManager.player"); }
+
+Player& GameManager::PlayerControl() const {
+  return eng::Wired(PlayerObject().GetComponent<Player>(), "the Player of GameManager.player");
+}
+
+PlayerFSM& GameManager::PlayerStates() const {
+  return eng::Wired(PlayerObject().GetComponent<PlayerFSM>(), "the PlayerFSM of GameManager.player");
+}
+
+eng::Rigidbody& GameManager::PlayerBody() const {
+  return eng::Wired(PlayerObject().GetComponent<eng::Rigidbody>(), "the Rigidbody of GameManager.player");
+}
+
+eng::Object& GameManager::MonsterObject() const { return eng::Wired(monster.Get(), "GameManager.monster"); }
+
+MonsterFSM& GameManager::MonsterStates() const {
+  return eng::Wired(MonsterObject().GetComponent<MonsterFSM>(), "the MonsterFSM of GameManager.monster");
+}
+
+eng::Rigidbody& GameManager::MonsterBody() const {
+  return eng::Wired(MonsterObject().GetComponent<eng::Rigidbody>(), "the Rigidbody of GameManager.monster");
+}
+
+eng::Object& GameManager::PlayCameraObject() const { return eng::Wired(playCamera.Get(), "GameManager.playCamera"); }
+
+CameraFollow& GameManager::PlayCameraFollow() const {
+  return eng::Wired(PlayCameraObject().GetComponent<CameraFollow>(), "the CameraFollow of GameManager.playCamera");
 }
 
 void GameManager::OnFirstFrame() {
   // The play cycle of the balance file (3 when it gives none, as the shipped one).
-  if (const DataMgr* data = DataMgr::Ins()) iCycleStage = data->iCycleStage;
+  iCycleStage = Data().iCycleStage;
   // Start: the analytics first, then the scene's own set-up.
-  GameServices::Get().InitializeAnalytics();
+  GameRun::Of(GetWorld()).Services().InitializeAnalytics();
   StartSetting();
 }
 
@@ -83,8 +123,8 @@ int GameManager::EffectiveStage() const {
 }
 
 void GameManager::SettingObstacles(int tstage) {
-  DataMgr* data = DataMgr::Ins();
-  if (!data || tstage < 0 || tstage >= static_cast<int>(data->ltStage.size())) {
+  DataMgr* data = &Data();
+  if (tstage < 0 || tstage >= static_cast<int>(data->ltStage.size())) {
     eng::Log::Error("SettingObstacles: no stage " + std::to_string(tstage));
     return;
   }
@@ -105,9 +145,7 @@ void GameManager::SettingObstacles(int tstage) {
   // hands the same stars to the same obstacles.
   for (auto& star : stars) SetActive(star, false);
   // The editor's pool too: the stage built at launch took its stars from there.
-  if (Maptools* tools = Maptools::Ins()) {
-    for (auto& star : tools->dummyStars) SetActive(star, false);
-  }
+  for (auto& star : Tools().dummyStars) SetActive(star, false);
   eng::Log::Info("stageObstacles Count==" + std::to_string(instances.size()));
 
   for (std::size_t k = 0; k < instances.size(); ++k) {
@@ -134,8 +172,8 @@ void GameManager::SettingObstacles(int tstage) {
 }
 
 void GameManager::SetRanChar() {
-  Maptools* tools = Maptools::Ins();
-  if (!tools || tools->flyChars.size() < 2) return;
+  Maptools* tools = &Tools();
+  eng::ExpectWired(tools->flyChars.size() >= 2, "the scene holder's two character models (Maptools.flyChars)");
   tools->iflychar = GetWorld().Rng().Range(0, 2);
   SetActive(tools->flyChars[0], false);
   SetActive(tools->flyChars[1], false);
@@ -149,99 +187,144 @@ void GameManager::SetRanChar() {
   SetActive(effLightningOrbBlue, false);
   effLightningOrbBlue = tools->iflychar != 0 ? effLightningOrbBlue1 : effLightningOrbBlue0;
   if (!axes.empty()) SetActive(axes[0], true);
-  if (eng::Object* p = player.Get()) {
-    if (auto* pl = p->GetComponent<Player>()) pl->SetCharacter(model);
-  }
+  PlayerControl().SetCharacter(model);
   if (eng::Object* m = model.Get()) m->SetLocalEulerAngles({0, 180, 0});
 }
 
 void GameManager::SetPlayStage(int tstage) {
-  DataMgr* data = DataMgr::Ins();
-  Maptools* tools = Maptools::Ins();
-  eng::Object* playerObj = player.Get();
-  eng::Object* monsterObj = monster.Get();
-  eng::Object* camera = playCamera.Get();
-  CameraFollow* follow = camera ? camera->GetComponent<CameraFollow>() : nullptr;
+  ResetViews();
+  ReleasePlayerBody();
+  ClearLastRunDebris();
+  SettingObstacles(tstage);
+  ResetAxes();
+  ResetRunFlags();
+  ResetStagePanels();
+  const float H = SetWallHeight(tstage);
+  iWallStage = tstage;
+  PlacePlayer(H);
+  PlacePlayCamera(H);
+  PlaceGiant(H);
+  ResetStarCount();
+  PlaceGiantHandsAndHouse(H, tstage);
+  PlaceWarningGuides(H);
+  SetRanChar();
+  StopWarnings();
+}
 
-  if (follow) follow->behindPosition = vPlayCameraBehingPostion;  // 1
-  for (auto* r : {&panelAlert, &effWavePortalGold, &endCamera, &failCamera}) SetActive(*r, false);  // 2
+void GameManager::ResetViews() {
+  PlayCameraFollow().behindPosition = vPlayCameraBehingPostion;
+  for (auto* r : {&panelAlert, &effWavePortalGold, &endCamera, &failCamera}) SetActive(*r, false);
   SetActive(playCamera, true);
   for (auto* r : {&uiAxeGauge, &panelResult, &panelCompleted, &panelEffCompleted}) SetActive(*r, false);
-  if (auto* body = playerObj ? playerObj->GetComponent<eng::Rigidbody>() : nullptr) {  // 3
-    body->SetKinematic(false);
-    body->SetConstraints(eng::RigidbodyConstraints::FreezePositionZ | eng::RigidbodyConstraints::FreezeRotation);
-  }
+}
+
+void GameManager::ReleasePlayerBody() {
+  eng::Rigidbody& body = PlayerBody();
+  body.SetKinematic(false);
+  body.SetConstraints(eng::RigidbodyConstraints::FreezePositionZ | eng::RigidbodyConstraints::FreezeRotation);
+}
+
+void GameManager::ClearLastRunDebris() {
   // What the last run left lying about goes before the new one is built: its fragments and the
   // chop's branch pieces, which would otherwise hold the character up above the floor.
   debris.Clear(GetWorld());
   for (auto& piece : branchCrashes) GetWorld().Destroy(piece.Get());
   branchCrashes.clear();
-  SettingObstacles(tstage);  // 4
-  for (auto& a : axes) SetActive(a, false);  // 5
+}
+
+void GameManager::ResetAxes() {
+  for (auto& a : axes) SetActive(a, false);
   for (auto& a : failAxes) SetActive(a, false);
   SetActive(failAxe, false);
   if (!failAxes.empty()) SetActive(failAxes[0], true);
   if (!axes.empty()) SetActive(axes[0], true);
   SetActive(effAxefullGauge, false);
-  bPowerMax = false;  // 6
+}
+
+void GameManager::ResetRunFlags() {
+  bPowerMax = false;
   bArriveFloor = false;
   SetActive(effLightningOrbBlue, false);
   bMonsterDrop = false;
   // The last run's countdown ended is not this run's: a failure during the fall must not read
   // as out of time (the chop's set-up clears it again as before).
   bCountDownEnd = false;
-  if (eng::Label* l = txtStage.Get()) l->text = std::to_string(iCurStage + 1);  // 7
-  SetActive(panelTuto, true);  // 8
+}
+
+void GameManager::ResetStagePanels() {
+  if (eng::Label* l = txtStage.Get()) l->text = std::to_string(iCurStage + 1);
+  SetActive(panelTuto, true);
   SetActive(panelTap, false);
   SetActive(gaugeAxeAttackCount, false);
   SetActive(gaugeLocation, true);
   if (eng::Image* fill = GaugeFill(gaugeAxePower.Get())) fill->SetFillAmount(0);
   // The progress bar starts at the top again, not where the last run left it.
-  if (Player* p = playerObj ? playerObj->GetComponent<Player>() : nullptr) p->ShowProgress(*this, 0);
-  const bool hasWall = data && tstage >= 0 && tstage < static_cast<int>(data->ltStage2.size());
-  if (eng::Object* wall = objWall.Get(); wall && hasWall) {  // 9
-    const eng::Vec3 s = wall->LocalScale();
-    wall->SetLocalScale({s.x, static_cast<float>(data->ltStage2[static_cast<std::size_t>(tstage)].ltWallHeight), fWallZ});
-  } else if (!hasWall) {
+  PlayerControl().ShowProgress(*this, 0);
+}
+
+float GameManager::SetWallHeight(int tstage) {
+  const DataMgr& data = Data();
+  const bool hasWall = tstage >= 0 && tstage < static_cast<int>(data.ltStage2.size());
+  eng::Object& wall = eng::Wired(objWall.Get(), "GameManager.objWall");
+  if (hasWall) {
+    const eng::Vec3 s = wall.LocalScale();
+    wall.SetLocalScale({s.x, static_cast<float>(data.ltStage2[static_cast<std::size_t>(tstage)].ltWallHeight), fWallZ});
+  } else {
     eng::Log::Error("SetPlayStage: no wall record for stage " + std::to_string(tstage));
   }
-  const float H = WallHeight();
-  iWallStage = tstage;
-  Player* playerComp = playerObj ? playerObj->GetComponent<Player>() : nullptr;
-  if (playerObj) {  // 10
-    if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::LANDING);
-    playerObj->SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});
-    playerObj->SetLocalScale({1, 1, 1});
-  }
-  eng::Object* model = playerComp ? playerComp->objCharacter.Get() : nullptr;
-  if (model) {  // 11
+  return WallHeight();
+}
+
+void GameManager::PlacePlayer(float H) {
+  eng::Object& playerObj = PlayerObject();
+  PlayerStates().SetState(CHARCTERSTATE::LANDING);
+  playerObj.SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});
+  playerObj.SetLocalScale({1, 1, 1});
+  Player& control = PlayerControl();
+  // The model may still be missing: SetRanChar, the last step of a set-up, picks it.
+  if (eng::Object* model = control.objCharacter.Get()) {
     model->SetLocalEulerAngles({0, 180, 0});
     model->SetLocalPosition({0, 0, 0});
   }
-  if (follow) follow->bMovable = false;  // 12
-  if (camera) camera->SetPosition({vPlayCamera.x, H + 15 + vPlayCamera.y, vPlayCamera.z});
-  if (auto* anim = playerComp ? playerComp->ModelAnimator() : nullptr) anim->speed = 1;
-  if (monsterObj) {  // 13
-    if (auto* fsm = monsterObj->GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::WALK);
-    obstacle_build::SetBoxSize(*monsterObj, vMonsterCollNorSize);
-    monsterObj->SetPosition({vMonsterPos.x, H, vMonsterPos.z});
-    monsterObj->SetLocalEulerAngles({0, 180, 0});
-    if (auto* body = monsterObj->GetComponent<eng::Rigidbody>()) body->SetConstraints(eng::RigidbodyConstraints::FreezeAll);
-  }
-  iAxeIndex = 0;  // 14
+  if (auto* anim = control.ModelAnimator()) anim->speed = 1;  // none on a model without animation
+}
+
+void GameManager::PlacePlayCamera(float H) {
+  PlayCameraFollow().bMovable = false;
+  PlayCameraObject().SetPosition({vPlayCamera.x, H + 15 + vPlayCamera.y, vPlayCamera.z});
+}
+
+void GameManager::PlaceGiant(float H) {
+  eng::Object& monsterObj = MonsterObject();
+  MonsterStates().SetState(CHARCTERSTATE::WALK);
+  obstacle_build::SetBoxSize(monsterObj, vMonsterCollNorSize);
+  monsterObj.SetPosition({vMonsterPos.x, H, vMonsterPos.z});
+  monsterObj.SetLocalEulerAngles({0, 180, 0});
+  MonsterBody().SetConstraints(eng::RigidbodyConstraints::FreezeAll);
+}
+
+void GameManager::ResetStarCount() {
+  iAxeIndex = 0;
   fGetStarAxeBaseMount = 0;
   iGetStarCount = 0;
   if (eng::Label* l = txtGetStarCount.Get()) l->text = std::to_string(iGetStarCount);
-  if (eng::Object* hands = monsterHands.Get()) {  // 15
-    hands->SetPosition({0, H + 100, -1});
-    hands->SetActive(true);
+}
+
+void GameManager::PlaceGiantHandsAndHouse(float H, int tstage) {
+  eng::Object& hands = eng::Wired(monsterHands.Get(), "GameManager.monsterHands");
+  hands.SetPosition({0, H + 100, -1});
+  hands.SetActive(true);
+  const DataMgr& data = Data();
+  eng::Object& house = eng::Wired(objMonsterHouse.Get(), "GameManager.objMonsterHouse");
+  if (tstage >= 0 && tstage < static_cast<int>(data.ltStage2.size())) {
+    eng::Vec3 p = house.Position();
+    p.y = static_cast<float>(data.ltStage2[static_cast<std::size_t>(tstage)].ltWallHeight);
+    house.SetPosition(p);
   }
-  if (eng::Object* house = objMonsterHouse.Get(); house && hasWall) {  // 16
-    eng::Vec3 p = house->Position();
-    p.y = static_cast<float>(data->ltStage2[static_cast<std::size_t>(tstage)].ltWallHeight);
-    house->SetPosition(p);
-  }
-  for (auto& guide : warningGuides) {  // 17
+}
+
+void GameManager::PlaceWarningGuides(float H) {
+  for (auto& guide : warningGuides) {
     eng::Object* g = guide.Get();
     if (!g) continue;
     g->SetActive(false);
@@ -249,60 +332,57 @@ void GameManager::SetPlayStage(int tstage) {
     eng::Vec3 p = g->Position();
     g->SetPosition({p.x, H * 0.5f, p.z});
   }
-  SetRanChar();  // 18
-  SetActive(imgWarning, false);  // 19
+}
+
+void GameManager::StopWarnings() {
+  SetActive(imgWarning, false);
   StopRoutine(coroutineWarning);
   StopRoutine(coroutineWarning1);
-  (void)tools;
 }
 
 void GameManager::StartSetting() {
-  Maptools* tools = Maptools::Ins();
-  SetActive(playCamera, true);  // 1
-  if (tools) SetActive(tools->maptoolCamera, false);
+  SetActive(playCamera, true);
+  SetActive(Tools().maptoolCamera, false);
   SetActive(canvasEdit, false);
   SetActive(canvasInGame, true);
   SetActive(panelTuto, true);
   if (eng::Label* l = txtStage.Get()) l->text = std::to_string(iCurStage + 1);
-  SetActive(moveGuides[0], false);  // 2
+  SetActive(moveGuides[0], false);
   SetActive(moveGuides[1], false);
   if (eng::Object* icon = aniAxeIcon.Get()) {
     if (auto* anim = icon->GetComponent<eng::LegacyAnimation>()) anim->Stop();
   }
-  vMonsterPos = {-5, 300, 19};  // 3
+  vMonsterPos = {-5, 300, 19};
   vPlayerFirstPos = {-4.5f, 300, 11};
   vMonsterCollNorSize = {3, 5, 3};
   vMonsterCollDropSize = {1, 1, 1};
   vMonsterDropPos = {-5, 150, -9};
-  if (eng::Object* fail = failCamera.Get()) vFailCameraPos = fail->Position();
+  vFailCameraPos = eng::Wired(failCamera.Get(), "GameManager.failCamera").Position();
   vPlayCameraBehingPostion = {7, 20, -30};
   vPlayLandingCameraBehingPostion = {7, 45, -40};
-  if (eng::Image* fill = GaugeFill(gaugeLocation.Get())) fill->SetFillAmount(0);  // 4
+  if (eng::Image* fill = GaugeFill(gaugeLocation.Get())) fill->SetFillAmount(0);
   if (eng::Image* fill = GaugeFill(gaugeAxePower.Get())) fill->SetFillAmount(0);
   SetActive(failAxe, false);
   if (!failAxes.empty()) SetActive(failAxes[0], true);
   const float H = WallHeight();
-  if (eng::Object* m = monster.Get()) {  // 5
-    if (auto* fsm = m->GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::WALK);
-    m->SetPosition({vMonsterPos.x, H, vMonsterPos.z});
-  }
-  if (eng::Object* hands = monsterHands.Get()) hands->SetPosition({vMonsterPos.x, H + 100, vMonsterPos.z});
-  if (eng::Object* p = player.Get()) p->SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});  // 6
-  if (eng::Object* camera = playCamera.Get()) {  // 7
-    camera->SetPosition({vPlayCamera.x, H + 15 + vPlayCamera.y, vPlayCamera.z});
-    camera->SetParent(player.Get(), true);
-  }
-  if (eng::Object* g = moveGuides[0].Get()) g->SetPosition({-fClampX, 0, 0});  // 8
+  MonsterStates().SetState(CHARCTERSTATE::WALK);
+  MonsterObject().SetPosition({vMonsterPos.x, H, vMonsterPos.z});
+  eng::Wired(monsterHands.Get(), "GameManager.monsterHands").SetPosition({vMonsterPos.x, H + 100, vMonsterPos.z});
+  PlayerObject().SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});
+  eng::Object& camera = PlayCameraObject();
+  camera.SetPosition({vPlayCamera.x, H + 15 + vPlayCamera.y, vPlayCamera.z});
+  camera.SetParent(&PlayerObject(), true);
+  if (eng::Object* g = moveGuides[0].Get()) g->SetPosition({-fClampX, 0, 0});
   if (eng::Object* g = moveGuides[1].Get()) g->SetPosition({fClampX, 0, 0});
-  GameServices& services = GameServices::Get();  // 9
+  GameServices& services = GameRun::Of(GetWorld()).Services();
   if (!services.IsAttributionInitialized()) services.InitializeAttribution();
   ResumeReachedStage();
 }
 
 void GameManager::ResumeReachedStage() {
-  DataMgr* data = DataMgr::Ins();
-  if (data) ShowReachedStage(data->iReachedStage);
-  if (!data || data->iReachedStage <= iCurStage) return;
+  DataMgr* data = &Data();
+  ShowReachedStage(data->iReachedStage);
+  if (data->iReachedStage <= iCurStage) return;
   // The first stage is already on the wall (the scene holder built it): put it away as the next
   // stage button does, then set up the reached one.
   const int built = EffectiveStage();
@@ -322,24 +402,19 @@ void GameManager::ShowReachedStage(int reached) {
 }
 
 void GameManager::StopRun() {
-  DataMgr* data = DataMgr::Ins();
-  if (data) data->iGameState = GAMESTATE::IDLE;
+  Data().iGameState = GAMESTATE::IDLE;
   StopAllRoutines();
   CancelInvoke();
   bArriveFloor = false;
   bCountDownEnd = false;
   bMonsterDrop = false;
-  if (eng::Object* p = player.Get()) {
-    if (auto* pl = p->GetComponent<Player>()) pl->StopAllRoutines();
-    // A state routine left running would start the descent later (the start jump's end).
-    if (auto* fsm = p->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::LANDING);
-    if (auto* body = p->GetComponent<eng::Rigidbody>()) body->SetVelocity({0, 0, 0});
-  }
-  if (eng::Object* m = monster.Get()) {
-    if (auto* giant = m->GetComponent<Monster>()) giant->StopAllRoutines();
-    if (auto* fsm = m->GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::WALK);
-    if (auto* body = m->GetComponent<eng::Rigidbody>()) body->SetConstraints(eng::RigidbodyConstraints::FreezeAll);
-  }
+  PlayerControl().StopAllRoutines();
+  // A state routine left running would start the descent later (the start jump's end).
+  PlayerStates().SetState(CHARCTERSTATE::LANDING);
+  PlayerBody().SetVelocity({0, 0, 0});
+  eng::Wired(MonsterObject().GetComponent<Monster>(), "the Monster of GameManager.monster").StopAllRoutines();
+  MonsterStates().SetState(CHARCTERSTATE::WALK);
+  MonsterBody().SetConstraints(eng::RigidbodyConstraints::FreezeAll);
   for (auto* r : {&panelTap, &panelResult, &panelFailure, &panelCompleted, &panelEffCompleted, &panelFalltoEscape,
                   &panelAlert, &uiAxeGauge, &gaugeAxeAttackCount, &imgWarning, &effWavePortalGold, &effAxefullGauge,
                   &effLightningOrbBlue, &endCamera, &failCamera}) {

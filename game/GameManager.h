@@ -20,19 +20,31 @@
 namespace eng {
 class Image;
 class Label;
+class Rigidbody;
 class Slider;
 }  // namespace eng
+class CameraFollow;
+class DataMgr;
+class Maptools;
+class MonsterFSM;
+class Player;
+class PlayerFSM;
 
 class GameManager : public eng::Component {
  public:
-  /// The instance, set at creation (null before).
+  /// The GameManager of `world`, or null when its scene has none.
+  static GameManager* Of(eng::World& world);
+  /// The GameManager of `eng::World::Current()` (null without a world); remains only for the
+  /// editor code being moved.
   static GameManager* Ins();
 
   // Stage.
   int iCurStage = 0;  // the stage count of the run; the label shows iCurStage + 1
   int iWallStage = 0;  // the stage on the wall: set by SetPlayStage and by the editor's stage switches
 
-  // Scene references (filled by the scene).
+  // Scene references (filled by the scene). The characters, the cameras, the wall and the house
+  // must be wired (a wiring fault otherwise); the panels, labels, gauges and effects may be left
+  // out by a scene made for a test, and what is missing is passed over.
   eng::Ref<eng::Object> player, monster, monsterHands;
   eng::Ref<eng::Object> playCamera, endCamera, failCamera;
   eng::Ref<eng::Object> objWall, objMonsterHouse;
@@ -103,7 +115,9 @@ class GameManager : public eng::Component {
   /// Ends the run in whatever state it is (fall, chop, giant's drop, result): its routines,
   /// countdown, panels, end cameras and sounds stop, and the game state becomes IDLE.
   void StopRun();
-  /// Sets up stage `tstage` (already reduced) for a new run.
+  /// Sets up stage `tstage` (already reduced) for a new run: what the last run left is reset,
+  /// the stage is built, and the wall, the character, the camera and the giant are put at its
+  /// height.
   void SetPlayStage(int tstage);
   /// Rebuilds and configures the obstacle instances of stage `tstage` from its records.
   void SettingObstacles(int tstage);
@@ -172,9 +186,38 @@ class GameManager : public eng::Component {
   void SetObstacleTriggers(bool trigger);
   static void SetActive(const eng::Ref<eng::Object>& object, bool active);
   void PlaySound(const std::string& key);
+  /// The world's DataMgr, which the game scene makes before its GameManager.
+  DataMgr& Data() const;
+  /// The world's scene holder, which the game scene makes before its GameManager.
+  Maptools& Tools() const;
+  // What every scene with a GameManager wires: the character with its controller, state
+  // machine and body, the giant with its state machine and body, the play camera with its follow.
+  eng::Object& PlayerObject() const;
+  Player& PlayerControl() const;
+  PlayerFSM& PlayerStates() const;
+  eng::Rigidbody& PlayerBody() const;
+  eng::Object& MonsterObject() const;
+  MonsterFSM& MonsterStates() const;
+  eng::Rigidbody& MonsterBody() const;
+  eng::Object& PlayCameraObject() const;
+  CameraFollow& PlayCameraFollow() const;
 
-  friend class NestedGameScope;  // hides the instance from a nested world
-  static eng::Ref<GameManager> _ins;
+  // The steps of SetPlayStage, in its order.
+  void ResetViews();
+  void ReleasePlayerBody();
+  void ClearLastRunDebris();
+  void ResetAxes();
+  void ResetRunFlags();
+  void ResetStagePanels();
+  /// Scales the wall to the stage's record; gives the wall's height.
+  float SetWallHeight(int tstage);
+  void PlacePlayer(float wallHeight);
+  void PlacePlayCamera(float wallHeight);
+  void PlaceGiant(float wallHeight);
+  void ResetStarCount();
+  void PlaceGiantHandsAndHouse(float wallHeight, int tstage);
+  void PlaceWarningGuides(float wallHeight);
+  void StopWarnings();
   int iCycleStage = 3;  // = 3  // the number of stages that are cycled
   float fWallZ = 800;   // = 800  // the wall's depth scale
   float dragX = 0;

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Wired.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
@@ -20,70 +21,64 @@
 void GameManager::ActionAxe() { StartRoutine(coActionAxe()); }
 
 eng::Routine GameManager::coActionAxe() {
-  DataMgr* data = DataMgr::Ins();
-  if (!data) co_return;
-  const int n = gauge_rules::ChopPieces(iTreeHp, gauge_rules::AxePower(data->iAxeAttackPower, iAxeIndex));  // 1
+  DataMgr* data = &Data();
+  const int n = gauge_rules::ChopPieces(iTreeHp, gauge_rules::AxePower(data->iAxeAttackPower, iAxeIndex));
   eng::World& world = GetWorld();
-  for (auto& piece : branchCrashes) world.Destroy(piece.Get());  // 2
+  for (auto& piece : branchCrashes) world.Destroy(piece.Get());
   branchCrashes.clear();
   for (int i = 0; i < n; ++i) {
     branchCrashes.emplace_back(world.Instantiate(branchCrash, branchCrash.position, eng::Quat::Identity()));
   }
   iAxeSwingCount = 0;
-  co_await eng::Seconds(1);  // 3: taps in this second do not count
-  data = DataMgr::Ins();
-  if (!data) co_return;
-  PlaySound(data->sound_tapping);  // 4
+  co_await eng::Seconds(1);  // taps in this second do not count
+  data = &Data();  // looked up again after the wait
+  PlaySound(data->sound_tapping);
   data->iGameState = GAMESTATE::LANDING;
-  SetActive(panelTap, true);  // 5
+  SetActive(panelTap, true);
   SetActive(gaugeLocation, false);
   if (eng::Image* num = imgCountDownNum.Get()) num->GetObject().SetActive(true);
-  fAxeGaugeAmount = 1;  // 6
+  fAxeGaugeAmount = 1;
   if (eng::Image* fill = GaugeFill(gaugeAxeAttackCount.Get())) fill->SetFillAmount(fAxeGaugeAmount);
   SetActive(gaugeAxeAttackCount, true);
-  iCountDownAxe = 0;  // 7
+  iCountDownAxe = 0;
   bCountDownEnd = false;
-  InvokeRepeating("CountDonwAxe", 0, 1, [this] { CountDonwAxe(); });  // 8
-  StopRoutine(coroutineWarning1);  // 9
+  InvokeRepeating("CountDonwAxe", 0, 1, [this] { CountDonwAxe(); });
+  StopRoutine(coroutineWarning1);
   coroutineWarning1 = StartRoutine(BlinkImage1(panelAlert));
 }
 
 void GameManager::ChopStep() {
   if (!GetWorld().GetInput().PointerUp()) return;  // a tap counts on release
-  DataMgr* data = DataMgr::Ins();
-  eng::Object* playerObj = player.Get();
-  Player* playerComp = playerObj ? playerObj->GetComponent<Player>() : nullptr;
-  eng::Object* model = playerComp ? playerComp->objCharacter.Get() : nullptr;
-  eng::Animator* anim = playerComp ? playerComp->ModelAnimator() : nullptr;
-  PlaySound(data->sound_axe);  // 1
-  if (eng::Object* end = endCamera.Get(); end && !end->ActiveSelf()) {  // 2: the first tap
-    end->SetActive(true);
+  DataMgr* data = &Data();
+  eng::Object& playerObj = PlayerObject();
+  Player& playerComp = PlayerControl();
+  eng::Object* model = playerComp.objCharacter.Get();
+  eng::Animator* anim = playerComp.ModelAnimator();  // none on a model without animation
+  PlaySound(data->sound_axe);
+  if (eng::Object& end = eng::Wired(endCamera.Get(), "GameManager.endCamera"); !end.ActiveSelf()) {  // the first tap
+    end.SetActive(true);
     SetActive(playCamera, false);
-    if (playerObj) {
-      playerObj->SetLocalScale({2.5f, 2.5f, 2.5f});
-      playerObj->SetPosition({8, playerObj->Position().y, -10});
-    }
+    playerObj.SetLocalScale({2.5f, 2.5f, 2.5f});
+    playerObj.SetPosition({8, playerObj.Position().y, -10});
     if (anim) anim->speed = 3;
     if (model) model->SetLocalRotation(eng::Quat::Identity());
   }
-  SetActive(effSwordHitRed, false);  // 3: restarts the hit effect
+  SetActive(effSwordHitRed, false);  // restarts the hit effect
   SetActive(effSwordHitRed, true);
-  if (anim) anim->Play("AXE");  // 4
-  if (playerObj) {
-    if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::AXE);
-  }
-  // 5: the axe's power off the tree gauge.
+  if (anim) anim->Play("AXE");
+  PlayerStates().SetState(CHARCTERSTATE::AXE);
+  // The axe's power off the tree gauge.
   fAxeGaugeAmount = gauge_rules::TreeGaugeAfterTap(fAxeGaugeAmount, iTreeHp, gauge_rules::AxePower(data->iAxeAttackPower, iAxeIndex));
   if (eng::Image* fill = GaugeFill(gaugeAxeAttackCount.Get())) fill->SetFillAmount(fAxeGaugeAmount);
-  if (iAxeSwingCount < static_cast<int>(branchCrashes.size())) {  // 6
+  if (iAxeSwingCount < static_cast<int>(branchCrashes.size())) {
     SetActive(branchCrashes[static_cast<std::size_t>(iAxeSwingCount)], true);
     ++iAxeSwingCount;
   }
-  if (fAxeGaugeAmount <= 0) {  // 7: the stage is won
+  if (fAxeGaugeAmount <= 0) {  // the stage is won
     data->iGameState = GAMESTATE::RESULT;
     // The next stage is reached with the win, not with NEXT STAGE: a player who quits on the
     // win screen starts there next time.
-    DataMgr::SaveReachedStage(iCurStage + 1);
+    Data().SaveReachedStage(iCurStage + 1);
     CancelInvoke("CountDonwAxe");
     MonsterDrop();
     StopRoutine(coroutineWarning1);
@@ -95,30 +90,27 @@ void GameManager::ChopStep() {
 
 void GameManager::CountDonwAxe() {
   if (sprNumbers.empty()) return;
-  if (eng::Image* num = imgCountDownNum.Get()) {  // 1
+  if (eng::Image* num = imgCountDownNum.Get()) {
     num->sprite = sprNumbers[static_cast<std::size_t>(std::min<int>(iCountDownAxe, static_cast<int>(sprNumbers.size()) - 1))];
   }
   ++iCountDownAxe;
   if (iCountDownAxe != static_cast<int>(sprNumbers.size())) return;
-  // 2: the last number has been shown: the stage fails.
+  // The last number has been shown: the stage fails.
   bCountDownEnd = true;
   GameFail();
   CancelInvoke("CountDonwAxe");
   for (auto* r : {&panelTap, &panelCompleted, &panelEffCompleted, &gaugeAxeAttackCount, &effWavePortalGold, &uiAxeGauge}) {
     SetActive(*r, false);
   }
-  eng::Object* playerObj = player.Get();
-  if (playerObj) {
-    if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::FAIL);
-  }
+  eng::Object* playerObj = &PlayerObject();
+  PlayerStates().SetState(CHARCTERSTATE::FAIL);
   SetActive(endCamera, false);
-  if (eng::Object* fail = failCamera.Get()) {
-    fail->SetPosition(vFailCameraPos);
-    fail->SetActive(true);
-  }
+  eng::Object& fail = eng::Wired(failCamera.Get(), "GameManager.failCamera");
+  fail.SetPosition(vFailCameraPos);
+  fail.SetActive(true);
   for (auto& a : axes) SetActive(a, false);
   SetActive(failAxe, true);
-  if (eng::Object* axe = failAxe.Get(); axe && playerObj) {
+  if (eng::Object* axe = failAxe.Get()) {
     eng::Random& rng = GetWorld().Rng();
     const int s = rng.Range(0, 2);
     const float d = s == 0 ? 1.0f : -1.0f;
@@ -134,22 +126,17 @@ void GameManager::CountDonwAxe() {
 
 void GameManager::MonsterDrop() {
   SetActive(panelTap, false);
-  eng::Object* m = monster.Get();
-  if (!m) return;
-  if (auto* fsm = m->GetComponent<MonsterFSM>()) fsm->SetState(CHARCTERSTATE::FLYING);
-  if (auto* body = m->GetComponent<eng::Rigidbody>()) {
-    body->SetConstraints(eng::RigidbodyConstraints::FreezePositionX | eng::RigidbodyConstraints::FreezePositionZ |
-                         eng::RigidbodyConstraints::FreezeRotation);
-  }
+  eng::Object* m = &MonsterObject();
+  MonsterStates().SetState(CHARCTERSTATE::FLYING);
+  MonsterBody().SetConstraints(eng::RigidbodyConstraints::FreezePositionX | eng::RigidbodyConstraints::FreezePositionZ |
+                               eng::RigidbodyConstraints::FreezeRotation);
   m->SetPosition(vMonsterDropPos);
 }
 
 void GameManager::GameFail() {
-  DataMgr* data = DataMgr::Ins();
-  if (data) {
-    data->iGameState = GAMESTATE::FAIL;
-    PlaySound(data->sound_failure);
-  }
+  DataMgr* data = &Data();
+  data->iGameState = GAMESTATE::FAIL;
+  PlaySound(data->sound_failure);
   if (eng::Label* l = txtFailStage.Get()) l->text = game_text::Format(game_text::kStageNumber, std::to_string(iCurStage + 1));
   // Why, in one short line under the title (the same reasons the bot reports).
   failReason = bCountDownEnd ? "time" : (PlayerCrashed() ? "saw" : "hand");
@@ -166,33 +153,30 @@ void GameManager::GameFail() {
 
 bool GameManager::PlayerCrashed() const {
   // A saw hit crashes the character before it fails the run; the hands fail it without one.
-  eng::Object* playerObj = player.Get();
-  const PlayerFSM* fsm = playerObj ? playerObj->GetComponent<PlayerFSM>() : nullptr;
-  return fsm && (fsm->state == CHARCTERSTATE::CRASH || fsm->state == CHARCTERSTATE::FLYING);
+  const PlayerFSM& fsm = PlayerStates();
+  return fsm.state == CHARCTERSTATE::CRASH || fsm.state == CHARCTERSTATE::FLYING;
 }
 
 void GameManager::BtnShowOffResult() { NextStage(); }
 
 void GameManager::NextStage() {
-  DataMgr* data = DataMgr::Ins();
-  if (data) {
-    PlaySound(data->sound_button);
-    data->iGameState = GAMESTATE::IDLE;
-  }
-  if (eng::Object* p = player.Get()) p->SetLocalScale({1, 1, 1});
+  DataMgr* data = &Data();
+  PlaySound(data->sound_button);
+  data->iGameState = GAMESTATE::IDLE;
+  PlayerObject().SetLocalScale({1, 1, 1});
   const int stage = iWallStage;  // the stage on the wall (an editor replay may be past the cycle)
-  if (data && stage >= 0 && stage < static_cast<int>(data->stageObstacles.size())) {
+  if (stage >= 0 && stage < static_cast<int>(data->stageObstacles.size())) {
     for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) SetActive(ref, false);
   }
   for (auto& star : stars) SetActive(star, false);
   ++iCurStage;
-  DataMgr::SaveReachedStage(iCurStage);
-  if (data) ShowReachedStage(data->iReachedStage);
+  Data().SaveReachedStage(iCurStage);
+  ShowReachedStage(data->iReachedStage);
   SetPlayStage(EffectiveStage());
 }
 
 void GameManager::BtnRetry() {
-  if (DataMgr* data = DataMgr::Ins()) PlaySound(data->sound_button);
+  PlaySound(Data().sound_button);
   SetPlayStage(iWallStage);  // the stage on the wall again
 }
 

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/core/Log.h"
+#include "engine/core/Wired.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
@@ -33,33 +34,27 @@ eng::Animator* ModelAnimatorOf(eng::Object* playerObj) {
 }  // namespace
 
 void GameManager::BtnTapToStart() {
-  DataMgr* data = DataMgr::Ins();
-  if (data) PlaySound(data->sound_button);  // 1
-  SetActive(panelTuto, false);              // 2
+  DataMgr* data = &Data();
+  PlaySound(data->sound_button);
+  SetActive(panelTuto, false);
   SetActive(panelFalltoEscape, true);
-  iGetStarCount = 0;  // 3
+  iGetStarCount = 0;
   if (eng::Label* l = txtGetStarCount.Get()) l->text = std::to_string(iGetStarCount);
-  if (eng::Object* camera = playCamera.Get()) {  // 4
-    if (auto* follow = camera->GetComponent<CameraFollow>()) follow->bMovable = true;
-  }
+  PlayCameraFollow().bMovable = true;
   const float H = WallHeight();
-  eng::Object* playerObj = player.Get();
-  if (playerObj) {
-    playerObj->SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});  // 5
-    if (auto* fsm = playerObj->GetComponent<PlayerFSM>()) fsm->SetState(CHARCTERSTATE::STARTJUMP);  // 6
-  }
-  StartRoutine(MoveJump());  // 7
+  PlayerObject().SetPosition({vPlayerFirstPos.x, H, vPlayerFirstPos.z});
+  PlayerStates().SetState(CHARCTERSTATE::STARTJUMP);
+  StartRoutine(MoveJump());
   StartRoutine(ShowOffFallToEscape());
-  if (eng::Object* m = monster.Get()) m->SetPosition({vMonsterPos.x, H, vMonsterPos.z});  // 8
-  for (auto& guide : warningGuides) {  // 9
+  MonsterObject().SetPosition({vMonsterPos.x, H, vMonsterPos.z});
+  for (auto& guide : warningGuides) {
     eng::Object* g = guide.Get();
     if (!g) continue;
     g->SetLocalScale({g->LocalScale().x, H, 1});
     eng::Vec3 p = g->Position();
     g->SetPosition({p.x, H * 0.5f, p.z});
   }
-  if (!data) return;
-  const int stage = iWallStage;  // 10: the stage on the wall
+  const int stage = iWallStage;  // the stage on the wall
   if (stage < 0 || stage >= static_cast<int>(data->stageObstacles.size())) return;
   for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) {
     eng::Object* instance = ref.Get();
@@ -76,9 +71,7 @@ void GameManager::BtnTapToStart() {
 }
 
 eng::Routine GameManager::MoveJump() {
-  eng::Object* start = player.Get();
-  if (!start) co_return;
-  const eng::Vec3 p = start->Position();
+  const eng::Vec3 p = PlayerObject().Position();
   const eng::Vec3 target{p.x, p.y + 5, -1};
   constexpr float kSpeed = 20;
   for (;;) {
@@ -98,8 +91,7 @@ eng::Routine GameManager::ShowOffFallToEscape() {
 }
 
 void GameManager::SteerStep() {
-  eng::Object* playerObj = player.Get();
-  if (!playerObj) return;
+  eng::Object* playerObj = &PlayerObject();
   const eng::Input& input = GetWorld().GetInput();
   // A press already held when steering starts (made during the start jump) is measured from
   // where the pointer is at the first frame of steering, not from an old reference point.
@@ -122,8 +114,7 @@ void GameManager::SteerStep() {
 
 void GameManager::OnStep() {
   debris.Expire(GetWorld(), GetWorld().Time());
-  DataMgr* data = DataMgr::Ins();
-  if (!data) return;
+  DataMgr* data = &Data();
   if (data->iGameState == GAMESTATE::PLAY) {
     SteerStep();
     return;
@@ -135,9 +126,9 @@ void GameManager::OnStep() {
 }
 
 void GameManager::SetObstacleTriggers(bool trigger) {
-  DataMgr* data = DataMgr::Ins();
+  DataMgr* data = &Data();
   const int stage = iWallStage;
-  if (!data || stage < 0 || stage >= static_cast<int>(data->stageObstacles.size())) return;
+  if (stage < 0 || stage >= static_cast<int>(data->stageObstacles.size())) return;
   for (auto& ref : data->stageObstacles[static_cast<std::size_t>(stage)]) {
     eng::Object* instance = ref.Get();
     Obstacle* obstacle = instance ? instance->GetComponent<Obstacle>() : nullptr;
@@ -151,8 +142,8 @@ void GameManager::GetStarsAxeMount(float fgetstaraxemount) {
   fGetStarAxeBaseMount = gauge_rules::AxeGaugeAfterStar(fGetStarAxeBaseMount, fgetstaraxemount);
   if (eng::Image* fill = GaugeFill(gaugeAxePower.Get())) fill->SetFillAmount(fGetStarAxeBaseMount);
   const int band = gauge_rules::AxeBand(fGetStarAxeBaseMount, fChangeAxeMount0, fChangeAxeMount1);
-  DataMgr* data = DataMgr::Ins();
-  const std::string axeUp = data ? data->sound_axeup : std::string();
+  DataMgr* data = &Data();
+  const std::string axeUp = data->sound_axeup;
   auto selectAxe = [this](int index) {
     for (auto& a : axes) SetActive(a, false);
     for (auto& a : failAxes) SetActive(a, false);
@@ -191,8 +182,7 @@ void GameManager::GaugeDown(float fdamage) {
 }
 
 void GameManager::ShowWarning() {
-  eng::Object* playerObj = player.Get();
-  iMonsterHandLR = playerObj && playerObj->Position().x >= 0 ? 1 : 0;
+  iMonsterHandLR = PlayerObject().Position().x >= 0 ? 1 : 0;
   StopRoutine(coroutineWarning);
   StopRoutine(coroutineWarning1);
   coroutineWarning = StartRoutine(BlinkImage());
@@ -201,11 +191,10 @@ void GameManager::ShowWarning() {
 
 void GameManager::SwingMonsterHand(float fy) {
   const auto side = static_cast<std::size_t>(iMonsterHandLR);
-  if (eng::Object* hands = monsterHands.Get()) {
-    hands->SetActive(true);
-    eng::Object* spawn = posMonsterSpawns[side].Get();
-    hands->SetPosition({spawn ? spawn->Position().x : 0.0f, fArmDist + fy, -1.5f});
-  }
+  eng::Object& hands = eng::Wired(monsterHands.Get(), "GameManager.monsterHands");
+  hands.SetActive(true);
+  eng::Object* spawn = posMonsterSpawns[side].Get();  // a test scene may leave the spawns out
+  hands.SetPosition({spawn ? spawn->Position().x : 0.0f, fArmDist + fy, -1.5f});
   SetActive(warningGuides[side], false);
   StopRoutine(coroutineWarning);
   StartRoutine(RotateObj(monsterHands));
@@ -213,8 +202,8 @@ void GameManager::SwingMonsterHand(float fy) {
 }
 
 eng::Routine GameManager::BlinkImage() {
-  DataMgr* data = DataMgr::Ins();
-  const std::string key = data ? data->sound_warning : std::string();
+  DataMgr* data = &Data();
+  const std::string key = data->sound_warning;
   PlaySound(key);
   co_await eng::Seconds(0.5f);
   PlaySound(key);
@@ -239,7 +228,7 @@ eng::Routine GameManager::BlinkImage1(eng::Ref<eng::Object> panel) {
     t += GetWorld().DeltaTime() * 20;
     if (std::sin(t) > 0) {
       // Asked for on every frame of a positive half-period; the sound's voices bound it.
-      if (DataMgr* data = DataMgr::Ins()) PlaySound(data->sound_warning);
+      PlaySound(Data().sound_warning);
       SetActive(panel, true);
     } else {
       SetActive(panel, false);

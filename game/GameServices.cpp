@@ -1,28 +1,15 @@
 #include "game/GameServices.h"
 
+#include "engine/scene/World.h"
 #include "platform/PlatformSettings.h"
 #include "platform/reporting/AdjustHelper.h"
 #include "platform/reporting/AnalyticsSdk.h"
 #include "platform/reporting/ReportingService.h"
 
-namespace {
-std::unique_ptr<GameServices>& Slot() {
-  static std::unique_ptr<GameServices> services = std::make_unique<GameServices>();
-  return services;
-}
-}  // namespace
-
-GameServices& GameServices::Get() { return *Slot(); }
-
-std::unique_ptr<GameServices> GameServices::Install(std::unique_ptr<GameServices> services) {
-  std::unique_ptr<GameServices> previous = std::move(Slot());
-  Slot() = services ? std::move(services) : std::make_unique<GameServices>();
-  return previous;
-}
-
 void GameServices::InitializeAnalytics() {
   // Where the privacy check withholds reporting, the start waits for the player's answer.
-  ReportingService::Get().WhenPermitted("analytics", [] { AnalyticsSdk::Get().Initialize(); });
+  eng::World* world = world_;
+  ReportingService::Of(*world).WhenPermitted("analytics", [world] { AnalyticsSdk::Of(*world).Initialize(); });
 }
 
 bool GameServices::IsAttributionInitialized() const {
@@ -33,7 +20,8 @@ bool GameServices::IsAttributionInitialized() const {
 
 void GameServices::InitializeAttribution() {
   // The app token is a setting of the build, read at the call so that it is never kept here.
-  ReportingService::Get().WhenPermitted("attribution", [] {
+  ReportingService::Of(*world_).WhenPermitted("attribution", [] {
+    // None while the application quits: there is nothing left to start then.
     if (AdjustHelper* helper = AdjustHelper::Instance()) {
       helper->Initalize(PlatformSettings::AttributionAppToken(), AdjustHelper::Phase::Production);
     }

@@ -13,7 +13,10 @@
 
 class Maptools : public eng::Component {
  public:
-  /// The instance, set at creation (null before).
+  /// The scene holder of `world`, or null when its scene has none.
+  static Maptools* Of(eng::World& world);
+  /// The instance last made; remains only for the editor code being moved, which has no world
+  /// at hand yet (everything else uses `Of`).
   static Maptools* Ins();
 
   std::array<eng::Template, 5> obstacles;           // templates by OBSTACLETYPE
@@ -42,7 +45,7 @@ class Maptools : public eng::Component {
  protected:
   /// The stage the game is on (GameManager's iCurStage; 0 without one).
   int CurrentStage() const;
-  friend class NestedGameScope;  // hides the instance from a nested world
+  friend class GameRun;  // gives the slot back to the outer world's holder when a nested world ends
   static eng::Ref<Maptools> _ins;
   float fWallZ = 800;  // = 800  // the wall's depth scale
 };

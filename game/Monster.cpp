@@ -38,8 +38,8 @@ void Monster::OnStep() {
 void Monster::OnContactEnter(const eng::Contact& contact) {
   eng::Object* c = contact.object;
   if (!c) return;
-  DataMgr* data = DataMgr::Ins();
-  GameManager* gm = GameManager::Ins();
+  DataMgr* data = DataMgr::Of(GetWorld());
+  GameManager* gm = GameManager::Of(GetWorld());
   if (data && gm && !gm->bMonsterDrop && data->iGameState == GAMESTATE::RESULT && c->CompareTag("FLOOR")) {
     gm->bMonsterDrop = true;  // once per stage
     Play(data->sound_resultwin);
@@ -55,8 +55,8 @@ void Monster::OnContactEnter(const eng::Contact& contact) {
 
 eng::Routine Monster::ShowOnResult() {
   co_await eng::Seconds(1);
-  GameManager* gm = GameManager::Ins();
-  DataMgr* data = DataMgr::Ins();
+  GameManager* gm = GameManager::Of(GetWorld());
+  DataMgr* data = DataMgr::Of(GetWorld());
   if (!gm) co_return;
   GetObject().SetLocalEulerAngles({0, 134, 0});
   SetActive(gm->endCamera, false);

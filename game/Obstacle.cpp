@@ -23,7 +23,7 @@ void Obstacle::SetDummyStars() {
 
 void Obstacle::OnTriggerEnter(eng::Collider& other) {
   if (iType != OBSTACLETYPE::HAND || bHandReady || !other.GetObject().CompareTag("Player")) return;
-  GameManager* gm = GameManager::Ins();
+  GameManager* gm = GameManager::Of(GetWorld());
   if (!gm) return;
   bHandReady = true;
   gm->ShowWarning();
@@ -32,6 +32,6 @@ void Obstacle::OnTriggerEnter(eng::Collider& other) {
 
 eng::Routine Obstacle::StartMonsterHand() {
   co_await eng::Seconds(1.5f);
-  GameManager* gm = GameManager::Ins();
+  GameManager* gm = GameManager::Of(GetWorld());
   if (gm) gm->SwingMonsterHand(eng::Wired(gm->player.Get(), "the GameManager's player").Position().y);
 }

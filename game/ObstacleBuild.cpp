@@ -12,7 +12,7 @@
 namespace obstacle_build {
 
 eng::Object* Make(eng::World& world, const Item& record) {
-  Maptools* tools = Maptools::Ins();
+  Maptools* tools = Maptools::Of(world);
   if (!tools || record.iObstacleType < 0 || record.iObstacleType >= static_cast<int>(tools->obstacles.size())) {
     eng::Log::Error("no obstacle template for type " + std::to_string(record.iObstacleType));
     return nullptr;
@@ -29,7 +29,7 @@ void ConfigureBranch(eng::Object& instance, Obstacle& obstacle) {
   if (obstacle.branches.empty()) return;
   const int h = instance.GetWorld().Rng().Range(0, static_cast<int>(obstacle.branches.size()));
   eng::Wired(obstacle.branches[static_cast<std::size_t>(h)].Get(), "a branch of the branch obstacle").SetActive(true);
-  const DataMgr* data = DataMgr::Ins();
+  const DataMgr* data = DataMgr::Of(instance.GetWorld());
   const float rotate = data ? data->fBranchRotate : 5.0f;
   instance.SetLocalEulerAngles({0, h == 0 ? rotate : -rotate, 0});
 }

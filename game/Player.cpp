@@ -81,8 +81,8 @@ eng::Rigidbody& Player::Body() {
 }
 
 void Player::OnStep() {
-  DataMgr* data = DataMgr::Ins();
-  GameManager* gm = GameManager::Ins();
+  DataMgr* data = DataMgr::Of(GetWorld());
+  GameManager* gm = GameManager::Of(GetWorld());
   if (!data || !gm || data->iGameState != GAMESTATE::PLAY) return;
   eng::Object& self = GetObject();
   // The fall's speed limit.
@@ -110,8 +110,8 @@ void Player::OnStep() {
 void Player::OnContactEnter(const eng::Contact& contact) {
   eng::Object* c = contact.object;
   if (!c) return;
-  DataMgr* data = DataMgr::Ins();
-  GameManager* gm = GameManager::Ins();
+  DataMgr* data = DataMgr::Of(GetWorld());
+  GameManager* gm = GameManager::Of(GetWorld());
   if (!data || !gm) return;
   eng::Object* model = objCharacter.Get();
   eng::Animator* anim = ModelAnimator();
@@ -150,8 +150,8 @@ void Player::OnContactEnter(const eng::Contact& contact) {
 
 void Player::OnTriggerEnter(eng::Collider& other) {
   eng::Object* c = &other.GetObject();
-  DataMgr* data = DataMgr::Ins();
-  GameManager* gm = GameManager::Ins();
+  DataMgr* data = DataMgr::Of(GetWorld());
+  GameManager* gm = GameManager::Of(GetWorld());
   if (!data || !gm) return;
   if (c->CompareTag("OBSTACLE")) {
     if (Obstacle* obstacle = c->GetComponent<Obstacle>()) {
@@ -228,14 +228,14 @@ eng::Routine Player::RepeatScale(eng::Ref<eng::Object> panel) {
 }
 
 eng::Routine Player::coReplay() {
-  GameManager* gm = GameManager::Ins();
+  GameManager* gm = GameManager::Of(GetWorld());
   PlayerFSM& fsm = Fsm();
   // Set free of the hands: lands, is thrown back up the wall, and falls on.
   if (eng::Animator* anim = ModelAnimator()) anim->speed = 1;
   fsm.SetState(CHARCTERSTATE::LANDING);
   co_await eng::Seconds(1.5f);
   Body().SetKinematic(false);
-  gm = GameManager::Ins();
+  gm = GameManager::Of(GetWorld());
   if (gm) StartRoutine(gm->MoveJump());
   fsm.SetState(CHARCTERSTATE::CRASH);
   if (gm) SetActive(gm->monsterHands, false);

@@ -45,7 +45,7 @@ eng::Routine PlayerFSM::STARTJUMP() {
     SetState(CHARCTERSTATE::CUT);
     if (eng::Object* model = Model()) model->SetLocalEulerAngles({90, 180, 0});
     // The descent starts whatever state the game was in (a retry after a failure too).
-    if (DataMgr* data = DataMgr::Ins()) data->iGameState = GAMESTATE::PLAY;
+    if (DataMgr* data = DataMgr::Of(GetWorld())) data->iGameState = GAMESTATE::PLAY;
     return true;
   });
 }
@@ -55,7 +55,7 @@ eng::Routine PlayerFSM::AXE() {
     eng::Animator* a = _a.Get();
     if (!a || !a->IsName("AXE") || a->NormalizedTime() < 1) return false;
     a->speed = 1;
-    DataMgr* data = DataMgr::Ins();
+    DataMgr* data = DataMgr::Of(GetWorld());
     if (data && data->iGameState == GAMESTATE::RESULT) SetState(CHARCTERSTATE::WINPOSE);
     // Ends either way; while the stage is not won the main loop starts it again at once.
     return true;

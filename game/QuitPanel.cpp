@@ -31,7 +31,7 @@ bool QuitPanel::IsOpen() const {
 }
 
 void QuitPanel::BackKey() {
-  Maptools* tools = Maptools::Ins();
+  Maptools* tools = Maptools::Of(GetWorld());
   // Escape while a field is typed in ends the typing (the field's own key), nothing more.
   // The editor, when there is one, sees to that, and in its view goes back to the play view.
   if (tools && tools->EditorTakesBackKey()) return;

@@ -10,7 +10,7 @@ void RepeatMove::OnFirstFrame() { fspeed = 10; }
 
 void RepeatMove::OnStep() {
   // The saws stand still (and their clocks stop) while the editor's camera is in use.
-  Maptools* tools = Maptools::Ins();
+  Maptools* tools = Maptools::Of(GetWorld());
   eng::Object* camera = tools ? tools->playCamera.Get() : nullptr;
   if (!camera || !camera->ActiveInHierarchy()) return;
   fTime += GetWorld().DeltaTime();

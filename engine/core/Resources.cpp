@@ -1,37 +1,24 @@
 #include "engine/core/Resources.h"
 
-#include <mutex>
-
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
+#include "engine/core/Wired.h"
 
 namespace eng {
-namespace {
 
-std::mutex gDataDirMutex;
-std::filesystem::path gDataDir = "data";
+Resources& Resources::Of(World& world) { return world.SystemOf<Resources>(); }
 
-}  // namespace
-
-void Resources::SetDataDir(const std::filesystem::path& dir) {
-  std::lock_guard lock(gDataDirMutex);
-  gDataDir = dir;
+std::filesystem::path Resources::ApplicationDataPath() {
+  return Of(Wired(World::Current(), "a world for the data folder")).DataDir();
 }
 
-std::filesystem::path Resources::DataDir() {
-  std::lock_guard lock(gDataDirMutex);
-  return gDataDir;
-}
-
-std::filesystem::path Resources::ApplicationDataPath() { return DataDir(); }
-
-std::filesystem::path Resources::TextPath(std::string_view name) {
+std::filesystem::path Resources::TextPath(std::string_view name) const {
   std::filesystem::path file{std::string(name)};
   if (!file.has_extension()) file += ".json";
-  return DataDir() / "Resources" / file;
+  return dataDir_ / "Resources" / file;
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view name) {
+std::optional<std::string> Resources::LoadText(std::string_view name) const {
   const std::filesystem::path path = TextPath(name);
   std::optional<std::string> text = ReadTextFile(path);
   if (!text) {

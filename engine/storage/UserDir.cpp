@@ -23,21 +23,14 @@ std::optional<fs::path> AbsoluteFromEnv(const char* name) {
 
 }  // namespace
 
-fs::path& UserDir::Override() {
-  static fs::path path;
-  return path;
-}
-
-void UserDir::SetOverride(fs::path path) { Override() = std::move(path); }
-
-std::optional<fs::path> UserDir::Resolve() {
-  if (!Override().empty()) return Override();
+std::optional<fs::path> UserDir::Resolve() const {
+  if (!override_.empty()) return override_;
   if (auto dataHome = AbsoluteFromEnv("XDG_DATA_HOME")) return *dataHome / kFolderName;
   if (auto home = AbsoluteFromEnv("HOME")) return *home / ".local" / "share" / kFolderName;
   return std::nullopt;
 }
 
-std::optional<fs::path> UserDir::Get() {
+std::optional<fs::path> UserDir::Get() const {
   std::optional<fs::path> dir = Resolve();
   if (!dir) {
     Log::Error("UserDir: no user data folder: neither XDG_DATA_HOME nor HOME is set; use --user-dir DIR");
@@ -53,7 +46,7 @@ std::optional<fs::path> UserDir::Get() {
   return dir;
 }
 
-std::optional<fs::path> UserDir::PreferencesPath() {
+std::optional<fs::path> UserDir::PreferencesPath() const {
   std::optional<fs::path> dir = Get();
   if (!dir) return std::nullopt;
   return *dir / kPreferencesFile;

@@ -9,8 +9,8 @@ namespace eng {
 
 /// Where the player's data lives: `$XDG_DATA_HOME/wallfall` when that variable holds an
 /// absolute path, otherwise `$HOME/.local/share/wallfall`. The command line may override it
-/// (`--user-dir DIR`). The folder is created when first asked for, never before. Main thread
-/// only.
+/// (`--user-dir DIR`): a run holds its own value, so two runs in one process may use two
+/// folders. The folder is created when first asked for, never before.
 class UserDir {
  public:
   /// Name of the game's folder inside the data home.
@@ -18,20 +18,20 @@ class UserDir {
   /// File name of the preferences database inside the user folder.
   static constexpr const char* kPreferencesFile = "preferences.db";
 
-  /// Uses `path` instead of the standard folder from now on; an empty path restores the
-  /// standard one.
-  static void SetOverride(std::filesystem::path path);
+  /// The folder `path`, or the standard folder when `path` is empty.
+  explicit UserDir(std::filesystem::path path = {}) : override_(std::move(path)) {}
+
   /// The user folder as configured, without touching the disk; none when neither an override,
   /// `XDG_DATA_HOME` nor `HOME` gives one.
-  static std::optional<std::filesystem::path> Resolve();
+  std::optional<std::filesystem::path> Resolve() const;
   /// The user folder, created with any missing parents. None (with an error logged) when it
   /// cannot be found or made.
-  [[nodiscard]] static std::optional<std::filesystem::path> Get();
+  [[nodiscard]] std::optional<std::filesystem::path> Get() const;
   /// The preferences database in the user folder (which is created); none as for `Get`.
-  [[nodiscard]] static std::optional<std::filesystem::path> PreferencesPath();
+  [[nodiscard]] std::optional<std::filesystem::path> PreferencesPath() const;
 
  private:
-  static std::filesystem::path& Override();
+  std::filesystem::path override_;  // empty: the standard folder
 };
 
 }  // namespace eng

@@ -90,7 +90,7 @@ void LocalizationManager::LoadStringAsset(const std::string& assetPath) {
 }
 
 bool LocalizationManager::ReadStringAsset(const std::string& assetPath) {
-  const std::optional<std::string> text = eng::Resources::LoadText(assetPath);
+  const std::optional<std::string> text = eng::Resources::Of(GetWorld()).LoadText(assetPath);
   if (!text) {
     eng::Log::Warning("Load failed localization json = " + assetPath);
     return false;

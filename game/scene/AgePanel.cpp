@@ -62,17 +62,17 @@ AgePanel* AgePanel::Build(eng::World& world, eng::Object* canvas) {
   return agePanel;
 }
 
-void AgePanel::BtnAgeOver() { ReportingService::Get().AnswerAgeBand(true); }
+void AgePanel::BtnAgeOver() { ReportingService::Of(GetWorld()).AnswerAgeBand(true); }
 
-void AgePanel::BtnAgeUnder() { ReportingService::Get().AnswerAgeBand(false); }
+void AgePanel::BtnAgeUnder() { ReportingService::Of(GetWorld()).AnswerAgeBand(false); }
 
 void AgePanel::OnStep() {
-  const ReportingService& reporting = ReportingService::Get();
-  const DataMgr* data = DataMgr::Ins();
+  const ReportingService& reporting = ReportingService::Of(GetWorld());
+  const DataMgr* data = DataMgr::Of(GetWorld());
   // Only while the game waits for the tap to start: never over the fall or the chop.
   // The tap to start hides the prompt and shows "DODGE AND FALL!" while the state is still
   // waiting: the question goes with the prompt, so that it never covers the fall's title.
-  const GameManager* gm = GameManager::Ins();
+  const GameManager* gm = GameManager::Of(GetWorld());
   const eng::Object* prompt = gm ? gm->panelTuto.Get() : nullptr;
   const bool bPrompt = !gm || (prompt && prompt->ActiveInHierarchy());
   const bool bWaiting = !data || data->iGameState == GAMESTATE::INTRO || data->iGameState == GAMESTATE::IDLE;

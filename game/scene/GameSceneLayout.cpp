@@ -176,7 +176,7 @@ const SoundEntry& SoundSettings(std::string_view key) {
 
 void BuildSound(eng::World& world, DataMgr& data) {
   eng::AudioSystem& audio = eng::AudioSystem::Of(world);
-  const std::filesystem::path folder = eng::Resources::DataDir() / "Sounds";
+  const std::filesystem::path folder = eng::Resources::Of(world).DataDir() / "Sounds";
   const eng::ClipLoadReport report = audio.LoadClipsFrom(folder);
   if (!report.bFolderRead) eng::Log::Warning("game scene: no sound folder; the game runs silent");
 

@@ -140,9 +140,9 @@ eng::Object* FittedContent(eng::World& world, eng::Object* canvas) {
 }
 
 // Calls an operation of the stage conductor, if there is one.
-std::function<void()> OnGame(void (GameManager::*op)()) {
-  return [op] {
-    if (GameManager* gm = GameManager::Ins()) (gm->*op)();
+std::function<void()> OnGame(eng::World& world, void (GameManager::*op)()) {
+  return [op, w = &world] {
+    if (GameManager* gm = GameManager::Of(*w)) (gm->*op)();
   };
 }
 
@@ -150,7 +150,7 @@ eng::Button* GameButton(eng::World& world, eng::Object* parent, const char* hand
                         const char* caption, float font, eng::Color color, eng::Color text,
                         void (GameManager::*op)(), bool clickSound) {
   eng::Button* b = SceneUi::Button(world, parent, handler, box, caption, font, color, text, handler);
-  b->onClick.AddListener(OnGame(op));
+  b->onClick.AddListener(OnGame(world, op));
   if (clickSound) b->GetObject().AddComponent<ButtonSoundHelper>();
   return b;
 }
@@ -321,7 +321,7 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
   // Tap to start: a full-screen button over the view of the wall top.
   eng::Button* start = SceneUi::Button(world, canvas, "panelTuto", SceneUi::kFill, "", 0, {0, 0, 0, 0.001f},
                                        P::kUiText, "BtnTapToStart");
-  start->onClick.AddListener(OnGame(&GameManager::BtnTapToStart));
+  start->onClick.AddListener(OnGame(world, &GameManager::BtnTapToStart));
   eng::Object* tuto = &start->GetObject();
   eng::Label* tapToStart = Localized(SceneUi::Text(world, tuto, "Title", kTutoTitle, "TAP TO START", 84, P::kUiText),
                                      game_text::kTapToStart);
@@ -347,8 +347,8 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
 
   eng::Slider* swipe = SceneUi::Slider(world, tools, "sliderSwipe", kSliderSwipe, 0, kSwipeMax,
                                        gm.fSensity / GameManager::kSwipeSliderScale, "SliderSwipe");
-  swipe->onValueChanged.AddListener([](float) {
-    if (GameManager* g = GameManager::Ins()) g->SliderSwipe();
+  swipe->onValueChanged.AddListener([w = &world](float) {
+    if (GameManager* g = GameManager::Of(*w)) g->SliderSwipe();
   });
   SceneUi::Text(world, &swipe->GetObject(), "Caption", kSliderCaption, "steering", 28, P::kUiText,
                 TextAnchor::LowerLeft);
@@ -359,8 +359,8 @@ eng::Object* SceneCanvas::BuildInGame(eng::World& world, GameManager& gm, DataMg
 
   eng::Slider* speed = SceneUi::Slider(world, tools, "sliderSpeed", kSliderSpeed, 0, kSpeedMax,
                                        gm.fmaxSpeed / GameManager::kSpeedSliderScale, "SliderSpeed");
-  speed->onValueChanged.AddListener([](float) {
-    if (GameManager* g = GameManager::Ins()) g->SliderSpeed();
+  speed->onValueChanged.AddListener([w = &world](float) {
+    if (GameManager* g = GameManager::Of(*w)) g->SliderSpeed();
   });
   SceneUi::Text(world, &speed->GetObject(), "Caption", kSliderCaption, "fall speed", 28, P::kUiText,
                 TextAnchor::LowerLeft);

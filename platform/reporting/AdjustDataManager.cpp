@@ -45,8 +45,8 @@ std::int32_t AdjustDataManager::ParseEventType(std::string_view name) {
   return value;
 }
 
-bool AdjustDataManager::LoadJson(std::string_view assetPath) {
-  const std::optional<std::string> text = eng::Resources::LoadText(assetPath);
+bool AdjustDataManager::LoadJson(const eng::Resources& resources, std::string_view assetPath) {
+  const std::optional<std::string> text = resources.LoadText(assetPath);
   if (!text) {
     eng::Log::Error("AdjustDataManager: no token resource " + std::string(assetPath));
     return false;

@@ -9,15 +9,19 @@
 
 /// Spot name -> event type -> event token. Filling only adds: a spot name already present, and
 /// within a spot an event type already present, keeps its first token.
+namespace eng {
+class Resources;
+}  // namespace eng
+
 class AdjustDataManager {
  public:
   /// The table; empty until `LoadJson` fills it.
   std::map<std::string, std::map<std::int32_t, std::string>> adjustDataDic;
 
-  /// Adds the spots of the token resource at `assetPath` (a text resource name). False, with an
+  /// Adds the spots of the token resource `assetPath` of `resources` (a text resource name). False, with an
   /// error log line and the table unchanged, when the resource is missing or is not an object
   /// with an "AdjustData" array.
-  [[nodiscard]] bool LoadJson(std::string_view assetPath);
+  [[nodiscard]] bool LoadJson(const eng::Resources& resources, std::string_view assetPath);
   /// Adds the spots of a token resource's text; same rules and results as `LoadJson`.
   [[nodiscard]] bool LoadText(std::string_view text, std::string_view sourceName);
   /// The token for `spotName` and `type`, or the empty string.

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "platform/reporting/DesktopAttributionSdk.h"
+#include "platform/reporting/ReportingService.h"
 
 namespace {
 
@@ -36,7 +37,13 @@ void LogRecord(eng::LogLevel level, const char* heading, const Record& record) {
 
 }  // namespace
 
-AdjustHelper::AdjustHelper() : sdk_(std::make_shared<DesktopAttributionSdk>()) {}
+AdjustHelper::AdjustHelper() = default;
+
+AttributionSdk& AdjustHelper::Sdk() const {
+  // The stand-in reports to the service of the helper's own world, known once it is in one.
+  if (!sdk_) sdk_ = std::make_shared<DesktopAttributionSdk>(ReportingService::Of(GetWorld()));
+  return *sdk_;
+}
 
 void AdjustHelper::Initalize(const std::string& appToken, Phase phase) {
   if (eng::Device::Of(GetWorld()).Reachability() == eng::NetworkReachability::NotReachable) return;
@@ -73,7 +80,7 @@ void AdjustHelper::Initalize(const std::string& appToken, Phase phase) {
     default:
       return;
   }
-  sdk_->Start(config);
+  Sdk().Start(config);
   initalized = true;
 }
 
@@ -81,7 +88,7 @@ void AdjustHelper::TrackEvent(const std::string& spotName, std::int32_t type) {
   if (!initalized) return;
   std::string token = adjustDataManager.GetToken(spotName, type);
   if (token.empty()) return;
-  sdk_->TrackEvent(AttributionEvent{std::move(token)});
+  Sdk().TrackEvent(AttributionEvent{std::move(token)});
 }
 
 void AdjustHelper::EventSuccessCallback(const AttributionEventSuccess& eventSuccessData) {
@@ -101,5 +108,5 @@ void AdjustHelper::SessionFailureCallback(const AttributionSessionFailure& sessi
 }
 
 void AdjustHelper::UseSdk(std::shared_ptr<AttributionSdk> sdk) {
-  sdk_ = sdk ? std::move(sdk) : std::make_shared<DesktopAttributionSdk>();
+  sdk_ = std::move(sdk);  // null: the stand-in again, made at the next use
 }

@@ -46,10 +46,10 @@ class AdjustHelper : public Tallwick::Utility::Singleton<AdjustHelper> {
   /// Replaces the SDK (tests, another platform); takes effect at the next start or event.
   void UseSdk(std::shared_ptr<AttributionSdk> sdk);
   /// The SDK in use.
-  AttributionSdk& Sdk() const { return *sdk_; }
+  AttributionSdk& Sdk() const;
 
  private:
   bool initalized = false;
   AdjustDataManager adjustDataManager;
-  std::shared_ptr<AttributionSdk> sdk_;
+  mutable std::shared_ptr<AttributionSdk> sdk_;  // null until first used: the desktop stand-in
 };

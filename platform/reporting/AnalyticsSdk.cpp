@@ -1,18 +1,9 @@
 #include "platform/reporting/AnalyticsSdk.h"
 
-#include "platform/reporting/DesktopAnalyticsSdk.h"
+#include "platform/reporting/ReportingService.h"
 
-namespace {
+AnalyticsSdk& AnalyticsSdk::Of(eng::World& world) { return ReportingService::Of(world).Analytics(); }
 
-std::unique_ptr<AnalyticsSdk>& Slot() {
-  static std::unique_ptr<AnalyticsSdk> sdk = std::make_unique<DesktopAnalyticsSdk>();
-  return sdk;
-}
-
-}  // namespace
-
-AnalyticsSdk& AnalyticsSdk::Get() { return *Slot(); }
-
-void AnalyticsSdk::Install(std::unique_ptr<AnalyticsSdk> sdk) {
-  Slot() = sdk ? std::move(sdk) : std::make_unique<DesktopAnalyticsSdk>();
+void AnalyticsSdk::Install(eng::World& world, std::unique_ptr<AnalyticsSdk> sdk) {
+  ReportingService::Of(world).InstallAnalytics(std::move(sdk));
 }

@@ -4,15 +4,20 @@
 
 #include <memory>
 
-/// The game-analytics SDK in use; its keys and build settings are its own. Main thread only.
+namespace eng {
+class World;
+}  // namespace eng
+
+/// The game-analytics SDK in use; its keys and build settings are its own. Each world's run has
+/// its own, kept by its reporting service. Main thread only.
 class AnalyticsSdk {
  public:
   virtual ~AnalyticsSdk() = default;
 
-  /// The SDK in use: the desktop stand-in until another is installed.
-  static AnalyticsSdk& Get();
-  /// Installs `sdk` (null restores the desktop stand-in).
-  static void Install(std::unique_ptr<AnalyticsSdk> sdk);
+  /// The SDK of `world`: the desktop stand-in until another is installed.
+  static AnalyticsSdk& Of(eng::World& world);
+  /// Installs `sdk` in `world` (null restores the desktop stand-in).
+  static void Install(eng::World& world, std::unique_ptr<AnalyticsSdk> sdk);
 
   /// Starts the analytics reporting.
   virtual void Initialize() = 0;

@@ -7,5 +7,5 @@
 void DesktopAnalyticsSdk::Initialize() {
   ++iInitializeCount;
   eng::Log::Info("analytics (desktop stand-in): initialized; the session start goes to the reporting outbox");
-  (void)ReportingService::Get().Record(ReportingEvent::Make("analytics", "session_start"));
+  (void)reporting_->Record(ReportingEvent::Make("analytics", "session_start"));
 }

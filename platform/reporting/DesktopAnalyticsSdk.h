@@ -4,10 +4,15 @@
 
 #include "platform/reporting/AnalyticsSdk.h"
 
+class ReportingService;
+
 /// Logs each initialization and records a session start in the reporting outbox, which takes
 /// it only while reporting is permitted.
 class DesktopAnalyticsSdk : public AnalyticsSdk {
  public:
+  /// Reports to `reporting`, which outlives it.
+  explicit DesktopAnalyticsSdk(ReportingService& reporting) : reporting_(&reporting) {}
+
   /// Logs that analytics started and records the session start.
   void Initialize() override;
 
@@ -15,5 +20,6 @@ class DesktopAnalyticsSdk : public AnalyticsSdk {
   int InitializeCount() const { return iInitializeCount; }
 
  private:
+  ReportingService* reporting_;
   int iInitializeCount = 0;
 };

@@ -38,10 +38,10 @@ void DesktopAttributionSdk::Start(const AttributionConfig& config) {
   // and never goes into the outbox, which is a plain file.
   nlohmann::ordered_json install = ReportingEvent::Make("attribution", "install");
   install["environment"] = EnvironmentName(config.environment);
-  (void)ReportingService::Get().RecordOnce("attribution-install", install);  // once per user folder
+  (void)reporting_->RecordOnce("attribution-install", install);  // once per user folder
   nlohmann::ordered_json session = ReportingEvent::Make("attribution", "session");
   session["environment"] = EnvironmentName(config.environment);
-  (void)ReportingService::Get().Record(session);
+  (void)reporting_->Record(session);
 }
 
 void DesktopAttributionSdk::TrackEvent(const AttributionEvent& event) {
@@ -53,7 +53,7 @@ void DesktopAttributionSdk::TrackEvent(const AttributionEvent& event) {
   nlohmann::ordered_json record = ReportingEvent::Make("attribution", "event");
   record["environment"] = EnvironmentName(config_.environment);
   record["token"] = event.eventToken;
-  (void)ReportingService::Get().Record(record);
+  (void)reporting_->Record(record);
 }
 
 void DesktopAttributionSdk::Emit(const std::string& message) const {

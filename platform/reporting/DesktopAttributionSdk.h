@@ -6,6 +6,8 @@
 
 #include "platform/reporting/AttributionSdk.h"
 
+class ReportingService;
+
 /// Checks the configuration as the service would (a malformed app token starts nothing), then
 /// records the install (once per outbox) and the session, and every tracked event, in the
 /// reporting outbox, which takes them only while reporting is permitted. Its messages go to the
@@ -13,6 +15,9 @@
 /// app token appears only masked, and never in a record.
 class DesktopAttributionSdk : public AttributionSdk {
  public:
+  /// Reports to `reporting`, which outlives it.
+  explicit DesktopAttributionSdk(ReportingService& reporting) : reporting_(&reporting) {}
+
   /// Starts the stand-in; logs why when the app token is missing or malformed.
   void Start(const AttributionConfig& config) override;
   /// Records the event; drops it with a warning when not started.
@@ -24,6 +29,7 @@ class DesktopAttributionSdk : public AttributionSdk {
  private:
   void Emit(const std::string& message) const;
 
+  ReportingService* reporting_;
   AttributionConfig config_;
   bool bRunning = false;
 };

@@ -8,11 +8,12 @@
 #include "engine/storage/Preferences.h"
 #include "engine/storage/UserDir.h"
 #include "platform/native/TWNative.h"
+#include "platform/reporting/DesktopAnalyticsSdk.h"
 
-ReportingSettings ReportingSettings::FromEnvironment() {
+ReportingSettings ReportingSettings::FromEnvironment(const eng::UserDir& userDir) {
   ReportingSettings settings;
   if (const char* url = std::getenv(kCollectorUrlVariable)) settings.delivery.url = url;
-  if (std::optional<std::filesystem::path> dir = eng::UserDir::Get()) {
+  if (std::optional<std::filesystem::path> dir = userDir.Get()) {
     settings.outboxPath = *dir / ReportingOutbox::kFileName;
   } else {
     eng::Log::Warning("reporting: no user folder: the outbox is kept in memory only");
@@ -20,15 +21,19 @@ ReportingSettings ReportingSettings::FromEnvironment() {
   return settings;
 }
 
-ReportingService& ReportingService::Get() {
-  static ReportingService service;
-  return service;
-}
+ReportingService& ReportingService::Of(eng::World& world) { return world.SystemOf<ReportingService>(); }
 
 ReportingService::ReportingService() : outbox_(std::make_unique<ReportingOutbox>()) {}
 
 // Only the thread is stopped here: at the end of the process the log may already be gone.
 ReportingService::~ReportingService() { delivery_.reset(); }
+
+AnalyticsSdk& ReportingService::Analytics() {
+  if (!analytics_) analytics_ = std::make_unique<DesktopAnalyticsSdk>(*this);
+  return *analytics_;
+}
+
+void ReportingService::InstallAnalytics(std::unique_ptr<AnalyticsSdk> sdk) { analytics_ = std::move(sdk); }
 
 void ReportingService::Launch(eng::Preferences& store, ReportingSettings settings) {
   Shutdown();

@@ -14,13 +14,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/World.h"
 #include "platform/reporting/OutboxDelivery.h"
 #include "platform/reporting/ReportingConsent.h"
 #include "platform/reporting/ReportingOutbox.h"
 
 namespace eng {
 class Preferences;
+class UserDir;
 }  // namespace eng
+class AnalyticsSdk;
 
 /// Who plays a run: the person at the device, or the bot or a replayed script acting for
 /// nobody. Only the person answers the age question for themselves.
@@ -40,27 +43,29 @@ struct ReportingSettings {
   DeliverySettings delivery;                        // its `url` empty: events stay in the outbox
   RunOrigin origin = RunOrigin::Player;             // = Player  // who plays the run
 
-  /// The settings of a desktop run: the outbox in the user folder (none when there is no user
+  /// The settings of a desktop run: the outbox in `userDir` (none when there is no user
   /// folder) and the collector from WALLFALL_ANALYTICS_URL.
-  static ReportingSettings FromEnvironment();
+  static ReportingSettings FromEnvironment(const eng::UserDir& userDir);
 };
 
-/// One per process; main thread only (the outbox and its delivery are thread-safe on their own).
+/// One per world, made on first use and stopped with the world (as `Shutdown` does); main
+/// thread only (the outbox and its delivery are thread-safe on their own, and the delivery's
+/// thread is stopped before the outbox it reads goes).
 ///
 /// Until `Launch` has run, and wherever a minimum age applies until the player has answered
 /// that they reach it, reporting is off: nothing is recorded, nothing is sent, and the starts of
 /// attribution and analytics wait in `WhenPermitted`. Each decision is logged once.
-class ReportingService {
+class ReportingService : public eng::System {
  public:
   /// The longest `Shutdown` waits for the last events to go out.
   static constexpr int kExitGraceMs = 2000;
 
-  /// The process's service.
-  static ReportingService& Get();
+  /// The service of `world`, made unchecked (reporting off) when it has none yet.
+  static ReportingService& Of(eng::World& world);
 
   ReportingService();
-  /// Stops the delivery as `Shutdown` does.
-  ~ReportingService();
+  /// Stops the delivery thread (without the grace of `Shutdown`: the log may be gone).
+  ~ReportingService() override;
   ReportingService(const ReportingService&) = delete;
   ReportingService& operator=(const ReportingService&) = delete;
 
@@ -106,6 +111,15 @@ class ReportingService {
   /// The delivery, or null while none runs.
   const OutboxDelivery* Delivery() const { return delivery_.get(); }
 
+  /// The game-analytics SDK of this world's run (the desktop stand-in, reporting here, until
+  /// another is installed).
+  AnalyticsSdk& Analytics();
+  /// Installs `sdk` (null restores the desktop stand-in).
+  void InstallAnalytics(std::unique_ptr<AnalyticsSdk> sdk);
+
+  /// The world is ending: `Shutdown`.
+  void OnShutdown() override { Shutdown(); }
+
  private:
   void BeginReporting();
   std::string Dump(const nlohmann::ordered_json& event) const;
@@ -118,4 +132,5 @@ class ReportingService {
   std::int32_t iAgeGate_ = 0;
   bool bAnsweredForNobody_ = false;  // a bot or a replay answered; the question is over for the run
   std::map<std::string, std::function<void()>> waiting_;
+  std::unique_ptr<AnalyticsSdk> analytics_;  // made on first use
 };

@@ -13,11 +13,11 @@
 #include "engine/core/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Preferences.h"
-#include "engine/storage/UserDir.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
+#include "game/GameRun.h"
 #include "game/GameScene.h"
 #include "game/Maptools.h"
 #include "sound/SoundManager.h"
@@ -25,20 +25,25 @@
 
 namespace {
 
-/// A private copy of the shipped data folder in use as the data folder.
+/// A private copy of the shipped data folder, the data folder of the worlds the tests make.
 struct StageCheckFixture : ::testing::Test {
   wftest::TempDir dir;
   eng::LogCapture log;
 
-  void SetUp() override {
-    wftest::CopyShippedData(dir.Path() / "data");
-    eng::Resources::SetDataDir(dir.Path() / "data");
+  void SetUp() override { wftest::CopyShippedData(dir.Path() / "data"); }
+
+  /// A world on the test's data folder with the game's scenes registered.
+  std::unique_ptr<eng::World> GameWorld() const {
+    auto world = std::make_unique<eng::World>();
+    eng::Resources::Of(*world).SetDataDir(dir.Path() / "data");
+    eng::EventSystem::Of(*world);
+    RegisterGameScenes(*world, EditorSceneHooks());  // laid out as the application lays it out
+    return world;
   }
-  void TearDown() override { eng::Resources::SetDataDir("data"); }
 
   StageCheckData Shipped() {
     std::string error;
-    std::optional<StageCheckData> data = LoadStageCheckData(&error);
+    std::optional<StageCheckData> data = LoadStageCheckData(dir.Path() / "data", &error);
     EXPECT_TRUE(data) << error;
     return data.value_or(StageCheckData{});
   }
@@ -148,15 +153,13 @@ TEST_F(StageCheckFixture, ASawWallAcrossTheLaneFailsEverySeedAtItsHeight) {
 // The editor's CHECK button on the game scene: the stage on the wall, three seeds, the outcome on
 // the panel's status line, and the scene as it was.
 TEST_F(StageCheckFixture, TheEditorsCheckButtonShowsEachSeedOnThePanel) {
-  eng::UserDir::SetOverride(dir.Path() / "user");
   {
-    auto world = std::make_unique<eng::World>();
+    std::unique_ptr<eng::World> world = GameWorld();
     eng::EventSystem& events = eng::EventSystem::Of(*world);
-    RegisterGameScenes(*world, EditorSceneHooks());
     AttachEditorStageCheck(*world);
     ASSERT_TRUE(world->LoadSceneNow(kGameSceneName));
     world->Run(5);
-    MaptoolsEditor* tools = dynamic_cast<MaptoolsEditor*>(Maptools::Ins());
+    auto* tools = dynamic_cast<MaptoolsEditor*>(Maptools::Of(*world));
     ASSERT_TRUE(tools && tools->stageCheck);
     ASSERT_TRUE(events.RunUiAction("BtnPlay", std::nullopt));  // EDIT
     world->Step();
@@ -166,11 +169,12 @@ TEST_F(StageCheckFixture, TheEditorsCheckButtonShowsEachSeedOnThePanel) {
     EXPECT_EQ(status.rfind("check stage 0 (STAGE 1 in play): seed 1 ", 0), 0u) << status;
     EXPECT_NE(status.find("seed 3 "), std::string::npos) << status;
     EXPECT_NE(status.find(": beatable, difficulty="), std::string::npos) << status;
-    EXPECT_EQ(dynamic_cast<MaptoolsEditor*>(Maptools::Ins()), tools);
+    EXPECT_EQ(Maptools::Of(*world), tools);
+    EXPECT_EQ(Maptools::Ins(), tools);  // the slot the editor's own code reads
     EXPECT_EQ(world->ObjectCount(), objects);
 
     // The check plays the lists as they are now, not the files: a wall of saws across the lane.
-    std::vector<Item>& records = DataMgr::Ins()->ltStage[0];
+    std::vector<Item>& records = DataMgr::Of(*world)->ltStage[0];
     records.clear();
     for (int x = -11; x <= 11; x += 2) records.emplace_back(OBSTACLETYPE::SAW, x, 150.0, 0, 0.5, 0);
     ASSERT_TRUE(events.RunUiAction("BtnCheck", std::nullopt));
@@ -179,7 +183,6 @@ TEST_F(StageCheckFixture, TheEditorsCheckButtonShowsEachSeedOnThePanel) {
     // No skill level gets through either.
     EXPECT_EQ(closed.substr(closed.size() - 28), ": not beatable, difficulty=6") << closed;
   }
-  eng::UserDir::SetOverride({});
 }
 
 TEST(StageCheckPanelText, NamesEachSeedsOutcomeAndWhetherAnyWon) {
@@ -200,7 +203,7 @@ TEST_F(StageCheckFixture, AStageWithoutItsWallRecordIsNotPlayed) {
 TEST_F(StageCheckFixture, UnreadableStageFilesGiveTheLoadError) {
   ASSERT_TRUE(eng::WriteFileAtomic(dir.Path() / "data/Resources/ItemData.json", R"([[{"posX":1}]])", nullptr));
   std::string error;
-  EXPECT_FALSE(LoadStageCheckData(&error));
+  EXPECT_FALSE(LoadStageCheckData(dir.Path() / "data", &error));
   EXPECT_NE(error.find("iObstacleType"), std::string::npos) << error;
 }
 
@@ -216,20 +219,17 @@ struct RunInStep : eng::Component {
 };
 
 // The editor runs the check while its own game world lives: that world must come out of it as
-// it went in, managers, lists, progress, sound and stage files alike.
+// it went in, managers, lists, progress, reached stage, sound and stage files alike.
 TEST_F(StageCheckFixture, ACheckInsideARunningGameLeavesItUntouched) {
-  eng::UserDir::SetOverride(dir.Path() / "user");
   eng::Preferences progress;
-  DataMgr::SetPreferences(&progress);
   {
-    auto world = std::make_unique<eng::World>();
-    eng::EventSystem::Of(*world);
-    RegisterGameScenes(*world, EditorSceneHooks());
+    std::unique_ptr<eng::World> world = GameWorld();
+    GameRun::Of(*world).SetPreferences(&progress);
     ASSERT_TRUE(world->LoadSceneNow(kGameSceneName));
     for (int i = 0; i < 10; ++i) world->Step();
-    DataMgr* data = DataMgr::Ins();
-    GameManager* gm = GameManager::Ins();
-    Maptools* tools = Maptools::Ins();
+    DataMgr* data = DataMgr::Of(*world);
+    GameManager* gm = GameManager::Of(*world);
+    Maptools* tools = Maptools::Of(*world);
     SoundManager* sound = SoundManager::Instance();
     ASSERT_TRUE(data && gm && tools && sound);
     const auto items = data->ltStage;
@@ -248,22 +248,24 @@ TEST_F(StageCheckFixture, ACheckInsideARunningGameLeavesItUntouched) {
     EXPECT_TRUE(o.bWon) << o.Line();
 
     EXPECT_EQ(eng::World::Current(), world.get());
-    EXPECT_EQ(DataMgr::Ins(), data);
-    EXPECT_EQ(GameManager::Ins(), gm);
-    EXPECT_EQ(Maptools::Ins(), tools);
+    EXPECT_EQ(DataMgr::Of(*world), data);
+    EXPECT_EQ(GameManager::Of(*world), gm);
+    EXPECT_EQ(Maptools::Of(*world), tools);
+    EXPECT_EQ(Maptools::Ins(), tools);  // the slot the editor's own code reads
     EXPECT_EQ(SoundManager::Instance(), sound);
-    EXPECT_EQ(&DataMgr::Preferences(), &progress);
+    EXPECT_EQ(&data->Preferences(), &progress);
     EXPECT_EQ(progress.GetInt("biFirstGame"), 0);
     EXPECT_EQ(progress.GetInt("iMyExp"), 42);
+    // The check's run won its stage, which reaches nothing here.
+    EXPECT_FALSE(progress.HasKey(DataMgr::kReachedStageKey));
+    EXPECT_EQ(data->iReachedStage, 0);
     EXPECT_EQ(data->ltStage, items);
     EXPECT_EQ(data->iGameState, GAMESTATE::INTRO);
     EXPECT_EQ(world->ObjectCount(), objects + 1);  // and the checker
     EXPECT_EQ(eng::ReadTextFile(dir.Path() / "data/Resources/ItemData.json"), before);
     for (int i = 0; i < 10; ++i) world->Step();  // and it runs on
-    EXPECT_EQ(DataMgr::Ins(), data);
+    EXPECT_EQ(DataMgr::Of(*world), data);
   }
-  DataMgr::SetPreferences(nullptr);
-  eng::UserDir::SetOverride({});
 }
 
 }  // namespace

@@ -28,14 +28,12 @@ eng::InputField* Field(eng::World& w, const std::string& name) {
 
 }  // namespace
 
-void EditorFixture::TearDown() {
-  world.reset();
-  eng::Resources::SetDataDir("data");
-}
+void EditorFixture::TearDown() { world.reset(); }
 
 void EditorFixture::Start(const std::string& itemData, const std::string& levelInfo, int dummyStarPool) {
   ASSERT_NO_FATAL_FAILURE(UseStageFiles(dir.Path(), itemData, levelInfo));
   world = std::make_unique<eng::World>();
+  eng::Resources::Of(*world).SetDataDir(dir.Path());
   eng::EventSystem::Of(*world);
   RegisterGameScenes(*world);  // the layers
   world->RegisterScene("editor-test", [dummyStarPool](eng::World& w) {

@@ -43,10 +43,10 @@ class EditorFixture : public ::testing::Test {
   void Start(const std::string& itemData = kEditorItemData, const std::string& levelInfo = kEditorLevelInfo,
              int dummyStarPool = 12);
 
-  DataMgr& Data() const { return *DataMgr::Ins(); }
-  GameManager& Gm() const { return *GameManager::Ins(); }
+  DataMgr& Data() const { return *DataMgr::Of(*world); }
+  GameManager& Gm() const { return *GameManager::Of(*world); }
   /// The scene holder, which is the editor.
-  MaptoolsEditor& Tools() const { return dynamic_cast<MaptoolsEditor&>(*Maptools::Ins()); }
+  MaptoolsEditor& Tools() const { return dynamic_cast<MaptoolsEditor&>(*Maptools::Of(*world)); }
   eng::Camera& EditCamera() const;
   /// Instance k of stage s.
   eng::Object* Instance(int s, int k) const;

@@ -37,10 +37,10 @@ class RunTest : public wftest::GameSceneTest {
     world->Step();
   }
 
-  int State() const { return DataMgr::Ins()->iGameState; }
-  GameManager& Gm() const { return *GameManager::Ins(); }
+  int State() const { return DataMgr::Of(*world)->iGameState; }
+  GameManager& Gm() const { return *GameManager::Of(*world); }
   /// The scene holder, which is the editor.
-  MaptoolsEditor& Tools() const { return dynamic_cast<MaptoolsEditor&>(*Maptools::Ins()); }
+  MaptoolsEditor& Tools() const { return dynamic_cast<MaptoolsEditor&>(*Maptools::Of(*world)); }
   bool RunUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
       if (done()) return true;
@@ -61,7 +61,7 @@ class RunTest : public wftest::GameSceneTest {
     world->GetInput().QueuePointerMove({p.x, p.y});
     world->GetInput().QueuePointerPress({p.x, p.y});
     world->Step();
-    const bool picked = Tools().objSelected.Get() == DataMgr::Ins()->stageObstacles[0][0].Get();
+    const bool picked = Tools().objSelected.Get() == DataMgr::Of(*world)->stageObstacles[0][0].Get();
     world->GetInput().QueuePointerRelease({p.x, p.y});
     world->Step();
     return picked;
@@ -127,13 +127,13 @@ TEST_F(RunTest, AReplayedStagePastTheCycleRunsOnItsOwnObstacles) {
   ASSERT_EQ(Gm().iCurStage, 3);
   Tools().BtnReplay();
   Tools().BtnPlay();
-  eng::Object* hand = DataMgr::Ins()->stageObstacles[3][0].Get();
+  eng::Object* hand = DataMgr::Of(*world)->stageObstacles[3][0].Get();
   ASSERT_TRUE(TapAndLand());
   EXPECT_EQ(hand->GetComponent<eng::BoxCollider>()->Size(), Gm().collBoxOriHand);  // sized for play at the tap
   ASSERT_TRUE(RunUntil([&] { return State() == GAMESTATE::FAIL; }, 1200));
   Gm().BtnRetry();
   EXPECT_EQ(Gm().iWallStage, 3);
-  hand = DataMgr::Ins()->stageObstacles[3][0].Get();
+  hand = DataMgr::Of(*world)->stageObstacles[3][0].Get();
   EXPECT_TRUE(hand->ActiveSelf());
   Gm().BtnShowOffResult();  // on to the next stage of the cycle
   EXPECT_FALSE(hand->ActiveSelf());

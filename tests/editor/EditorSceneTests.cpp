@@ -29,13 +29,13 @@ struct EditorSceneTest : wftest::GameSceneTest {
     editor = EditorSceneHooks();
     LoadGameScene();
   }
-  GameManager& Gm() const { return *GameManager::Ins(); }
+  GameManager& Gm() const { return *GameManager::Of(*world); }
   /// The scene holder, which is the editor.
-  MaptoolsEditor& Tools() const { return dynamic_cast<MaptoolsEditor&>(*Maptools::Ins()); }
+  MaptoolsEditor& Tools() const { return dynamic_cast<MaptoolsEditor&>(*Maptools::Of(*world)); }
 };
 
 TEST_F(EditorSceneTest, TheEditorIsTheSceneHolderWiredToItsCameraAndItsCanvas) {
-  ASSERT_NE(dynamic_cast<MaptoolsEditor*>(Maptools::Ins()), nullptr) << "the scene holder is the editor";
+  ASSERT_NE(dynamic_cast<MaptoolsEditor*>(Maptools::Of(*world)), nullptr) << "the scene holder is the editor";
   EXPECT_EQ(Tools().GetObject().GetComponents<Maptools>().size(), 1u) << "and the only one";
   const MaptoolsEditor& tools = Tools();
   const std::vector<std::pair<const char*, bool>> refs = {

@@ -10,7 +10,6 @@
 #include "engine/core/Resources.h"
 #include "engine/input/InputScript.h"
 #include "engine/scene/World.h"
-#include "engine/storage/UserDir.h"
 #include "engine/ui/EventSystem.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
@@ -56,9 +55,6 @@ TEST(EditorScript, EditsMadeThroughTheEditorPanelLoadBackIntoTheGame) {
   wftest::TempDir dir;
   eng::LogCapture log;
   wftest::CopyShippedData(dir.Path() / "data");
-  eng::Resources::SetDataDir(dir.Path() / "data");
-  eng::UserDir::SetOverride(dir.Path() / "user");
-  wftest::UseEmptyProgressStore();
   std::string error;
   const std::optional<eng::InputScript> script = eng::InputScript::Parse(kScript, &error);
   ASSERT_TRUE(script) << error;
@@ -67,6 +63,7 @@ TEST(EditorScript, EditsMadeThroughTheEditorPanelLoadBackIntoTheGame) {
   Item2 wall(0, 0);
   {
     eng::World world;
+    eng::Resources::Of(world).SetDataDir(dir.Path() / "data");
     eng::EventSystem::Of(world);
     world.SetInputFeeder([&](std::int64_t frame, eng::Input& input) { script->Feed(static_cast<int>(frame - 1), input); });
     RegisterGameScenes(world, EditorSceneHooks());
@@ -74,8 +71,8 @@ TEST(EditorScript, EditsMadeThroughTheEditorPanelLoadBackIntoTheGame) {
     world.Run(script->LastFrame() + 3);
     EXPECT_FALSE(log.Contains(eng::LogLevel::Error, "")) << "an error was logged";
 
-    DataMgr& data = *DataMgr::Ins();
-    EXPECT_EQ(GameManager::Ins()->iCurStage, 3);
+    DataMgr& data = *DataMgr::Of(world);
+    EXPECT_EQ(GameManager::Of(world)->iCurStage, 3);
     ASSERT_EQ(data.ltStage.size(), 4u);
     edited = data.ltStage[3];
     wall = data.ltStage2[3];
@@ -97,9 +94,10 @@ TEST(EditorScript, EditsMadeThroughTheEditorPanelLoadBackIntoTheGame) {
 
   // The next launch reads the files the editor wrote.
   eng::World next;
+  eng::Resources::Of(next).SetDataDir(dir.Path() / "data");
   next.RegisterScene("load", [](eng::World& w) { w.CreateObject("DataMgr")->AddComponent<DataMgr>(); });
   ASSERT_TRUE(next.LoadSceneNow("load"));
-  DataMgr& loaded = *DataMgr::Ins();
+  DataMgr& loaded = *DataMgr::Of(next);
   ASSERT_EQ(loaded.ltStage.size(), 4u);
   ASSERT_EQ(loaded.ltStage[3].size(), edited.size());
   for (std::size_t k = 0; k < edited.size(); ++k) {
@@ -113,8 +111,6 @@ TEST(EditorScript, EditsMadeThroughTheEditorPanelLoadBackIntoTheGame) {
     EXPECT_EQ(a.fSawWidth, b.fSawWidth);
   }
   EXPECT_EQ(loaded.ltStage2[3], wall);
-  eng::UserDir::SetOverride({});
-  eng::Resources::SetDataDir("data");
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/scene/World.h"
-#include "engine/storage/UserDir.h"
 #include "engine/ui/EventSystem.h"
 #include "game/DataMgr.h"
 #include "game/GameScene.h"
@@ -46,11 +45,9 @@ Files RunSession(const std::filesystem::path& folder, int frames,
                  const std::function<void(int, eng::Input&)>& feed, const std::function<void(int, eng::World&)>& after) {
   std::filesystem::create_directories(folder);
   wftest::CopyShippedData(folder / "data");
-  eng::Resources::SetDataDir(folder / "data");
-  eng::UserDir::SetOverride(folder / "user");
-  wftest::UseEmptyProgressStore();
   {
     eng::World world;
+    eng::Resources::Of(world).SetDataDir(folder / "data");
     eng::EventSystem::Of(world);
     RegisterGameScenes(world, EditorSceneHooks());
     EXPECT_TRUE(world.LoadSceneNow(kGameSceneName));
@@ -62,8 +59,6 @@ Files RunSession(const std::filesystem::path& folder, int frames,
     }
     world.SetInputFeeder(nullptr);
   }
-  eng::Resources::SetDataDir("data");
-  eng::UserDir::SetOverride({});
   return Read(folder / "data");
 }
 
@@ -128,7 +123,7 @@ TEST(EditorSession, ARecordedSessionWithShortcutsReplaysToTheSameStageFiles) {
       },
       [&](int frame, eng::World& world) {
         recorder.RecordFrame(frame, world.Settings().fixedFrameTime, world.GetInput().FrameEvents());
-        liveUndo.push_back(dynamic_cast<MaptoolsEditor*>(Maptools::Ins())->UndoCount());
+        liveUndo.push_back(dynamic_cast<MaptoolsEditor*>(Maptools::Of(world))->UndoCount());
       });
   recorder.End(kFrames - 1);
   EXPECT_FALSE(log.Contains(eng::LogLevel::Error, "")) << "an error was logged";

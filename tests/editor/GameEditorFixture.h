@@ -50,10 +50,10 @@ class GameEditorTest : public wftest::GameSceneTest {
   }
 
   eng::EventSystem& Events() const { return eng::EventSystem::Of(*world); }
-  DataMgr& Data() const { return *DataMgr::Ins(); }
-  GameManager& Gm() const { return *GameManager::Ins(); }
+  DataMgr& Data() const { return *DataMgr::Of(*world); }
+  GameManager& Gm() const { return *GameManager::Of(*world); }
   /// The scene holder, which is the editor.
-  MaptoolsEditor& Tools() const { return dynamic_cast<MaptoolsEditor&>(*Maptools::Ins()); }
+  MaptoolsEditor& Tools() const { return dynamic_cast<MaptoolsEditor&>(*Maptools::Of(*world)); }
   eng::Camera& Camera() const { return *Tools().maptoolCamera->GetComponent<eng::Camera>(); }
   eng::Object* Instance(int k, int s = 0) const {
     return Data().stageObstacles.at(static_cast<std::size_t>(s)).at(static_cast<std::size_t>(k)).Get();

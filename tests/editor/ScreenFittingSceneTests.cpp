@@ -46,7 +46,7 @@ struct ScreenFittingScene : wftest::GameSceneTest {
     UseShippedData();
     editor = EditorSceneHooks();
   }
-  MaptoolsEditor& Editor() const { return *dynamic_cast<MaptoolsEditor*>(Maptools::Ins()); }
+  MaptoolsEditor& Editor() const { return *dynamic_cast<MaptoolsEditor*>(Maptools::Of(*world)); }
   /// Builds the game scene afresh on `phone` and runs its first frame.
   void Fit(const Phone& phone) {
     ASSERT_NO_FATAL_FAILURE(LoadGameScene([&](eng::World& w) {
@@ -66,7 +66,7 @@ struct ScreenFittingScene : wftest::GameSceneTest {
   /// safe area.
   std::vector<std::string> OutsideSafeArea() const {
     std::vector<std::string> outside;
-    GameManager* gm = GameManager::Ins();
+    GameManager* gm = GameManager::Of(*world);
     for (const auto& canvas : {gm->canvasInGame, gm->canvasEdit}) {
       for (eng::Button* b : canvas->GetComponentsInChildren<eng::Button>(true)) {
         if (!Inside(b->GetComponent<eng::RectTransform>()->ScreenRect())) outside.push_back(b->GetObject().Name());
@@ -92,7 +92,7 @@ TEST_F(ScreenFittingScene, EveryButtonAndLabelLiesInTheSafeAreaAndThePictureKeep
     world->Step();
     EXPECT_EQ(OutsideSafeArea(), std::vector<std::string>{});
 
-    GameManager* gm = GameManager::Ins();
+    GameManager* gm = GameManager::Of(*world);
     for (const auto& camera : {gm->playCamera, gm->endCamera, gm->failCamera}) {
       SCOPED_TRACE(camera->Name());
       const eng::ViewRect p = Picture(camera);
@@ -102,7 +102,7 @@ TEST_F(ScreenFittingScene, EveryButtonAndLabelLiesInTheSafeAreaAndThePictureKeep
       EXPECT_GE(p.width / p.height, 750.0f / 1500 - 1e-3f);
     }
     // The editor's view reaches under the notch, at the same proportion limits.
-    const eng::ViewRect edit = Picture(Maptools::Ins()->maptoolCamera);
+    const eng::ViewRect edit = Picture(Maptools::Of(*world)->maptoolCamera);
     EXPECT_LE(edit.width / edit.height, 750.0f / 1334 + 1e-3f);
   }
 }

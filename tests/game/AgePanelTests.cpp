@@ -12,6 +12,7 @@
 #include "engine/ui/Label.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
+#include "game/GameRun.h"
 #include "game/scene/AgePanel.h"
 #include "platform/native/TWNative.h"
 #include "platform/reporting/ReportingService.h"
@@ -28,25 +29,24 @@ struct AgePanelFixture : wftest::GameSceneTest {
 
   void Launch(std::optional<std::string> country, RunOrigin origin = RunOrigin::Player) {
     UseShippedData();
-    DataMgr::SetPreferences(&store);
     TWNative::UseClass(sim);
     sim->simCode = std::move(country);
     ReportingSettings settings;  // no collector: the outbox keeps the events
     settings.origin = origin;
-    ReportingService::Get().Launch(store, settings);
-    ASSERT_NO_FATAL_FAILURE(LoadGameScene());
+    ASSERT_NO_FATAL_FAILURE(LoadGameScene([&](eng::World& w) {
+      GameRun::Of(w).SetPreferences(&store);
+      ReportingService::Of(w).Launch(store, settings);
+    }));
     world->Run(2);
   }
   void TearDown() override {
     world.reset();
-    ReportingService::Get().Shutdown();
     TWNative::UseClass(nullptr);
-    DataMgr::SetPreferences(nullptr);
     GameSceneTest::TearDown();
   }
 
   AgePanel& Panel() const {
-    std::vector<AgePanel*> panels = GameManager::Ins()->canvasInGame->GetComponentsInChildren<AgePanel>(true);
+    std::vector<AgePanel*> panels = GameManager::Of(*world)->canvasInGame->GetComponentsInChildren<AgePanel>(true);
     EXPECT_EQ(panels.size(), 1u);
     return *panels.at(0);
   }
@@ -66,11 +66,11 @@ TEST_F(AgePanelFixture, AsksForTheMinimumAgeAndStartsReportingOnceTheAnswerAllow
   ASSERT_TRUE(Click("BtnAgeOver"));
   world->Run(1);
   EXPECT_FALSE(Shown());
-  EXPECT_EQ(ReportingService::Get().State(), ConsentState::Given);
+  EXPECT_EQ(ReportingService::Of(*world).State(), ConsentState::Given);
   EXPECT_EQ(store.GetInt(ReportingConsent::kAgeGateKey), 13);
   EXPECT_EQ(store.GetInt(ReportingConsent::kAgeBandKey), ReportingConsent::kOfAge);
   EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "analytics (desktop stand-in): initialized"));
-  EXPECT_EQ(ReportingService::Get().Outbox().Count(), 1u);  // the session start
+  EXPECT_EQ(ReportingService::Of(*world).Outbox().Count(), 1u);  // the session start
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
 }
 
@@ -81,15 +81,15 @@ TEST_F(AgePanelFixture, UnderTheAgeReportingStaysOffAndThePanelDoesNotAskAgain) 
   ASSERT_TRUE(Click("BtnAgeUnder"));
   world->Run(1);
   EXPECT_FALSE(Shown());
-  EXPECT_EQ(ReportingService::Get().State(), ConsentState::Refused);
-  EXPECT_EQ(ReportingService::Get().Outbox().Count(), 0u);
+  EXPECT_EQ(ReportingService::Of(*world).State(), ConsentState::Refused);
+  EXPECT_EQ(ReportingService::Of(*world).Outbox().Count(), 0u);
   EXPECT_FALSE(log.Contains("analytics (desktop stand-in): initialized"));
 
   // The next launch remembers the answer.
   world.reset();
   Launch(std::nullopt);
   EXPECT_FALSE(Shown());
-  EXPECT_EQ(ReportingService::Get().State(), ConsentState::Refused);
+  EXPECT_EQ(ReportingService::Of(*world).State(), ConsentState::Refused);
 }
 
 TEST_F(AgePanelFixture, AReplaysTapClosesThePanelButAnswersNothing) {
@@ -99,8 +99,8 @@ TEST_F(AgePanelFixture, AReplaysTapClosesThePanelButAnswersNothing) {
   world->Run(1);
   EXPECT_FALSE(Shown());  // the run goes on as it went when it was recorded
   EXPECT_FALSE(store.HasKey(ReportingConsent::kAgeBandKey));
-  EXPECT_FALSE(ReportingService::Get().Permits());
-  EXPECT_EQ(ReportingService::Get().Outbox().Count(), 0u);
+  EXPECT_FALSE(ReportingService::Of(*world).Permits());
+  EXPECT_EQ(ReportingService::Of(*world).Outbox().Count(), 0u);
   EXPECT_FALSE(log.Contains("analytics (desktop stand-in): initialized"));
 }
 
@@ -110,12 +110,11 @@ TEST_F(AgePanelFixture, TheQuestionGoesWithTheTapThatStartsTheFallAndUnderTheQui
   ASSERT_TRUE(eng::EventSystem::Of(*world).RunUiAction("BtnTapToStart", std::nullopt));
   world->Run(1);
   // The jump has begun and "DODGE AND FALL!" shows while the game still waits to fall.
-  ASSERT_TRUE(GameManager::Ins()->panelFalltoEscape->ActiveInHierarchy());
-  ASSERT_NE(DataMgr::Ins()->iGameState, GAMESTATE::PLAY);
+  ASSERT_TRUE(GameManager::Of(*world)->panelFalltoEscape->ActiveInHierarchy());
+  ASSERT_NE(DataMgr::Of(*world)->iGameState, GAMESTATE::PLAY);
   EXPECT_FALSE(Shown());
 
   world.reset();
-  ReportingService::Get().Shutdown();
   Launch(std::nullopt);
   ASSERT_TRUE(Shown());
   world->GetInput().QueueKey("Escape", true);
@@ -133,9 +132,9 @@ TEST_F(AgePanelFixture, PlayGoesOnUnansweredWithThePanelOutOfTheWay) {
   ASSERT_TRUE(Shown());
   ASSERT_TRUE(Click("BtnTapToStart"));
   world->Run(90);
-  ASSERT_EQ(DataMgr::Ins()->iGameState, GAMESTATE::PLAY);
+  ASSERT_EQ(DataMgr::Of(*world)->iGameState, GAMESTATE::PLAY);
   EXPECT_FALSE(Shown());  // never over the fall or the chop
-  EXPECT_TRUE(ReportingService::Get().AwaitsAgeBand());
+  EXPECT_TRUE(ReportingService::Of(*world).AwaitsAgeBand());
 }
 
 TEST_F(AgePanelFixture, NoPanelWhereNoRegimeApplies) {

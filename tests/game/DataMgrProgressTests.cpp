@@ -10,6 +10,7 @@
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Label.h"
 #include "game/DataMgr.h"
+#include "game/GameRun.h"
 #include "tests/common/TempDir.h"
 
 namespace {
@@ -23,19 +24,13 @@ struct ProgressTest : ::testing::Test {
   eng::Label* money = nullptr;
   eng::Label* exp = nullptr;
 
-  void SetUp() override {
-    wftest::CopyShippedData(dir.Path());
-    eng::Resources::SetDataDir(dir.Path());
-    DataMgr::SetPreferences(&store);
-  }
-  void TearDown() override {
-    world.reset();
-    DataMgr::SetPreferences(nullptr);
-    eng::Resources::SetDataDir("data");
-  }
+  void SetUp() override { wftest::CopyShippedData(dir.Path()); }
+  void TearDown() override { world.reset(); }
   DataMgr& Launch() {
     world.reset();
     world = std::make_unique<eng::World>();
+    eng::Resources::Of(*world).SetDataDir(dir.Path());
+    GameRun::Of(*world).SetPreferences(&store);
     world->RegisterScene("game", [this](eng::World& w) {
       w.BeginBatch();
       auto* data = w.CreateObject("DataMgr")->AddComponent<DataMgr>();
@@ -46,7 +41,7 @@ struct ProgressTest : ::testing::Test {
       w.EndBatch();
     });
     world->LoadSceneNow("game");
-    return *DataMgr::Ins();
+    return *DataMgr::Of(*world);
   }
 };
 

@@ -17,11 +17,7 @@ struct DataMgrFixture : ::testing::Test {
   eng::LogCapture log;
   std::unique_ptr<eng::World> world;
 
-  void SetUp() override {
-    wftest::CopyShippedData(dir.Path());
-    eng::Resources::SetDataDir(dir.Path());
-  }
-  void TearDown() override { eng::Resources::SetDataDir("data"); }
+  void SetUp() override { wftest::CopyShippedData(dir.Path()); }
 
   fs::path File(const char* name) const { return dir.Path() / "Resources" / name; }
   void Write(const char* name, const std::string& text) const {
@@ -29,6 +25,7 @@ struct DataMgrFixture : ::testing::Test {
   }
   void Start() {
     world = std::make_unique<eng::World>();
+    eng::Resources::Of(*world).SetDataDir(dir.Path());
     world->RegisterScene("game", [](eng::World& w) { w.CreateObject("DataMgr")->AddComponent<DataMgr>(); });
     world->RegisterScene("next", [](eng::World& w) { w.CreateObject("DataMgr")->AddComponent<DataMgr>(); });
     world->LoadSceneNow("game");
@@ -37,7 +34,7 @@ struct DataMgrFixture : ::testing::Test {
 
 TEST_F(DataMgrFixture, LoadsShippedFilesAndSurvivesSceneLoads) {
   Start();
-  DataMgr* data = DataMgr::Ins();
+  DataMgr* data = DataMgr::Of(*world);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->ltStage.size(), 3u);
   EXPECT_EQ(data->stageObstacles.size(), data->ltStage.size());
@@ -52,7 +49,7 @@ TEST_F(DataMgrFixture, LoadsShippedFilesAndSurvivesSceneLoads) {
   world->Step();  // the new scene is built at the end of this frame...
   world->Step();  // ...and its DataMgr's self-destruction is flushed at the end of the next
   // The scene's own DataMgr destroyed itself; the first kept its lists and state.
-  EXPECT_EQ(DataMgr::Ins(), data);
+  EXPECT_EQ(DataMgr::Of(*world), data);
   EXPECT_EQ(data->iGameState, GAMESTATE::PLAY);
   EXPECT_EQ(data->ltStage.size(), 3u);
   EXPECT_EQ(world->FindAllActive<DataMgr>().size(), 1u);
@@ -62,7 +59,7 @@ TEST_F(DataMgrFixture, MalformedObstacleFileStopsTheLoadAndIsLeftUntouched) {
   const std::string bad = R"([[{"iObstacleType":0,"posX":1.0,"posY":2.0}],[{"iObstacleType":1,"posX":3,"posY":4.0}]])";
   Write("ItemData.json", bad);
   Start();
-  DataMgr* data = DataMgr::Ins();
+  DataMgr* data = DataMgr::Of(*world);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
   // Stage 0 was read; stage 1 failed at its first record; the later files were not read.
@@ -86,7 +83,7 @@ TEST_F(DataMgrFixture, StageFilesThatDisagreeArePlayedButNeverSavedOver) {
   Write("levelinfo.json", walls);
   const auto obstacles = eng::ReadTextFile(File("ItemData.json"));
   Start();
-  DataMgr* data = DataMgr::Ins();
+  DataMgr* data = DataMgr::Of(*world);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->ltStage.size(), 3u);
   EXPECT_EQ(data->ltStage2.size(), 2u);
@@ -108,7 +105,7 @@ TEST_F(DataMgrFixture, RecordsBehindAStrayBracketArePlayedWithoutButNeverSavedAw
       R"([[{"iObstacleType":3,"posX":1.0,"posY":80.0}],{"iObstacleType":1,"posX":4.0,"posY":40.0}],[],[]])";
   Write("ItemData.json", obstacles);
   Start();
-  DataMgr* data = DataMgr::Ins();
+  DataMgr* data = DataMgr::Of(*world);
   ASSERT_EQ(data->ltStage.size(), 3u);
   EXPECT_EQ(data->ltStage[0].size(), 1u);
   EXPECT_EQ(data->ltStage2.size(), 3u);
@@ -122,7 +119,7 @@ TEST_F(DataMgrFixture, RecordsBehindAStrayBracketArePlayedWithoutButNeverSavedAw
 
 TEST_F(DataMgrFixture, SaveJsonWritesFilesThatLoadBackToTheSameLists) {
   Start();
-  DataMgr* data = DataMgr::Ins();
+  DataMgr* data = DataMgr::Of(*world);
   data->ltStage[1].emplace_back(0, -2.5, 120.0, 0, 20.0, 1);
   data->ltStage.emplace_back();
   data->stageObstacles.emplace_back();
@@ -133,7 +130,7 @@ TEST_F(DataMgrFixture, SaveJsonWritesFilesThatLoadBackToTheSameLists) {
 
   world.reset();
   Start();
-  DataMgr* again = DataMgr::Ins();
+  DataMgr* again = DataMgr::Of(*world);
   ASSERT_EQ(again->ltStage.size(), stages.size());
   for (std::size_t s = 0; s < stages.size(); ++s) EXPECT_EQ(again->ltStage[s], stages[s]) << "stage " << s;
   ASSERT_EQ(again->ltStage2.size(), walls.size());
@@ -145,7 +142,7 @@ TEST_F(DataMgrFixture, SaveJsonWritesFilesThatLoadBackToTheSameLists) {
 
 TEST_F(DataMgrFixture, FailedSaveKeepsTheOldFileAndTheLists) {
   Start();
-  DataMgr* data = DataMgr::Ins();
+  DataMgr* data = DataMgr::Of(*world);
   const auto before = eng::ReadTextFile(File("ItemData.json"));
   data->ltStage[0].emplace_back(3, 1.0, 50.0, 4, 0.0, 0);
   const auto stages = data->ltStage;

@@ -43,8 +43,8 @@ struct GameSceneFixture : wftest::GameSceneTest {
     LoadGameScene();
   }
 
-  GameManager& Gm() const { return *GameManager::Ins(); }
-  Maptools& Tools() const { return *Maptools::Ins(); }
+  GameManager& Gm() const { return *GameManager::Of(*world); }
+  Maptools& Tools() const { return *Maptools::Of(*world); }
 
   /// Every component of type T on the two canvases, inactive ones included.
   template <class T>
@@ -65,9 +65,9 @@ bool HasState(eng::Animator& animator, const char* name) {
 }
 
 TEST_F(GameSceneFixture, FillsEveryReferenceTheStageFlowReads) {
-  ASSERT_NE(GameManager::Ins(), nullptr);
-  ASSERT_NE(Maptools::Ins(), nullptr);
-  ASSERT_NE(DataMgr::Ins(), nullptr);
+  ASSERT_NE(GameManager::Of(*world), nullptr);
+  ASSERT_NE(Maptools::Of(*world), nullptr);
+  ASSERT_NE(DataMgr::Of(*world), nullptr);
   const GameManager& gm = Gm();
   const Maptools& tools = Tools();
 
@@ -98,8 +98,8 @@ TEST_F(GameSceneFixture, FillsEveryReferenceTheStageFlowReads) {
       {"txtStage", bool(gm.txtStage)}, {"txtGetStarCount", bool(gm.txtGetStarCount)},
       {"txtFailStage", bool(gm.txtFailStage)}, {"txtSuccessStage", bool(gm.txtSuccessStage)},
       {"txtSwipe", bool(gm.txtSwipe)}, {"txtSpeed", bool(gm.txtSpeed)}, {"sliderSwipe", bool(gm.sliderSwipe)},
-      {"sliderSpeed", bool(gm.sliderSpeed)}, {"DataMgr.txtMyMoney", bool(DataMgr::Ins()->txtMyMoney)},
-      {"DataMgr.txtMyExp", bool(DataMgr::Ins()->txtMyExp)}};
+      {"sliderSpeed", bool(gm.sliderSpeed)}, {"DataMgr.txtMyMoney", bool(DataMgr::Of(*world)->txtMyMoney)},
+      {"DataMgr.txtMyExp", bool(DataMgr::Of(*world)->txtMyExp)}};
   for (const auto& [name, set] : refs) EXPECT_TRUE(set) << name;
 
   // Both views share the wall, the play camera and the house.
@@ -127,7 +127,7 @@ TEST_F(GameSceneFixture, FillsEveryReferenceTheStageFlowReads) {
   ASSERT_NE(sound, nullptr);
   std::set<std::string> keys;
   for (const SoundPlayerData& entry : sound->soundPlayerData) keys.insert(entry.soundKey);
-  const DataMgr& data = *DataMgr::Ins();
+  const DataMgr& data = *DataMgr::Of(*world);
   for (const std::string* key :
        {&data.sound_bgm, &data.sound_getstar, &data.sound_woodcut, &data.sound_woodbump, &data.sound_saw,
         &data.sound_sawhit, &data.sound_warning, &data.sound_monsterhand, &data.sound_axeup, &data.sound_tapping,
@@ -237,7 +237,7 @@ TEST_F(GameSceneFixture, EditorPressPicksObstaclesAndDragRaysMeetTheWallFace) {
 }
 
 TEST_F(GameSceneFixture, StarPoolsCoverTheShippedStages) {
-  const DataMgr& data = *DataMgr::Ins();
+  const DataMgr& data = *DataMgr::Of(*world);
   ASSERT_EQ(data.ltStage.size(), 3u);
   std::size_t most = 0;
   for (const auto& stage : data.ltStage) {
@@ -291,7 +291,7 @@ TEST_F(GameSceneFixture, StandsOnTheWallTopUntilTheTapThenFalls) {
   ASSERT_TRUE(eng::EventSystem::Of(*world).RunUiAction("BtnTapToStart", std::nullopt));
   EXPECT_FALSE(Gm().panelTuto->ActiveSelf());
   world->Run(90);
-  EXPECT_EQ(DataMgr::Ins()->iGameState, GAMESTATE::PLAY);
+  EXPECT_EQ(DataMgr::Of(*world)->iGameState, GAMESTATE::PLAY);
   world->Run(60);
   EXPECT_LT(player->Position().y, top - 2);
   EXPECT_NEAR(player->Position().z, -1, 0.01f) << "it falls along the wall face";
@@ -306,15 +306,15 @@ TEST_F(GameSceneFixture, TheGameAlonePlaysAStageFromTheTapToTheWin) {
   ASSERT_NO_FATAL_FAILURE(LoadGameScene());
   world->Run(2);
   ASSERT_TRUE(eng::EventSystem::Of(*world).RunUiAction("BtnTapToStart", std::nullopt));
-  for (int frame = 0; frame < 1200 && DataMgr::Ins()->iGameState != GAMESTATE::LANDING; ++frame) world->Step();
-  ASSERT_EQ(DataMgr::Ins()->iGameState, GAMESTATE::LANDING) << "the character reached the foot of the wall";
-  for (int tap = 0; tap < 200 && DataMgr::Ins()->iGameState == GAMESTATE::LANDING; ++tap) {
+  for (int frame = 0; frame < 1200 && DataMgr::Of(*world)->iGameState != GAMESTATE::LANDING; ++frame) world->Step();
+  ASSERT_EQ(DataMgr::Of(*world)->iGameState, GAMESTATE::LANDING) << "the character reached the foot of the wall";
+  for (int tap = 0; tap < 200 && DataMgr::Of(*world)->iGameState == GAMESTATE::LANDING; ++tap) {
     world->GetInput().QueuePointerPress({375, 600});
     world->Step();
     world->GetInput().QueuePointerRelease({375, 600});
     world->Step();
   }
-  EXPECT_EQ(DataMgr::Ins()->iGameState, GAMESTATE::RESULT) << "the chop felled the tree";
+  EXPECT_EQ(DataMgr::Of(*world)->iGameState, GAMESTATE::RESULT) << "the chop felled the tree";
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
 }
 
@@ -376,7 +376,7 @@ TEST_F(GameSceneTexts, FollowTheDeviceLanguage) {
       return l ? l->text : std::string("(none)");
     };
     EXPECT_EQ(text("panelTuto"), c.tapToStart);
-    GameManager::Ins()->GameFail();
+    GameManager::Of(*world)->GameFail();
     world->Step();
     EXPECT_EQ(text("BtnRetry"), c.retry);
   }

@@ -15,6 +15,7 @@
 #include "engine/ui/UiLayout.h"
 #include "game/DataMgr.h"
 #include "game/GameManager.h"
+#include "game/GameRun.h"
 #include "game/GameText.h"
 #include "platform/native/TWNative.h"
 #include "platform/reporting/ReportingService.h"
@@ -33,19 +34,18 @@ struct PanelTextFit : wftest::GameSceneTest {
 
   void Launch(const std::string& language) {
     world.reset();
-    ReportingService::Get().Shutdown();
     UseShippedData();
-    DataMgr::SetPreferences(&store);
     TWNative::UseClass(sim);
-    ReportingService::Get().Launch(store, ReportingSettings{});  // no SIM: 16 is asked
-    ASSERT_NO_FATAL_FAILURE(LoadGameScene([&](eng::World& w) { eng::Device::Of(w).SetLanguageCode(language); }));
+    ASSERT_NO_FATAL_FAILURE(LoadGameScene([&](eng::World& w) {
+      GameRun::Of(w).SetPreferences(&store);
+      ReportingService::Of(w).Launch(store, ReportingSettings{});  // no SIM: 16 is asked
+      eng::Device::Of(w).SetLanguageCode(language);
+    }));
     world->Run(2);
   }
   void TearDown() override {
     world.reset();
-    ReportingService::Get().Shutdown();
     TWNative::UseClass(nullptr);
-    DataMgr::SetPreferences(nullptr);
     GameSceneTest::TearDown();
   }
 
@@ -91,7 +91,7 @@ TEST_F(PanelTextFit, EveryTextOfEveryPanelStaysInsideItInEveryLanguage) {
   for (const char* language : {"en", "ko", "ja"}) {
     SCOPED_TRACE(language);
     ASSERT_NO_FATAL_FAILURE(Launch(language));
-    GameManager* gm = GameManager::Ins();
+    GameManager* gm = GameManager::Of(*world);
     ASSERT_NE(gm, nullptr);
     std::vector<eng::Label*> labels = gm->canvasInGame->GetComponentsInChildren<eng::Label>(true);
     ASSERT_GT(labels.size(), 30u);

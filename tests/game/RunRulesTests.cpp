@@ -45,8 +45,8 @@ struct RunRules : wftest::GameSceneTest {
     ASSERT_EQ(Data().iGameState, GAMESTATE::PLAY);
   }
 
-  DataMgr& Data() { return *DataMgr::Ins(); }
-  GameManager& Gm() { return *GameManager::Ins(); }
+  DataMgr& Data() { return *DataMgr::Of(*world); }
+  GameManager& Gm() { return *GameManager::Of(*world); }
   eng::Object& ThePlayer() { return *Gm().player.Get(); }
   eng::Object* Instance(int k) { return Data().stageObstacles.at(0).at(static_cast<std::size_t>(k)).Get(); }
 

@@ -180,7 +180,6 @@ TEST_F(StageFilesStoreTest, EachFailingStepOfASaveLeavesALoadableOldOrNewPair) {
     cases.push_back({"rename", {.bFailRename = true, .iFailCall = call}});
   }
   wftest::CopyShippedData(dir.Path());
-  eng::Resources::SetDataDir(dir.Path());
   const fs::path resources = dir.Path() / "Resources";
   const Pair old = MakePair(1);
   for (const Case& test : cases) {
@@ -189,8 +188,9 @@ TEST_F(StageFilesStoreTest, EachFailingStepOfASaveLeavesALoadableOldOrNewPair) {
     eng::LogCapture log;
     {
       eng::World world;
+      eng::Resources::Of(world).SetDataDir(dir.Path());
       world.CreateObject("DataMgr")->AddComponent<DataMgr>();
-      DataMgr* data = DataMgr::Ins();
+      DataMgr* data = DataMgr::Of(world);
       ASSERT_NE(data, nullptr);
       ASSERT_TRUE(data->StageFilesWritable()) << data->stageLoadError;
       // Generation 2 has three stages where generation 1 had two.
@@ -206,15 +206,15 @@ TEST_F(StageFilesStoreTest, EachFailingStepOfASaveLeavesALoadableOldOrNewPair) {
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "SaveJson"));
     // The next start loads one pair: the old one when the commit itself failed, else the new.
     eng::World world;
+    eng::Resources::Of(world).SetDataDir(dir.Path());
     world.CreateObject("DataMgr")->AddComponent<DataMgr>();
-    DataMgr* data = DataMgr::Ins();
+    DataMgr* data = DataMgr::Of(world);
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->StageFilesWritable()) << data->stageLoadError;
     EXPECT_EQ(GenerationOnDisk(resources), test.faults.iFailCall == 1 ? 1 : 2);
     EXPECT_EQ(data->ltStage.size(), test.faults.iFailCall == 1 ? 2u : 3u);
     EXPECT_TRUE(Leftovers(resources).empty());
   }
-  eng::Resources::SetDataDir("data");
 }
 
 TEST_F(StageFilesStoreTest, ADamagedPendingCommitIsReportedAndChangesNothing) {

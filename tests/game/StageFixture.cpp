@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/GameRun.h"
 #include "game/GameScene.h"
 #include "tests/stagescene/StageScene.h"
 
@@ -18,16 +19,14 @@ eng::Object* Gauge(eng::World& w, const std::string& name) {
 
 }  // namespace
 
-void StageFixture::TearDown() {
-  world.reset();
-  DataMgr::SetPreferences(nullptr);
-  eng::Resources::SetDataDir("data");
-}
+void StageFixture::TearDown() { world.reset(); }
 
 void StageFixture::Start(const std::string& itemData, const std::string& levelInfo, int starPool) {
   ASSERT_NO_FATAL_FAILURE(UseStageFiles(dir.Path(), itemData, levelInfo));
-  DataMgr::SetPreferences(&store);
   world = std::make_unique<eng::World>();
+  eng::Resources::Of(*world).SetDataDir(dir.Path());
+  GameRun::Of(*world).SetPreferences(&store);
+  GameRun::Of(*world).SetUseReachedStage(bUseReachedStage);
   RegisterGameScenes(*world);
   world->RegisterScene("stage-test", [starPool](eng::World& w) {
     StageSceneOptions options;

@@ -26,15 +26,16 @@ class StageFixture : public ::testing::Test {
   /// Writes the stage files, builds the scene and runs its first frame.
   void Start(const std::string& itemData, const std::string& levelInfo, int starPool = 10);
 
-  DataMgr& Data() const { return *DataMgr::Ins(); }
-  GameManager& Gm() const { return *GameManager::Ins(); }
-  Maptools& Tools() const { return *Maptools::Ins(); }
+  DataMgr& Data() const { return *DataMgr::Of(*world); }
+  GameManager& Gm() const { return *GameManager::Of(*world); }
+  Maptools& Tools() const { return *Maptools::Of(*world); }
   /// The instances of stage `s`.
   std::vector<eng::Object*> Instances(int s) const;
 
   TempDir dir;
   eng::LogCapture log;
   eng::Preferences store;  // the progress store of this test alone (in memory)
+  bool bUseReachedStage = true;  // whether the run of the world Start makes reads and keeps it
   std::unique_ptr<eng::World> world;
 };
 

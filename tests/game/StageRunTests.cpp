@@ -127,10 +127,6 @@ struct StageResume : wftest::StageFixture {
     world->GetInput().QueuePointerRelease({375, 600});
     world->Step();
   }
-  void TearDown() override {
-    DataMgr::bUseReachedStage = true;
-    wftest::StageFixture::TearDown();
-  }
 };
 
 TEST_F(StageResume, ALaunchStartsAtTheReachedStageAndNextStageKeepsIt) {
@@ -165,7 +161,7 @@ TEST_F(StageResume, AWonStageKeepsTheNextStageWithoutNextStageBeingPressed) {
 
 TEST_F(StageResume, ABotOrReplayRunNeitherReadsNorWritesIt) {
   store.SetInt(DataMgr::kReachedStageKey, 4);
-  DataMgr::bUseReachedStage = false;
+  bUseReachedStage = false;
   Start(kTwoStages, kWalls);
   world->Step();
   EXPECT_EQ(Gm().iCurStage, 0);

@@ -30,7 +30,7 @@ struct StarShatterFixture : wftest::GameSceneTest {
 
   /// A plain star on the wall, made from the star obstacle's template.
   eng::Collider* AStar() const {
-    eng::Object* star = world->Instantiate(Maptools::Ins()->obstacles[OBSTACLETYPE::STAR], {0, 100, -1}, {});
+    eng::Object* star = world->Instantiate(Maptools::Of(*world)->obstacles[OBSTACLETYPE::STAR], {0, 100, -1}, {});
     return star->GetComponent<eng::Collider>();
   }
   int Flecks() const {
@@ -48,9 +48,9 @@ struct StarShatterFixture : wftest::GameSceneTest {
 TEST_F(StarShatterFixture, AStarTakenInPowerModeShattersIntoFlecksThatLastTheirLifetime) {
   eng::Collider* star = AStar();
   ASSERT_NE(star, nullptr);
-  GameManager::Ins()->bPowerMax = true;
+  GameManager::Of(*world)->bPowerMax = true;
   const eng::Random before = world->Rng();
-  GameManager::Ins()->player->GetComponent<Player>()->OnTriggerEnter(*star);
+  GameManager::Of(*world)->player->GetComponent<Player>()->OnTriggerEnter(*star);
 
   eng::Object* shatter = world->Find("StarShatter");
   ASSERT_NE(shatter, nullptr);
@@ -81,7 +81,7 @@ TEST_F(StarShatterFixture, AStarTakenInPowerModeShattersIntoFlecksThatLastTheirL
 TEST_F(StarShatterFixture, AStarTakenOutsidePowerModeIsOnlyCollected) {
   eng::Collider* star = AStar();
   ASSERT_NE(star, nullptr);
-  GameManager::Ins()->player->GetComponent<Player>()->OnTriggerEnter(*star);
+  GameManager::Of(*world)->player->GetComponent<Player>()->OnTriggerEnter(*star);
   Run(0.1f);
   EXPECT_EQ(world->Find("StarShatter"), nullptr);
   EXPECT_EQ(Flecks(), 0);

@@ -1,7 +1,6 @@
 #pragma once
 /// The real game scene, built headless as the game builds it, over a private copy of the shipped
-/// data (with stage files of the test's own where it writes them). The resource and user folders
-/// return to their defaults when the test ends.
+/// data (with stage files of the test's own where it writes them).
 
 #include <gtest/gtest.h>
 
@@ -21,14 +20,13 @@ namespace wftest {
 /// `UseStageData`), then whatever the test sets up before the launch, then `LoadGameScene`.
 class GameSceneTest : public ::testing::Test {
  protected:
-  /// Copies the shipped data into the test's folder and points the resources and the user folder
-  /// there, with an empty progress store.
+  /// Copies the shipped data into the test's folder, the data folder of the worlds it loads.
   void UseShippedData();
   /// The same, with the two stage files written from `itemData` and `levelInfo` (as
   /// `UseStageFiles` writes them); fails the test (fatally) when a file cannot be written.
   void UseStageData(const std::string& itemData, const std::string& levelInfo);
-  /// Makes `world` afresh as the application makes it (its event system, the game's scenes and
-  /// layers), lets `beforeLoad` set it up (a device language, say) and loads the game scene into
+  /// Makes `world` afresh as the application makes it (its data folder, its event system, the
+  /// game's scenes and layers; its progress in a store of its own in memory), lets `beforeLoad` set it up (a device language, say) and loads the game scene into
   /// it; fails the test (fatally) when it does not load.
   void LoadGameScene(const std::function<void(eng::World&)>& beforeLoad = {});
   void TearDown() override;
@@ -37,6 +35,7 @@ class GameSceneTest : public ::testing::Test {
   /// `LoadGameScene`.
   GameSceneEditorHooks editor;
   TempDir dir;
+  std::filesystem::path dataDir = "data";  // the data folder of the worlds LoadGameScene makes
   eng::LogCapture log;
   std::unique_ptr<eng::World> world;
 };

@@ -59,18 +59,11 @@ eng::Object* CharacterModel(eng::World& w, eng::Object* parent, const std::strin
 void UseStageFiles(const std::filesystem::path& dir, const std::string& itemData, const std::string& levelInfo) {
   CopyShippedData(dir);
   ASSERT_NO_FATAL_FAILURE(WriteStageFiles(dir, itemData, levelInfo));
-  eng::Resources::SetDataDir(dir);
-  UseEmptyProgressStore();
 }
 
 void WriteStageFiles(const std::filesystem::path& dir, const std::string& itemData, const std::string& levelInfo) {
   ASSERT_TRUE(eng::WriteFileAtomic(dir / "Resources/ItemData.json", itemData, nullptr));
   ASSERT_TRUE(eng::WriteFileAtomic(dir / "Resources/levelinfo.json", levelInfo, nullptr));
-}
-
-void UseEmptyProgressStore() {
-  DataMgr::SetPreferences(nullptr);
-  DataMgr::Preferences().DeleteAll();
 }
 
 StageScene BuildStageScene(eng::World& w, const StageSceneOptions& options) {

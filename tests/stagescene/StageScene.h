@@ -40,18 +40,13 @@ struct StageScene {
   GameManager* gm = nullptr;
 };
 
-/// Copies the shipped data into `dir`, writes the two stage files there and reads resources
-/// from it, with an empty progress store. Fails the test (fatally) when a file cannot be written.
+/// Copies the shipped data into `dir` and writes the two stage files there, for a world whose
+/// data folder it becomes. Fails the test (fatally) when a file cannot be written.
 void UseStageFiles(const std::filesystem::path& dir, const std::string& itemData, const std::string& levelInfo);
 
 /// Writes the two stage files into the data folder `dir`. Fails the test (fatally) when a file
 /// cannot be written.
 void WriteStageFiles(const std::filesystem::path& dir, const std::string& itemData, const std::string& levelInfo);
-
-/// Empties the in-memory progress store that the game falls back on, so that a reached stage or
-/// a first-launch flag written by an earlier test in the same process cannot move this one's
-/// start. `UseStageFiles` calls it.
-void UseEmptyProgressStore();
 
 /// Builds the shared scene into `w`, as a scene's build function does.
 StageScene BuildStageScene(eng::World& w, const StageSceneOptions& options);

@@ -25,7 +25,6 @@ class UserDirTest : public ::testing::Test {
     }
   }
   void TearDown() override {
-    UserDir::SetOverride({});
     for (const auto& [name, value] : saved_) {
       if (value) ::setenv(name, value->c_str(), 1);
       else ::unsetenv(name);
@@ -63,7 +62,7 @@ TEST_F(UserDirTest, ResolvesFromTheEnvironment) {
     SCOPED_TRACE(c.what);
     Set("XDG_DATA_HOME", c.xdg);
     Set("HOME", c.home);
-    EXPECT_EQ(UserDir::Resolve(), c.expected);
+    EXPECT_EQ(UserDir().Resolve(), c.expected);
   }
   // Resolving touches nothing on disk.
   EXPECT_FALSE(fs::exists(dir_ / "data"));
@@ -72,34 +71,32 @@ TEST_F(UserDirTest, ResolvesFromTheEnvironment) {
 
 TEST_F(UserDirTest, FolderIsCreatedOnDemandAndHoldsThePreferences) {
   Set("XDG_DATA_HOME", (dir_ / "data").c_str());
-  const auto prefs = UserDir::PreferencesPath();
+  const auto prefs = UserDir().PreferencesPath();
   ASSERT_TRUE(prefs);
   EXPECT_EQ(*prefs, dir_ / "data" / "wallfall" / "preferences.db");
   EXPECT_TRUE(fs::is_directory(dir_ / "data" / "wallfall"));
   EXPECT_FALSE(fs::exists(*prefs));
 }
 
-TEST_F(UserDirTest, OverrideWinsUntilCleared) {
+TEST_F(UserDirTest, OverrideWinsOnlyForItsOwnRun) {
   Set("XDG_DATA_HOME", (dir_ / "data").c_str());
-  UserDir::SetOverride(dir_ / "custom" / "dir");
-  EXPECT_EQ(UserDir::Get(), dir_ / "custom" / "dir");
+  const UserDir custom(dir_ / "custom" / "dir");
+  EXPECT_EQ(custom.Get(), dir_ / "custom" / "dir");
   EXPECT_TRUE(fs::is_directory(dir_ / "custom" / "dir"));
-  UserDir::SetOverride({});
-  EXPECT_EQ(UserDir::Resolve(), dir_ / "data" / "wallfall");
+  EXPECT_EQ(UserDir().Resolve(), dir_ / "data" / "wallfall");
 }
 
 TEST_F(UserDirTest, UnusableFolderIsAnError) {
   std::ofstream(dir_ / "file") << "x";
-  UserDir::SetOverride(dir_ / "file");
+  const UserDir onAFile(dir_ / "file");
   LogCapture log;
-  EXPECT_FALSE(UserDir::Get());
-  EXPECT_FALSE(UserDir::PreferencesPath());
+  EXPECT_FALSE(onAFile.Get());
+  EXPECT_FALSE(onAFile.PreferencesPath());
   EXPECT_TRUE(log.Contains(LogLevel::Error, (dir_ / "file").string()));
 
-  UserDir::SetOverride({});
   Set("XDG_DATA_HOME", nullptr);
   Set("HOME", nullptr);
-  EXPECT_FALSE(UserDir::Get());
+  EXPECT_FALSE(UserDir().Get());
   EXPECT_TRUE(log.Contains(LogLevel::Error, "--user-dir"));
 }
 

@@ -39,9 +39,8 @@ class LocalizationFixture : public ::testing::Test {
     std::filesystem::create_directories(dir.Path() / "Resources/Strings");
     Write("Strings/menu", kMenu);
     Write("Strings/shop", kShop);
-    eng::Resources::SetDataDir(dir.Path());
+    eng::Resources::Of(world).SetDataDir(dir.Path());
   }
-  void TearDown() override { eng::Resources::SetDataDir("data"); }
 
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(dir.Path() / "Resources" / (name + ".json")) << text;

@@ -102,16 +102,14 @@ TEST(AdjustDataManagerTest, LoadJsonReadsATextResourceAndReportsAMissingOne) {
   wftest::TempDir dir;
   std::filesystem::create_directories(dir.Path() / "Resources");
   std::ofstream(dir.Path() / "Resources" / "AdjustTokens.json") << kTokens;
-  const std::filesystem::path before = eng::Resources::DataDir();
-  eng::Resources::SetDataDir(dir.Path());
+  const eng::Resources resources(dir.Path());
   AdjustDataManager table;
-  EXPECT_TRUE(table.LoadJson("AdjustTokens"));
+  EXPECT_TRUE(table.LoadJson(resources, "AdjustTokens"));
   EXPECT_EQ(table.GetToken("shop", 0), "shop00");
   eng::LogCapture capture;
-  EXPECT_FALSE(table.LoadJson("NoSuchTokens"));
+  EXPECT_FALSE(table.LoadJson(resources, "NoSuchTokens"));
   EXPECT_GE(capture.Count(eng::LogLevel::Error), 1);
   EXPECT_EQ(table.adjustDataDic.size(), 3u);
-  eng::Resources::SetDataDir(before);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "platform/PlatformSettings.h"
 #include "platform/reporting/AdjustHelper.h"
+#include "platform/reporting/ReportingService.h"
 #include "platform/reporting/DesktopAnalyticsSdk.h"
 #include "platform/reporting/DesktopAttributionSdk.h"
 
@@ -186,7 +187,8 @@ TEST_F(DesktopSdkFixture, MissingOrMalformedTokenStartsNothingAndSaysWhy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.token);
-    DesktopAttributionSdk sdk;
+    ReportingService reporting;  // unchecked: records nothing
+    DesktopAttributionSdk sdk(reporting);
     eng::LogCapture capture;
     sdk.Start(AttributionConfig{.appToken = c.token});
     EXPECT_FALSE(sdk.Running());
@@ -197,7 +199,8 @@ TEST_F(DesktopSdkFixture, MissingOrMalformedTokenStartsNothingAndSaysWhy) {
 }
 
 TEST(DesktopAnalyticsSdkTest, EachInitializeIsCountedAndLogged) {
-  DesktopAnalyticsSdk sdk;
+  ReportingService reporting;  // unchecked: records nothing
+  DesktopAnalyticsSdk sdk(reporting);
   eng::LogCapture capture;
   sdk.Initialize();
   sdk.Initialize();

@@ -45,8 +45,9 @@ struct ReportingServiceFixture : ::testing::Test {
   std::shared_ptr<wftest::ScriptedNativeClass> sim = std::make_shared<wftest::ScriptedNativeClass>();
   eng::Preferences store;
   std::unique_ptr<wftest::LocalCollector> collector = std::make_unique<wftest::LocalCollector>();
-  // The process's service, which the desktop services report to.
-  ReportingService& service = ReportingService::Get();
+  eng::World world;
+  // The world's service, which its desktop services report to.
+  ReportingService& service = ReportingService::Of(world);
 
   void SetUp() override { TWNative::UseClass(sim); }
   void TearDown() override {
@@ -62,9 +63,10 @@ struct ReportingServiceFixture : ::testing::Test {
     settings.delivery.iMaxRetryMs = 80;
     return settings;
   }
-  void Launch(std::optional<std::string> country) {
+  void Launch(std::optional<std::string> country) { Launch(std::move(country), service); }
+  void Launch(std::optional<std::string> country, ReportingService& to) {
     sim->simCode = std::move(country);
-    service.Launch(store, Settings(collector->Url()));
+    to.Launch(store, Settings(collector->Url()));
   }
 };
 
@@ -272,17 +274,18 @@ TEST_F(ReportingServiceFixture, TheDesktopServicesReportThroughTheOutboxAndTheIn
   const std::string token = "abcdef123456";
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
-    eng::World world;  // a launch of the game
-    eng::Device::Of(world).SetSimulatedReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
-    Launch("CH");
+    eng::World game;  // a launch of the game
+    eng::Device::Of(game).SetSimulatedReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
+    ReportingService& reporting = ReportingService::Of(game);
+    Launch("CH", reporting);
     AdjustHelper* helper = AdjustHelper::Instance();
     ASSERT_NE(helper, nullptr);
     helper->Initalize(token, AdjustHelper::Phase::Production);
-    AnalyticsSdk::Get().Initialize();
+    AnalyticsSdk::Of(game).Initialize();
     ASSERT_TRUE(collector->WaitForTakenEvents(run == 0 ? 3u : 5u));
     // Taken and answered: a run that ends before the answer arrives sends the batch again.
-    ASSERT_TRUE(Eventually([&] { return service.Outbox().Count() == 0; }));
-    service.Shutdown();
+    ASSERT_TRUE(Eventually([&] { return reporting.Outbox().Count() == 0; }));
+    reporting.Shutdown();
   }
   std::vector<std::string> kinds;
   for (const nlohmann::json& event : collector->TakenEvents()) {
