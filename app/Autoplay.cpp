@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -303,7 +304,10 @@ void Autoplay::Feed(eng::World& world, eng::Input& input) {
     case Phase::Falling:
       if (data->iGameState == GAMESTATE::LANDING) {
         Release(input);
-        eng::Log::Info(fmt::format("autoplay: landed after {:.1f} s", world.Time() - fStageStart));
+        // Formatted on the stack: the landing comes in steady play, where a frame allocates nothing.
+        fmt::memory_buffer line;
+        fmt::format_to(std::back_inserter(line), "autoplay: landed after {:.1f} s", world.Time() - fStageStart);
+        eng::Log::Info({line.data(), line.size()});
         phase_ = Phase::Chop;
         fTapAt = world.Time() + kFirstTapSeconds;
         ltAims.clear();

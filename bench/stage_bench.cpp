@@ -14,11 +14,14 @@
 namespace {
 
 // `bullet_share` is the physics engine's own step as a share of the stage's time (0 to 1): what
-// the rest of the frame (the game, the bot, the engine's glue) leaves to it.
+// the rest of the frame (the game, the bot, the engine's glue) leaves to it. `bullet_all_share`
+// adds the physics engine's work outside its step, on the bounds of colliders that game code
+// moved (saws, turning obstacles): all the time the physics engine itself takes.
 void BM_StagePlayedByTheBot(benchmark::State& state) {
   double gameSeconds = 0;
   double playSeconds = 0;
   double bulletSeconds = 0;
+  double boundsSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Autoplay bot;
@@ -31,6 +34,7 @@ void BM_StagePlayedByTheBot(benchmark::State& state) {
     playSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     bulletSeconds += physics.EngineStepSeconds();
+    boundsSeconds += physics.EngineBoundsSeconds();
     world.reset();
     state.ResumeTiming();
   }
@@ -38,6 +42,7 @@ void BM_StagePlayedByTheBot(benchmark::State& state) {
   state.counters["times_real_time"] =
       benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
   state.counters["bullet_share"] = playSeconds > 0 ? bulletSeconds / playSeconds : 0.0;
+  state.counters["bullet_all_share"] = playSeconds > 0 ? (bulletSeconds + boundsSeconds) / playSeconds : 0.0;
 }
 BENCHMARK(BM_StagePlayedByTheBot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -86,9 +86,19 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
     Collider* a = nullptr;
     Collider* b = nullptr;
     std::size_t at = 0;  // the pair's candidate
+    // The parts of the point before: a body's points mostly come in runs on one part, whose pair
+    // (or its silence) is then the one already worked out.
+    int lastIndex0 = 0;
+    int lastIndex1 = 0;
+    bool lastReports = false;
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
-      if (byPoint || j == 0) {
+      if (byPoint && j > 0 && p.m_index0 == lastIndex0 && p.m_index1 == lastIndex1) {
+        if (!lastReports) continue;
+      } else if (byPoint || j == 0) {
+        lastIndex0 = p.m_index0;
+        lastIndex1 = p.m_index1;
+        lastReports = false;
         a = ColliderOf(body0, p.m_index0);
         b = ColliderOf(body1, p.m_index1);
         bool trigger = false;
@@ -96,6 +106,7 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
           if (byPoint) continue;
           break;
         }
+        lastReports = true;
         const std::uint64_t ka = KeyOf(*a);
         const std::uint64_t kb = KeyOf(*b);
         const Pair pair{std::min(ka, kb), std::max(ka, kb), trigger};

@@ -16,6 +16,7 @@
 #include <new>
 
 #include <btBulletDynamicsCommon.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/BulletMemory.h"
@@ -106,6 +107,81 @@ Rigidbody* FindBody(const Collider& c) {
   return nullptr;
 }
 
+// A body's user index 3 while the prediction of its pose that Bullet's step begins with was
+// skipped (see DynamicsWorld) and nothing has set the pose it starts its swept bounds at since.
+constexpr int kPredictionSkipped = 1;
+
+// Positive zero exactly: what Bullet leaves in the velocities of a body it puts to sleep.
+bool IsPositiveZero(const btVector3& v) {
+  for (int i = 0; i < 3; ++i) {
+    if (v[i] != 0 || std::signbit(v[i])) return false;
+  }
+  return true;
+}
+
+// A sleeping body that no velocity moves: damping and a prediction leave it as it is.
+bool AtRest(const btRigidBody& body) {
+  return body.getActivationState() == ISLAND_SLEEPING && IsPositiveZero(body.getLinearVelocity()) &&
+         IsPositiveZero(body.getAngularVelocity());
+}
+
+// Bullet's dynamics world, less the work whose results nothing reads: the same simulation,
+// number for number.
+//  - Each step begins by damping every dynamic body's velocities and predicting its pose, the
+//    pose its swept bounds start at, asleep or not. A sleeping body at rest is skipped: damping
+//    keeps its zero velocities, and Bullet reads that pose only for the bounds of an awake body,
+//    which this engine's code asks for outside the step in a few places only; those call
+//    RefreshPrediction first, and the places that set the pose themselves call PoseSet.
+//  - Before solving, Bullet predicts every awake body's pose to look for the swept contacts of
+//    fast bodies; with no body swept (no motion threshold set, as none is in this engine) that
+//    pass only resets each body's hit fraction, and that is all this one does then.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  // Sets the pose the skipped prediction would have left: the body's own, moved by no velocity.
+  // Its pose has not changed since (anything that moves it sets this pose too).
+  static void RefreshPrediction(btRigidBody& body, btScalar timeStep) {
+    if (body.getUserIndex3() != kPredictionSkipped) return;
+    body.setUserIndex3(0);
+    const btVector3 still(0, 0, 0);
+    btTransformUtil::integrateTransform(body.getWorldTransform(), still, still, timeStep,
+                                        body.getInterpolationWorldTransform());
+  }
+  // The start pose of the body's swept bounds was just set: no skipped prediction stands for it.
+  static void PoseSet(btRigidBody& body) { body.setUserIndex3(0); }
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    const int count = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < count; ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject()) continue;
+      if (AtRest(*body)) {
+        body->setUserIndex3(kPredictionSkipped);
+        continue;
+      }
+      body->setUserIndex3(0);
+      body->applyDamping(timeStep);
+      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+  }
+
+  void createPredictiveContacts(btScalar timeStep) override {
+    const int count = m_nonStaticRigidBodies.size();
+    if (getDispatchInfo().m_useContinuous) {
+      for (int i = 0; i < count; ++i) {
+        if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+          btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+          return;
+        }
+      }
+    }
+    releasePredictiveContacts();
+    for (int i = 0; i < count; ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+  }
+};
+
 // Bullet's blocks are cached from the first world on: colliders switched off and on again then
 // take their broadphase memory back instead of allocating it anew.
 std::unique_ptr<btDefaultCollisionConfiguration> MakeConfiguration() {
@@ -134,8 +210,8 @@ PhysicsWorld::PhysicsWorld()
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<BodyAwareFilter>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get())) {
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             configuration_.get())) {
   world_->setGravity(ToBt(gravity_));
   // Static colliders that did not move keep their bounds; the ones game code moves are
   // updated one by one in SyncTransforms.
@@ -440,7 +516,7 @@ void PhysicsWorld::MoveOwnObject(Collider& c) {
   c.boundsKnown_ = false;
   c.object_->setWorldTransform(ColliderPose(c.GetObject(), c.LocalCenter()));
   c.object_->setInterpolationWorldTransform(c.object_->getWorldTransform());
-  if (c.object_->getBroadphaseHandle()) world_->updateSingleAabb(c.object_.get());
+  if (c.object_->getBroadphaseHandle()) UpdateBounds(*c.object_);
 }
 
 void PhysicsWorld::PlaceChild(Rigidbody& b, Collider& c) {
@@ -448,7 +524,9 @@ void PhysicsWorld::PlaceChild(Rigidbody& b, Collider& c) {
   if (it == b.children_.end() || b.body_->getCollisionShape() != b.compound_.get()) return;
   b.compound_->updateChildTransform(static_cast<int>(it - b.children_.begin()),
                                     ChildLocalTransform(b.GetObject(), c.GetObject(), c.LocalCenter()));
-  if (b.body_->getBroadphaseHandle()) world_->updateSingleAabb(b.body_.get());
+  // A sleeping body's swept bounds start at the prediction the step skipped.
+  DynamicsWorld::RefreshPrediction(*b.body_, stepDt_);
+  if (b.body_->getBroadphaseHandle()) UpdateBounds(*b.body_);
 }
 
 void PhysicsWorld::Teleport(Rigidbody& b) {
@@ -456,9 +534,20 @@ void PhysicsWorld::Teleport(Rigidbody& b) {
   const btTransform pose = ToBt(object.Position(), object.Rotation());
   b.body_->setWorldTransform(pose);
   b.body_->setInterpolationWorldTransform(pose);
+  DynamicsWorld::PoseSet(*b.body_);
   if (!b.kinematic_) b.body_->activate(true);
-  if (b.body_->getBroadphaseHandle()) world_->updateSingleAabb(b.body_.get());
+  if (b.body_->getBroadphaseHandle()) UpdateBounds(*b.body_);
   b.stamp_.Capture(object);
+}
+
+void PhysicsWorld::UpdateBounds(btCollisionObject& object) {
+  if (!bTimeEngineStep) {
+    world_->updateSingleAabb(&object);
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  world_->updateSingleAabb(&object);
+  fEngineBoundsSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -485,9 +574,10 @@ void PhysicsWorld::SyncTransforms() {
       // it the velocity of the move; a dynamic one simply jumps.
       if (!b.kinematic_) {
         b.body_->setInterpolationWorldTransform(target);
+        DynamicsWorld::PoseSet(*b.body_);
         b.body_->activate(true);
       }
-      world_->updateSingleAabb(b.body_.get());
+      UpdateBounds(*b.body_);
     }
   }
   std::vector<Collider*> replace;
@@ -563,9 +653,13 @@ void PhysicsWorld::OnFixedStep(float dt) {
   SyncTransforms();
   for (Rigidbody* b : bodies_) {
     ApplyForces(*b, dt);
+    // The pose before the step is what WriteBack restores along frozen axes: a body with none
+    // (most of them) needs no copy, nor the rotation's conversion from Bullet's matrix.
+    const RigidbodyConstraints c = b->constraints_;
+    if (c == RigidbodyConstraints::None || b->kinematic_) continue;
     const btTransform& t = b->body_->getWorldTransform();
     b->heldPosition_ = FromBt(t.getOrigin());
-    b->heldRotation_ = FromBt(t.getRotation());
+    if (HasAll(c, RigidbodyConstraints::FreezeRotation)) b->heldRotation_ = FromBt(t.getRotation());
   }
   ContactTracker::ClearTriggerManifolds(*dispatcher_);
   if (bTimeEngineStep) {
@@ -621,6 +715,7 @@ void PhysicsWorld::WriteBack(Rigidbody& b) {
     }
     rb->setWorldTransform(t);
     rb->setInterpolationWorldTransform(t);
+    DynamicsWorld::PoseSet(*rb);
   }
   Object& object = b.GetObject();
   const Vec3 position = FromBt(t.getOrigin());
@@ -679,7 +774,9 @@ void PhysicsWorld::RaycastInto(const Ray& ray, float maxDistance, std::uint32_t 
   const Vec3 direction = ray.direction.Normalized();
   if (direction == Vec3{} || !(maxDistance > 0) || world_->getNumCollisionObjects() == 0) return;
   SyncTransforms();
-  // Bullet refreshes the bounds of moving bodies at the start of a step, not after it.
+  // Bullet refreshes the bounds of moving bodies at the start of a step, not after it; a body
+  // woken since its prediction was skipped gets that prediction first.
+  for (Rigidbody* b : bodies_) DynamicsWorld::RefreshPrediction(*b->body_, stepDt_);
   world_->updateAabbs();
   float length = maxDistance;
   if (!std::isfinite(length)) {

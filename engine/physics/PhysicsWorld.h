@@ -106,6 +106,9 @@ class PhysicsWorld : public System {
   void SetEngineStepTiming(bool on) { bTimeEngineStep = on; }
   /// Seconds spent in the physics engine's own step while timing was on.
   double EngineStepSeconds() const { return fEngineStepSeconds; }
+  /// Seconds the physics engine spent, outside its step, on the bounds of what game code moved
+  /// (its broadphase finding the pairs of a moved collider), while timing was on.
+  double EngineBoundsSeconds() const { return fEngineBoundsSeconds; }
 
  private:
   friend class Collider;
@@ -140,6 +143,7 @@ class PhysicsWorld : public System {
   void MoveOwnObject(Collider& collider);
   void PlaceChild(Rigidbody& body, Collider& collider);
   void Teleport(Rigidbody& body);
+  void UpdateBounds(btCollisionObject& object);  // Bullet's bounds and pairs of a moved object
   void Watch(Collider& collider);
   void Unwatch(const Collider& collider);
 
@@ -157,6 +161,7 @@ class PhysicsWorld : public System {
   std::vector<Collider*> ltAdopted;    // AddBody's list of the colliders below the body
   bool bTimeEngineStep = false;
   double fEngineStepSeconds = 0;
+  double fEngineBoundsSeconds = 0;
   int nextBodyId_ = 1;
   Rigidbody* adopting_ = nullptr;  // a body gathering its colliders; built once they all joined
 

@@ -1,6 +1,7 @@
 #include "engine/render/ParticleEmitter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
@@ -32,8 +33,24 @@ void ParticleEmitter::OnDisable() {
 
 void ParticleEmitter::OnStep() { Simulate(GetWorld().DeltaTime()); }
 
+int ParticleEmitter::PeakParticles() const {
+  // A particle lives at most fStartLifetime: the bursts of that long (and one more, for the frame
+  // that emits the next before the oldest expires) and that long of the rate, with a frame of it
+  // to spare at up to a tenth of a second a frame.
+  const double life = std::max(0.0f, fStartLifetime);
+  double bursts = 1;
+  if (bLoop && fDuration > 0) bursts = std::ceil(life / fDuration) + 1;
+  const double rate = std::max(0.0f, fRateOverTime);
+  const double peak = bursts * std::max(0, iBurstCount) + std::ceil(rate * (life + 0.1)) + 1;
+  return static_cast<int>(std::min<double>(peak, std::max(0, iMaxParticles)));
+}
+
 void ParticleEmitter::Play() {
   if (bPlaying) return;
+  // The list takes the most the settings can hold at once now, so that a cycle that reaches a new
+  // peak later on does not allocate in the middle of play.
+  const auto peak = static_cast<std::size_t>(PeakParticles());
+  if (ltParticles.capacity() < peak) ltParticles.reserve(peak);
   bPlaying = true;
   fCycleTime = 0;
   fEmitDebt = 0;

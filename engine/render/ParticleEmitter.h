@@ -69,6 +69,10 @@ class ParticleEmitter : public Component {
   /// A particle's size at its age.
   float SizeOf(const Particle& p) const;
 
+  /// The most particles the current settings can have alive at once (within `iMaxParticles`),
+  /// at frames of up to a tenth of a second: the room `Play` makes for them.
+  int PeakParticles() const;
+
   /// Advances by `dt` seconds: ages and moves the particles, removes the expired, emits.
   void Simulate(float dt);
 

@@ -245,11 +245,10 @@ void Object::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool 
 
 template <class T>
 T* Object::GetComponentInChildren(bool includeInactive) const {
-  // The same walk as CollectInChildren's, without a list: asked every frame, it allocates nothing.
+  // The same walk as CollectInChildren's, without a list: asked every frame, it allocates nothing
+  // once each object has answered, and each object answers from what GetComponent remembers.
   if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-  for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
-  }
+  if (T* t = GetComponent<T>()) return t;
   for (Object* child : children_) {
     if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
   }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/ParticleEmitter.h"
@@ -150,6 +152,42 @@ TEST_F(ParticleEmitterTest, LocalSpaceParticlesFollowTheirObject) {
   e->Play();
   effect->SetPosition({0, 20, 0});
   EXPECT_NEAR(e->WorldPosition(e->Particles().front()).y, 20, 1e-4f);
+}
+
+TEST_F(ParticleEmitterTest, PlayMakesRoomForThePeakSoThatPlayNeverGrowsTheList) {
+  struct Case {
+    const char* name;
+    bool loop;
+    float duration, rate, lifetime;
+    int burst, max;
+  };
+  const Case cases[] = {
+      {"one burst", false, 1.0f, 0, 0.5f, 12, 500},
+      {"bursts outliving their cycle", true, 0.25f, 0, 1.0f, 9, 500},
+      {"a rate alone", true, 1.0f, 45, 0.8f, 0, 500},
+      {"bursts and a rate", true, 0.5f, 30, 1.3f, 4, 500},
+      {"held at the cap", true, 0.1f, 100, 3.0f, 20, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParticleEmitter* e = MakeEmitter(false, c.burst, c.lifetime);
+    e->bLoop = c.loop;
+    e->fDuration = c.duration;
+    e->fRateOverTime = c.rate;
+    e->iMaxParticles = c.max;
+    e->Play();
+    const eng::Particle* storage = e->Particles().data();
+    int peak = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+      world.Run(1);
+      peak = std::max(peak, e->ParticleCount());
+      ASSERT_EQ(e->Particles().data(), storage) << "frame " << frame;
+    }
+    EXPECT_LE(peak, e->PeakParticles());
+    EXPECT_LE(e->PeakParticles(), c.max);
+    e->Stop();
+    e->Clear();
+  }
 }
 
 }  // namespace

@@ -56,4 +56,31 @@ TEST(ComponentLookup, AnswersFollowComponentsAddedAndDestroyed) {
   EXPECT_EQ(p->GetComponent<Other>(), nullptr);
 }
 
+// GetComponentInChildren answers from each object's remembered answers: a walk asked again must
+// see what was added, destroyed or switched off in the tree since.
+TEST(ComponentLookup, ChildrenWalkFollowsTheTreeAsItChanges) {
+  World world;
+  Object* root = world.CreateObject("root");
+  Object* left = world.CreateObject("left", root);
+  Object* leaf = world.CreateObject("leaf", left);
+  Object* right = world.CreateObject("right", root);
+  EXPECT_EQ(root->GetComponentInChildren<Other>(), nullptr);
+
+  Other* deep = leaf->AddComponent<Other>();
+  Other* near = right->AddComponent<Other>();
+  EXPECT_EQ(root->GetComponentInChildren<Other>(), deep);  // depth first, children in order
+
+  left->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Other>(), near);
+  EXPECT_EQ(root->GetComponentInChildren<Other>(true), deep);
+  left->SetActive(true);
+
+  Other* own = root->AddComponent<Other>();
+  EXPECT_EQ(root->GetComponentInChildren<Other>(), own);  // the object itself comes first
+  world.Destroy(own);
+  world.Destroy(deep);
+  world.Step();
+  EXPECT_EQ(root->GetComponentInChildren<Other>(), near);
+}
+
 }  // namespace
