@@ -191,6 +191,7 @@ bool SaveRecording(const AppOptions& options, Session& session, int frames) {
 
 void PrintBotSummary(const Session& session) {
   if (!session.bot) return;
+  // Tests and tools/web/test.sh match this line.
   std::printf("autoplay: %d won, %d lost\n", session.iWon, session.iLost);
   std::fflush(stdout);
 }
@@ -368,7 +369,7 @@ int RunWindowed(const AppOptions& options, Session& session) {
           eng::Log::Error("screenshot failed: " + why);
           screenshotOk = false;
         } else {
-          eng::Log::Summary("screenshot: " + options.screenshot);
+          eng::Log::Summary("screenshot: " + options.screenshot);  // tests match this line
         }
       });
     }

@@ -258,6 +258,8 @@ AutoplaySkill AutoplaySkill::Level(int level) {
 Autoplay::Autoplay(const AutoplaySkill& skill, std::uint32_t seed) : skill_(skill), random_(seed) {}
 
 std::string AutoplayResult::Line() const {
+  // The bot's stage lines are compared word for word: the web build's check (tools/web/test.sh),
+  // the README's example and the tests match them. Change them only on purpose.
   return fmt::format("stage {} {} {} reason={} stars={} axe={} taps={} game_seconds={:.2f}", iShownStage,
                      iEffectiveStage, bWon ? "WIN" : "FAIL", reason, iStars, iAxe, iTaps, fGameSeconds);
 }
@@ -289,7 +291,7 @@ void Autoplay::Feed(eng::World& world, eng::Input& input) {
     case Phase::WaitTap:
       if (!Active(gm->panelTuto)) return;
       input.QueueUiAction("BtnTapToStart");
-      eng::Log::Info(fmt::format("autoplay: tap to start stage {}", gm->iCurStage + 1));
+      eng::Log::Info(fmt::format("autoplay: tap to start stage {}", gm->iCurStage + 1));  // tests match this line
       phase_ = Phase::Falling;
       fStageStart = world.Time();
       iTaps = 0;

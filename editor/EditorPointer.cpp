@@ -350,7 +350,7 @@ void MaptoolsEditor::FinishDrag() {
     dy = d.fToY - d.fY;
     single = std::string(KindWord(obstacle->iType)) + " " + std::to_string(k) + " to " + Pair(record.posX, record.posY);
     if (obstacle->iType == OBSTACLETYPE::SAW) {
-      eng::Log::Info("aaaaaaaaaaaaaaaaaaaaaaaaa");
+      eng::Log::Info("aaaaaaaaaaaaaaaaaaaaaaaaa");  // tests match this line
       if (auto* saw = o->GetComponent<RepeatMove>()) saw->firstX = static_cast<float>(record.posX);
     }
   }

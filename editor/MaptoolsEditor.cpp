@@ -224,7 +224,7 @@ void MaptoolsEditor::SawReverse(RepeatMove& move, bool bclick) {
   // Back from the far end (-fdist) or out to it (+fdist); the guide box stays in place.
   move.ShiftAlongPath(wasReversed ? -move.fdist : move.fdist);
   if (!bclick) return;
-  if (wasReversed) eng::Log::Info("SawReverse~~~~~~~~~~");
+  if (wasReversed) eng::Log::Info("SawReverse~~~~~~~~~~");  // tests match this line
   const StageLists lists = ListsOf(move.GetWorld(), Conductor(move.GetWorld()).iCurStage);
   const Obstacle* obstacle = move.GetComponent<Obstacle>();
   const int k = obstacle ? obstacle->iIndex : -1;
@@ -321,7 +321,7 @@ void MaptoolsEditor::BtnCreateObstacle(int index) {
   const eng::Vec2 at = FreePlace(record, record.posX, viewY);
   record.posX = at.x;
   record.posY = at.y;
-  eng::Log::Info("icount=" + std::to_string(c));
+  eng::Log::Info("icount=" + std::to_string(c));  // tests match this line
   eng::Object* instance = AddRecord(record);
   if (!instance) return;
   Pick({instance});

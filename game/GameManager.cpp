@@ -129,7 +129,7 @@ void GameManager::SettingObstacles(int tstage) {
   const auto& records = data->ltStage[s];
 
   for (auto& ref : instances) SetActive(ref, false);
-  eng::Log::Info("ltStage Count==" + std::to_string(records.size()));
+  eng::Log::Info("ltStage Count==" + std::to_string(records.size()));  // tests match this line
   eng::World& world = GetWorld();
   for (auto& ref : instances) world.Destroy(ref.Get());
   instances.clear();
@@ -141,7 +141,7 @@ void GameManager::SettingObstacles(int tstage) {
   for (auto& star : stars) SetActive(star, false);
   // The editor's pool too: the stage built at launch took its stars from there.
   for (auto& star : Tools().dummyStars) SetActive(star, false);
-  eng::Log::Info("stageObstacles Count==" + std::to_string(instances.size()));
+  eng::Log::Info("stageObstacles Count==" + std::to_string(instances.size()));  // tests match this line
 
   for (std::size_t k = 0; k < instances.size(); ++k) {
     eng::Object* instance = instances[k].Get();

@@ -400,7 +400,7 @@ bool StageFiles::ReadWallHeights(std::string_view text, std::vector<Item2>& ltSt
 
     // The height goes through its text to a single-precision float, as the wall's scale is.
     const std::string valueText = value.dump();
-    eng::Log::Info("ltWallHeight aaaaaaaaaaaaaaaaaaaa==" + valueText);
+    eng::Log::Info("ltWallHeight aaaaaaaaaaaaaaaaaaaa==" + valueText);  // tests match this line
     float height = 0;
     const auto [end, ec] = std::from_chars(valueText.data(), valueText.data() + valueText.size(), height);
     if (ec != std::errc() || end != valueText.data() + valueText.size()) {
@@ -413,7 +413,7 @@ bool StageFiles::ReadWallHeights(std::string_view text, std::vector<Item2>& ltSt
 
 bool StageFiles::ReadBalance(std::string_view text, Balance& balance, std::string* error) {
   if (!CheckShape(text, kBalanceFile, error)) return false;
-  eng::Log::Info("jsonString2==" + std::string(text));
+  eng::Log::Info("jsonString2==" + std::string(text));  // tests match this line
   std::string why;
   const std::optional<json> entries = ParseFirstValue(std::string(text), why);
   const std::string file = kBalanceFile;
@@ -445,7 +445,7 @@ bool StageFiles::ReadBalance(std::string_view text, Balance& balance, std::strin
     }
   }
   balance = read;
-  eng::Log::Info("iAxeAttackPower==" + std::to_string(balance.iAxeAttackPower[3]));
+  eng::Log::Info("iAxeAttackPower==" + std::to_string(balance.iAxeAttackPower[3]));  // tests match this line
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 void DesktopAnalyticsSdk::Initialize() {
   ++iInitializeCount;
+  // Tests match this line.
   eng::Log::Info("analytics (desktop stand-in): initialized; the session start goes to the reporting outbox");
   (void)reporting_->Record(ReportingEvent::Make("analytics", "session_start"));
 }
