@@ -2,7 +2,6 @@
 /// The run-wide state of one game world: the managers its scene made, where the player's
 /// counters are kept, whether the reached stage is used, and the outside services.
 
-#include <cstdint>
 #include <memory>
 
 #include "engine/core/Handle.h"
